@@ -1,0 +1,99 @@
+#include "file_replacement.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+namespace {
+
+std::error_code last_error(int fallback)
+{
+    return {errno != 0 ? errno : fallback, std::generic_category()};
+}
+
+// A well-mixed 64-bit value from a running counter (splitmix64).
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+// The temporary file's name: the target's name, a random part and ".tmp",
+// so that a file left by a killed run is easy to recognise.
+std::string temporary_name(const std::string &target, std::uint64_t salt)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string name = target + '.';
+    for (int i = 0; i < 12; ++i)
+        name += hex[(salt >> (4 * i)) & 0xF];
+    return name + ".tmp";
+}
+
+}  // namespace
+
+std::error_code replacement_open(file_replacement &file, const std::string &target)
+{
+    file.target = target;
+    file.temporary.clear();
+    file.stream = nullptr;
+
+    std::error_code ec;
+    if (std::filesystem::is_directory(target, ec))
+        return std::make_error_code(std::errc::is_a_directory);
+
+    // Runs started at once draw different names from the clock's fine
+    // ticks and the stack's address; a name that is taken all the same is
+    // skipped, since the file is created exclusively.
+    int local = 0;
+    std::uint64_t salt =
+        static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&local));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporary_name(target, mix(salt + static_cast<std::uint64_t>(attempt)));
+        errno = 0;
+        file.stream = std::fopen(name.c_str(), "wbx");
+        if (file.stream != nullptr) {
+            file.temporary = name;
+            return {};
+        }
+        if (errno != EEXIST)
+            return last_error(EIO);
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code replacement_commit(file_replacement &file)
+{
+    std::error_code ec;
+    errno = 0;
+    if (std::ferror(file.stream) || std::fflush(file.stream) != 0)
+        ec = last_error(EIO);
+    errno = 0;
+    if (std::fclose(file.stream) != 0 && !ec)
+        ec = last_error(EIO);
+    file.stream = nullptr;
+    if (!ec)
+        std::filesystem::rename(file.temporary, file.target, ec);
+    if (ec) {
+        std::remove(file.temporary.c_str());
+        return ec;
+    }
+    file.temporary.clear();
+    return {};
+}
+
+void replacement_abandon(file_replacement &file)
+{
+    if (file.stream != nullptr) {
+        std::fclose(file.stream);
+        file.stream = nullptr;
+    }
+    if (!file.temporary.empty()) {
+        std::remove(file.temporary.c_str());
+        file.temporary.clear();
+    }
+}

@@ -1,0 +1,160 @@
+#include "maze.h"
+
+#include <cstring>
+
+namespace {
+
+void picture_put(maze_run &run, char bottom, char side)
+{
+    char *p = output_reserve(run.picture, 2);
+    p[0] = bottom;
+    p[1] = side;
+    output_commit(run.picture, p + 2);
+}
+
+void picture_text(maze_run &run, const char *text)
+{
+    output_text(run.picture, text, std::strlen(text));
+}
+
+// Joins c's set to the set of c - 1 (two different sets).
+void splice(maze_run &run, std::int32_t c)
+{
+    std::int32_t *next = run.set_next;
+    std::int32_t *prev = run.set_prev;
+    std::int32_t e = prev[c - 1];
+    next[e] = next[c];
+    prev[next[c]] = e;
+    next[c] = c - 1;
+    prev[c - 1] = c;
+}
+
+// Takes c out of its set and leaves it alone in one of its own.
+void detach(maze_run &run, std::int32_t c)
+{
+    std::int32_t *next = run.set_next;
+    std::int32_t *prev = run.set_prev;
+    std::int32_t e = prev[c];
+    next[e] = next[c];
+    prev[next[c]] = e;
+    prev[c] = c;
+    next[c] = c;
+}
+
+bool must_stop(const maze_run &run)
+{
+    return run.world.out.error != 0 || (run.stop != nullptr && *run.stop != 0);
+}
+
+// The picture's top line, the bottom and top borders, and every cell of
+// the first row in a set of its own.
+void start_rows(maze_run &run)
+{
+    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        picture_put(run, '.', '_');
+        write_horizontal_wall(run.world, c, 0);
+        write_horizontal_wall(run.world, c, run.rows_left);
+        run.set_next[c] = c;
+        run.set_prev[c] = c;
+    }
+    picture_text(run, "\n|");
+    write_vertical_wall(run.world, MAZE_COLUMNS + 1, 0);
+    write_vertical_wall(run.world, MAZE_COLUMNS + 1, run.rows_left);
+}
+
+// Row h: each cell may join its neighbour c - 1 unless the two are already
+// connected, and may be closed below unless it is alone in its set, so
+// that every set keeps a way down.
+void make_middle_row(maze_run &run, std::int32_t h)
+{
+    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        bool side_open = false;
+        if (c != run.set_prev[c - 1] && draw_says_yes(run.random)) {
+            splice(run, c);
+            side_open = true;
+        }
+        bool bottom_closed = false;
+        if (c != run.set_prev[c] && draw_says_yes(run.random)) {
+            detach(run, c);
+            bottom_closed = true;
+            write_horizontal_wall(run.world, c, h);
+        }
+        if (!side_open)
+            write_vertical_wall(run.world, c, h);
+        picture_put(run, bottom_closed ? '_' : ' ', side_open ? '.' : '|');
+    }
+    picture_text(run, "\n|");
+    write_vertical_wall(run.world, MAZE_COLUMNS + 1, h);
+}
+
+// Row 0 joins every set that is still apart. A cell passed is detached, so
+// a cell alone in its set here has no other member left to the right in
+// the picture and must join c - 1.
+void make_last_row(maze_run &run)
+{
+    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        bool join;
+        if (c == run.set_prev[c - 1])
+            join = false;
+        else if (run.set_next[c] == c)
+            join = true;
+        else
+            join = draw_says_yes(run.random);
+        if (join) {
+            splice(run, c);
+            write_horizontal_wall(run.world, c, 0);
+        } else {
+            write_vertical_wall(run.world, c, 0);
+            write_horizontal_wall(run.world, c, 0);
+        }
+        detach(run, c);
+        picture_put(run, '_', join ? '.' : '|');
+    }
+}
+
+void finish_picture(maze_run &run)
+{
+    char line[64];
+    int length = std::snprintf(line, sizeof line, "\nTotal %d\n",
+                               static_cast<int>(run.world.polygon_count));
+    output_text(run.picture, line, static_cast<std::size_t>(length));
+    if (run.world.polygon_count != POLYGON_TOTAL)
+        picture_text(run, "Oh no, you need set NUMPOLLIES at the top of the output file "
+                          "to the above number\n");
+}
+
+}  // namespace
+
+void maze_start(maze_run &run, std::FILE *world, std::FILE *picture,
+                const volatile std::sig_atomic_t *stop)
+{
+    run.random.state = 0;
+    world_file_start(run.world, world, &run.random);
+    output_start(run.picture, picture);
+    for (std::int32_t c = 0; c <= MAZE_COLUMNS; ++c) {
+        run.set_next[c] = 0;
+        run.set_prev[c] = 0;
+    }
+    run.rows_left = 0;
+    run.stop = stop;
+}
+
+bool generate_maze(maze_run &run, std::uint32_t seed)
+{
+    run.set_prev[0] = 1;
+    run.rows_left = MAZE_ROWS;
+    write_world_header(run.world, POLYGON_TOTAL);
+    random_seed(run.random, seed);
+
+    start_rows(run);
+    for (--run.rows_left; run.rows_left != 0; --run.rows_left) {
+        if (must_stop(run))
+            return false;
+        make_middle_row(run, run.rows_left);
+    }
+    if (must_stop(run))
+        return false;
+    make_last_row(run);
+    finish_picture(run);
+    return output_flush(run.world.out) && !must_stop(run);
+}

@@ -1,0 +1,27 @@
+// The world file: a header line "NUMPOLLIES n" and then every wall of the
+// maze as two textured triangles, for the 3-D program that loads it.
+// Every line ends with CR LF on every platform.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "output_buffer.h"
+#include "random.h"
+
+struct world_file {
+    output_buffer out;
+    random_source *random;       // texture numbers are drawn from here
+    std::int32_t polygon_count;  // triangles written so far
+};
+
+void world_file_start(world_file &world, std::FILE *stream, random_source *random);
+
+// "NUMPOLLIES n": the number of triangles the file will hold.
+void write_world_header(world_file &world, std::int32_t polygon_total);
+
+// The wall along x from (x, z) to (x + 1, z); orientation 1.
+void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z);
+
+// The wall along z from (x, z + 1) to (x, z); orientation 0.
+void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z);

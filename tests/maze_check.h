@@ -1,0 +1,64 @@
+// Test support: runs the generator in-process, and reads its world file
+// and picture back with strict parsers of their own, so that the tests
+// check the writers against the format rather than against themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct captured_run {
+    std::string world;    // the world file's bytes
+    std::string picture;  // the bytes written to the picture stream
+    bool finished;        // what generate_maze returned
+    std::uint32_t final_state;
+    std::int32_t polygon_count;
+};
+
+// Runs one maze from `seed` with both streams on temporary files.
+captured_run capture_maze(std::uint32_t seed);
+
+// Every byte of a file, read in binary mode.
+std::string read_file_bytes(const std::string &path);
+
+struct parsed_wall {
+    int orientation;  // 1 horizontal (along x), 0 vertical (along z)
+    std::int64_t x;
+    std::int64_t z;
+    int texture;
+    int marker;
+    bool operator==(const parsed_wall &other) const
+    {
+        return orientation == other.orientation && x == other.x && z == other.z;
+    }
+    bool operator<(const parsed_wall &other) const;
+};
+
+struct parsed_world {
+    std::string error;  // empty when the file follows the format
+    std::int64_t header_count = -1;
+    std::vector<parsed_wall> walls;  // in file order
+};
+
+// Parses a world file strictly: CR LF line ends, the two record layouts
+// line by line, number formats, and vertices that form the unit wall the
+// record's first vertex starts.
+parsed_world parse_world(const std::string &bytes);
+
+struct parsed_picture {
+    std::string error;
+    std::vector<parsed_wall> walls;  // as drawn: texture and marker unset
+    std::int64_t total = -1;
+    bool warning = false;
+};
+
+// Parses the text picture of a `columns` by `rows` maze, with its total line.
+parsed_picture parse_picture(const std::string &text, int columns, int rows);
+
+// Checks that the walls form a perfect `columns` by `rows` maze with the
+// borders the generator writes. Returns an empty string or what is wrong.
+std::string check_perfect_maze(const std::vector<parsed_wall> &walls, int columns, int rows);
+
+// The number of steps of the generator from `from` to `to`, or -1 when it
+// takes more than `limit`.
+std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t limit);
