@@ -5,6 +5,34 @@
 #include <cstdint>
 #include <filesystem>
 
+#ifdef _WIN32
+// The C library that MinGW programs use on Windows (msvcrt) ignores
+// fopen's "x" and would truncate a file that is already there, so the
+// exclusive open is made with its own _open and _O_EXCL.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+std::FILE *open_exclusive(const char *path)
+{
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *stream = _fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int error = errno;
+        _close(fd);
+        errno = error;
+    }
+    return stream;
+}
+#else
+std::FILE *open_exclusive(const char *path)
+{
+    return std::fopen(path, "wbx");
+}
+#endif
+
 namespace {
 
 std::error_code last_error(int fallback)
@@ -55,13 +83,23 @@ std::error_code replacement_open(file_replacement &file, const std::string &targ
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = temporary_name(target, mix(salt + static_cast<std::uint64_t>(attempt)));
         errno = 0;
-        file.stream = std::fopen(name.c_str(), "wbx");
+        file.stream = open_exclusive(name.c_str());
         if (file.stream != nullptr) {
             file.temporary = name;
             return {};
         }
-        if (errno != EEXIST)
-            return last_error(EIO);
+        if (errno != EEXIST) {
+            std::error_code ec = last_error(EIO);
+            // Windows calls a file in the folder's place a missing path;
+            // say what POSIX says, which is what the user has to fix.
+            std::filesystem::path folder = std::filesystem::path(target).parent_path();
+            std::error_code ignored;
+            if (ec == std::errc::no_such_file_or_directory && !folder.empty() &&
+                std::filesystem::exists(folder, ignored) &&
+                !std::filesystem::is_directory(folder, ignored))
+                ec = std::make_error_code(std::errc::not_a_directory);
+            return ec;
+        }
     }
     return std::make_error_code(std::errc::file_exists);
 }

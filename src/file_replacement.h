@@ -14,6 +14,10 @@ struct file_replacement {
     std::FILE *stream;      // open on `temporary` between open and commit
 };
 
+// Creates a new file for writing in binary mode, failing with EEXIST when
+// anything, a dangling link included, is already at `path`.
+std::FILE *open_exclusive(const char *path);
+
 // Creates the temporary file exclusively, so that it is never a file or
 // link that was already there. Fails, creating nothing, when the target's
 // folder is missing or unwritable or the target is a folder.
