@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -10,20 +11,10 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "file_replacement.h"
 #include "maze.h"
 
 namespace {
-
-std::string read_stream(std::FILE *stream)
-{
-    std::string bytes;
-    std::rewind(stream);
-    char piece[65536];
-    std::size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, stream)) > 0)
-        bytes.append(piece, n);
-    return bytes;
-}
 
 // Splits at "\r\n"; a lone CR or LF, or text after the last line end, is
 // an error.
@@ -99,25 +90,44 @@ bool parsed_wall::operator<(const parsed_wall &other) const
     return std::tie(orientation, x, z) < std::tie(other.orientation, other.x, other.z);
 }
 
+// A file of this process's own in the system's temporary folder, made with
+// the program's exclusive open (Windows' tmpfile() hands out names that
+// clash between processes running at once).
+struct capture_file {
+    file_replacement file;
+    explicit capture_file(const char *name)
+    {
+        std::string target = (std::filesystem::temp_directory_path() / name).string();
+        if (replacement_open(file, target))
+            throw std::runtime_error("cannot make a temporary file for " + target);
+    }
+    ~capture_file() { replacement_abandon(file); }
+    std::string contents()
+    {
+        std::fclose(file.stream);
+        file.stream = nullptr;
+        return read_file_bytes(file.temporary);
+    }
+};
+
 captured_run capture_maze(std::uint32_t seed)
 {
-    std::FILE *world = std::tmpfile();
-    std::FILE *picture = std::tmpfile();
-    if (world == nullptr || picture == nullptr)
-        throw std::runtime_error("cannot make temporary files");
     auto run = std::make_unique<maze_run>();
-    maze_start(*run, world, picture);
+    return capture_maze(seed, *run);
+}
+
+captured_run capture_maze(std::uint32_t seed, maze_run &run)
+{
+    capture_file world("maze-capture-world");
+    capture_file picture("maze-capture-picture");
+    maze_start(run, world.file.stream, picture.file.stream);
     captured_run result;
-    result.finished = generate_maze(*run, seed);
-    output_flush(run->picture);
-    result.final_state = run->random.state;
-    result.polygon_count = run->world.polygon_count;
-    std::fflush(world);
-    std::fflush(picture);
-    result.world = read_stream(world);
-    result.picture = read_stream(picture);
-    std::fclose(world);
-    std::fclose(picture);
+    result.finished = generate_maze(run, seed);
+    output_flush(run.picture);
+    result.final_state = run.random.state;
+    result.polygon_count = run.world.polygon_count;
+    result.world = world.contents();
+    result.picture = picture.contents();
     return result;
 }
 

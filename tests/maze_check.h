@@ -15,8 +15,12 @@ struct captured_run {
     std::int32_t polygon_count;
 };
 
-// Runs one maze from `seed` with both streams on temporary files.
+struct maze_run;
+
+// Runs one maze from `seed` with both streams on temporary files, in a
+// new run object or in the one given.
 captured_run capture_maze(std::uint32_t seed);
+captured_run capture_maze(std::uint32_t seed, maze_run &run);
 
 // Every byte of a file, read in binary mode.
 std::string read_file_bytes(const std::string &path);

@@ -95,33 +95,16 @@ TEST(DefaultMaze, SeedOneMatchesCheckedInOutput)
 // One run object used again and again keeps nothing from the run before.
 TEST(DefaultMaze, RunsAreIndependent)
 {
-    captured_run first = capture_maze(1);
-    captured_run other = capture_maze(2);
-    captured_run again = capture_maze(1);
-    EXPECT_TRUE(first.world == again.world);
-    EXPECT_EQ(first.picture, again.picture);
-    EXPECT_FALSE(first.world == other.world);
-    EXPECT_NE(first.picture, other.picture);
-
+    captured_run fresh = capture_maze(1);
     auto run = std::make_unique<maze_run>();
-    std::FILE *world = std::tmpfile();
-    std::FILE *picture = std::tmpfile();
-    ASSERT_TRUE(world != nullptr && picture != nullptr);
-    for (std::uint32_t seed : {2u, 1u}) {
-        std::rewind(world);
-        std::rewind(picture);
-        maze_start(*run, world, picture);
-        ASSERT_TRUE(generate_maze(*run, seed));
-        output_flush(run->picture);
-    }
-    std::fflush(world);
-    std::fflush(picture);
-    std::string bytes(first.world.size(), '\0');
-    std::rewind(world);
-    ASSERT_EQ(std::fread(&bytes[0], 1, bytes.size(), world), bytes.size());
-    EXPECT_TRUE(bytes == first.world);
-    std::fclose(world);
-    std::fclose(picture);
+    captured_run first = capture_maze(1, *run);
+    captured_run other = capture_maze(2, *run);
+    captured_run again = capture_maze(1, *run);
+    EXPECT_TRUE(first.world == fresh.world);
+    EXPECT_TRUE(again.world == fresh.world);
+    EXPECT_EQ(again.picture, fresh.picture);
+    EXPECT_FALSE(other.world == fresh.world);
+    EXPECT_NE(other.picture, fresh.picture);
 }
 
 // A stop request is honoured between rows: the run ends early, having

@@ -48,11 +48,11 @@ run_maze() {
 }
 status_of() { cat "$1/.status"; }
 
-# The seeds of the run's clock second, before and after it: the run's
-# output must be the core's output for one of them.
+# The run's output must be the core's output for the seed of one of the
+# clock seconds the run lasted.
 matches_seed() {
     local dir=$1 seed
-    for seed in $(cat "$dir/.before") $(cat "$dir/.after"); do
+    for ((seed = $(cat "$dir/.before"); seed <= $(cat "$dir/.after"); seed++)); do
         "$seeded" "$seed" "$dir/.expected-world" "$dir/.expected-picture" || return 1
         if cmp -s "$dir/Data/Custom.txt" "$dir/.expected-world" &&
             cmp -s "$dir/.stderr" "$dir/.expected-picture"; then
