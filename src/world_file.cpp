@@ -6,27 +6,63 @@
 
 namespace {
 
-// More than the longest wall record: 14 lines of at most five numbers of
-// at most 12 characters each, plus their fixed text.
-constexpr std::size_t RECORD_ROOM = 1024;
+// Room for the longest wall record: 14 lines with at most two coordinates
+// of at most 13 characters each, plus their fixed text, plus the 16 bytes
+// that put_coordinate may copy past the end of the last one.
+constexpr std::size_t RECORD_ROOM = 512;
 
-char *put_text(char *p, const char *text)
+// A coordinate as "%.1f" prints it. Every coordinate is a 32-bit integer,
+// or one more, converted to a double, which holds it exactly; so "%.1f"
+// prints its decimal digits, a sign when it is negative, and ".0". That
+// is what this writes, without the printf machinery or the locale.
+struct coordinate_text {
+    char text[16];
+    std::size_t length;
+};
+
+coordinate_text coordinate(std::int64_t value)
 {
-    std::size_t length = std::strlen(text);
-    std::memcpy(p, text, length);
-    return p + length;
+    coordinate_text c;
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    c.length = static_cast<std::size_t>(end - p);
+    std::memcpy(c.text, p, c.length);
+    std::memcpy(c.text + c.length, ".0", 2);
+    c.length += 2;
+    return c;
 }
 
-char *put_vertex(char *p, double x, double y, double z, double u, double v)
+// Copies a fixed piece of text; the length is known where it is called,
+// so the copy compiles to a few moves.
+template <std::size_t N>
+char *put(char *p, const char (&text)[N])
 {
-    int length = std::snprintf(p, 128, "%.1f %.1f %.1f    %.1f  %.1f\r\n", x, y, z, u, v);
-    return p + length;
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
 }
 
-char *put_texture(char *p, const char *before, int texture)
+// Copies all 16 bytes (a fixed-size copy, also a few moves) and keeps the
+// coordinate's length; the bytes past it are overwritten by what follows.
+char *put_coordinate(char *p, const coordinate_text &c)
 {
-    p = put_text(p, before);
-    return p + std::snprintf(p, 16, "& %d\r\n", texture);
+    std::memcpy(p, c.text, sizeof c.text);
+    return p + c.length;
+}
+
+char *put_texture(char *p, int texture)
+{
+    p = put(p, "& ");
+    *p++ = static_cast<char>('0' + texture);
+    return put(p, "\r\n");
 }
 
 // Every wall draws a texture number, the marked one included, so that the
@@ -47,33 +83,57 @@ void world_file_start(world_file &world, std::FILE *stream, random_source *rando
 
 void write_world_header(world_file &world, std::int32_t polygon_total)
 {
+    coordinate_text count = coordinate(polygon_total);
     char *p = output_reserve(world.out, RECORD_ROOM);
-    p += std::snprintf(p, 64, "NUMPOLLIES %d\r\n", static_cast<int>(polygon_total));
+    p = put(p, "NUMPOLLIES ");
+    p = put_coordinate(p, count) - 2;  // an integer: no ".0"
+    p = put(p, "\r\n");
     output_commit(world.out, p);
 }
 
+// Vertex lines are "x y z    u  v", each number with one decimal; y, u
+// and v are 0 or 1, so only x and z vary.
 void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
 {
     int texture = draw_texture(world);
     bool marked = x == MAZE_COLUMNS && z == MAZE_ROWS;
     if (marked)
         texture = MARKED_TEXTURE;
+    coordinate_text start = coordinate(x);
+    coordinate_text end = coordinate(std::int64_t{x} + 1);
+    coordinate_text depth = coordinate(z);
 
-    double a = x;
-    double b = z;
     char *p = output_reserve(world.out, RECORD_ROOM);
-    p = put_text(p, "\r\n");
-    p = put_text(p, marked ? "$ 1\r\n" : "$ 0\r\n");
-    p = put_texture(p, "", texture);
-    p = put_text(p, "@ 1\r\n");
-    p = put_vertex(p, a, 1.0, b, 0.0, 1.0);
-    p = put_vertex(p, a, 0.0, b, 0.0, 0.0);
-    p = put_vertex(p, a + 1.0, 0.0, b, 1.0, 0.0);
-    p = put_texture(p, "\r\n", texture);
-    p = put_text(p, "\r\n@ 1\r\n");
-    p = put_vertex(p, a, 1.0, b, 0.0, 1.0);
-    p = put_vertex(p, a + 1.0, 1.0, b, 1.0, 1.0);
-    p = put_vertex(p, a + 1.0, 0.0, b, 1.0, 0.0);
+    p = put(p, "\r\n");
+    p = marked ? put(p, "$ 1\r\n") : put(p, "$ 0\r\n");
+    p = put_texture(p, texture);
+    p = put(p, "@ 1\r\n");
+    p = put_coordinate(p, start);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    0.0  1.0\r\n");
+    p = put_coordinate(p, start);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    0.0  0.0\r\n");
+    p = put_coordinate(p, end);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    1.0  0.0\r\n\r\n");
+    p = put_texture(p, texture);
+    p = put(p, "\r\n@ 1\r\n");
+    p = put_coordinate(p, start);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    0.0  1.0\r\n");
+    p = put_coordinate(p, end);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    1.0  1.0\r\n");
+    p = put_coordinate(p, end);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, depth);
+    p = put(p, "    1.0  0.0\r\n");
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
@@ -81,21 +141,40 @@ void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
 void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z)
 {
     int texture = draw_texture(world);
+    coordinate_text place = coordinate(x);
+    coordinate_text start = coordinate(std::int64_t{z} + 1);
+    coordinate_text end = coordinate(z);
 
-    double a = x;
-    double b = z;
     char *p = output_reserve(world.out, RECORD_ROOM);
-    p = put_text(p, "$ 0\r\n");
-    p = put_texture(p, "", texture);
-    p = put_text(p, "\r\n@ 0\r\n");
-    p = put_vertex(p, a, 1.0, b + 1.0, 0.0, 1.0);
-    p = put_vertex(p, a, 0.0, b + 1.0, 0.0, 0.0);
-    p = put_vertex(p, a, 0.0, b, 1.0, 0.0);
-    p = put_texture(p, "\r\n", texture);
-    p = put_text(p, "\r\n@ 0\r\n");
-    p = put_vertex(p, a, 1.0, b + 1.0, 0.0, 1.0);
-    p = put_vertex(p, a, 1.0, b, 1.0, 1.0);
-    p = put_vertex(p, a, 0.0, b, 1.0, 0.0);
+    p = put(p, "$ 0\r\n");
+    p = put_texture(p, texture);
+    p = put(p, "\r\n@ 0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, start);
+    p = put(p, "    0.0  1.0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, start);
+    p = put(p, "    0.0  0.0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, end);
+    p = put(p, "    1.0  0.0\r\n\r\n");
+    p = put_texture(p, texture);
+    p = put(p, "\r\n@ 0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, start);
+    p = put(p, "    0.0  1.0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 1.0 ");
+    p = put_coordinate(p, end);
+    p = put(p, "    1.0  1.0\r\n");
+    p = put_coordinate(p, place);
+    p = put(p, " 0.0 ");
+    p = put_coordinate(p, end);
+    p = put(p, "    1.0  0.0\r\n");
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
