@@ -55,6 +55,24 @@ TEST_F(replacement_fixture, ExclusiveOpenNeverTouchesAFileThatIsThere)
     EXPECT_EQ(read_file_bytes(target), "keep\r\n");
 }
 
+// A link planted where the file would go, even one that points nowhere,
+// is never followed: the open fails and nothing appears at its target.
+TEST_F(replacement_fixture, ExclusiveOpenNeverFollowsALink)
+{
+    fs::path outside = folder / "outside.txt";
+    std::error_code ec;
+    fs::create_symlink(outside, target, ec);
+    if (ec)
+        GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+    errno = 0;
+    std::FILE *stream = open_exclusive(target.c_str());
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    if (stream != nullptr)
+        std::fclose(stream);
+    EXPECT_FALSE(fs::exists(outside));
+}
+
 TEST_F(replacement_fixture, CommitReplacesAnExistingFileWhole)
 {
     write(target, std::string(100000, 'o'));

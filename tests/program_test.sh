@@ -10,70 +10,7 @@
 set -u
 maze=$(realpath "$1")
 seeded=$(realpath "$2")
-work=$(mktemp -d)
-mounts=()
-cleanup() {
-    for m in "${mounts[@]+"${mounts[@]}"}"; do umount "$m" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-# A new folder under the work folder, made from a case name.
-fresh() {
-    local dir="$work/$1"
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    echo "$dir"
-}
-
-# run_maze DIR [ARGS...]: runs the program in DIR, keeping its standard
-# output, standard error, exit status and the clock seconds around it.
-run_maze() {
-    local dir=$1
-    shift
-    date +%s >"$dir/.before"
-    (cd "$dir" && "$maze" "$@" >"$dir/.stdout" 2>"$dir/.stderr")
-    echo $? >"$dir/.status"
-    date +%s >"$dir/.after"
-}
-status_of() { cat "$1/.status"; }
-
-# The run's output must be the core's output for the seed of one of the
-# clock seconds the run lasted.
-matches_seed() {
-    local dir=$1 seed
-    for ((seed = $(cat "$dir/.before"); seed <= $(cat "$dir/.after"); seed++)); do
-        "$seeded" "$seed" "$dir/.expected-world" "$dir/.expected-picture" || return 1
-        if cmp -s "$dir/Data/Custom.txt" "$dir/.expected-world" &&
-            cmp -s "$dir/.stderr" "$dir/.expected-picture"; then
-            return 0
-        fi
-    done
-    return 1
-}
-
-no_temporary_left() { [ -z "$(find "$1" -name '*.tmp' -print -quit)" ]; }
-only_line_is() {  # only_line_is FILE PATTERN: one line, matching the pattern
-    [ "$(wc -l <"$1")" -eq 1 ] && grep -Eq "$2" "$1"
-}
-
-# An old world file that a failed run must leave exactly as it was.
-plant_old_world() {
-    mkdir -p "$1/Data"
-    printf 'NUMPOLLIES 0\r\nthe previous world\r\n' >"$1/Data/Custom.txt"
-    cp "$1/Data/Custom.txt" "$1/.old-world"
-}
-old_world_kept() { cmp -s "$1/Data/Custom.txt" "$1/.old-world"; }
+source "$(dirname "$0")/e2e_lib.sh"
 
 # --- a good run -----------------------------------------------------------
 
@@ -141,8 +78,7 @@ check "file-size limit: no temporary file left" no_temporary_left "$dir"
 # A real full filesystem, where this machine lets us mount one.
 dir=$(fresh full-disk)
 mkdir -p "$dir/Data"
-if mount -t tmpfs -o size=128k maze-test "$dir/Data" 2>/dev/null; then
-    mounts+=("$dir/Data")
+if mount_tmpfs "$dir/Data" 128k; then
     plant_old_world "$dir"
     run_maze "$dir"
     check "full disk: exit 1" [ "$(status_of "$dir")" = 1 ]
@@ -151,8 +87,7 @@ if mount -t tmpfs -o size=128k maze-test "$dir/Data" 2>/dev/null; then
     check "full disk: the old file is byte-identical" old_world_kept "$dir"
     check "full disk: no temporary file left" no_temporary_left "$dir"
 else
-    echo "skipped: full disk (cannot mount a tmpfs here; needs root)"
+    cannot_run "full disk (mounting a tmpfs needs root)"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
