@@ -60,6 +60,20 @@ std::string temporary_name(const std::string &target, std::uint64_t salt)
     return name + ".tmp";
 }
 
+// Why the temporary file beside `target` could not be created, from errno.
+// Windows calls a file in the folder's place a missing path; say what
+// POSIX says, which is what the user has to fix.
+std::error_code open_failure(const std::string &target)
+{
+    std::error_code ec = last_error(EIO);
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code ignored;
+    if (ec == std::errc::no_such_file_or_directory && !folder.empty() &&
+        std::filesystem::exists(folder, ignored) && !std::filesystem::is_directory(folder, ignored))
+        ec = std::make_error_code(std::errc::not_a_directory);
+    return ec;
+}
+
 }  // namespace
 
 std::error_code replacement_open(file_replacement &file, const std::string &target)
@@ -68,8 +82,8 @@ std::error_code replacement_open(file_replacement &file, const std::string &targ
     file.temporary.clear();
     file.stream = nullptr;
 
-    std::error_code ec;
-    if (std::filesystem::is_directory(target, ec))
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored))
         return std::make_error_code(std::errc::is_a_directory);
 
     // Runs started at once draw different names from the clock's fine
@@ -88,18 +102,8 @@ std::error_code replacement_open(file_replacement &file, const std::string &targ
             file.temporary = name;
             return {};
         }
-        if (errno != EEXIST) {
-            std::error_code ec = last_error(EIO);
-            // Windows calls a file in the folder's place a missing path;
-            // say what POSIX says, which is what the user has to fix.
-            std::filesystem::path folder = std::filesystem::path(target).parent_path();
-            std::error_code ignored;
-            if (ec == std::errc::no_such_file_or_directory && !folder.empty() &&
-                std::filesystem::exists(folder, ignored) &&
-                !std::filesystem::is_directory(folder, ignored))
-                ec = std::make_error_code(std::errc::not_a_directory);
-            return ec;
-        }
+        if (errno != EEXIST)
+            return open_failure(target);
     }
     return std::make_error_code(std::errc::file_exists);
 }
@@ -108,7 +112,7 @@ std::error_code replacement_commit(file_replacement &file)
 {
     std::error_code ec;
     errno = 0;
-    if (std::ferror(file.stream) || std::fflush(file.stream) != 0)
+    if (std::ferror(file.stream) != 0 || std::fflush(file.stream) != 0)
         ec = last_error(EIO);
     errno = 0;
     if (std::fclose(file.stream) != 0 && !ec)
@@ -117,7 +121,9 @@ std::error_code replacement_commit(file_replacement &file)
     if (!ec)
         std::filesystem::rename(file.temporary, file.target, ec);
     if (ec) {
-        std::remove(file.temporary.c_str());
+        // The first failure is the one to report; a failed removal would
+        // leave only a recognisable temporary file.
+        (void)std::remove(file.temporary.c_str());
         return ec;
     }
     file.temporary.clear();
@@ -126,12 +132,13 @@ std::error_code replacement_commit(file_replacement &file)
 
 void replacement_abandon(file_replacement &file)
 {
+    // Giving up already: a failure here changes nothing the caller can do.
     if (file.stream != nullptr) {
-        std::fclose(file.stream);
+        (void)std::fclose(file.stream);
         file.stream = nullptr;
     }
     if (!file.temporary.empty()) {
-        std::remove(file.temporary.c_str());
+        (void)std::remove(file.temporary.c_str());
         file.temporary.clear();
     }
 }

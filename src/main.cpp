@@ -48,8 +48,9 @@ void report(bool stderr_usable, const std::string &message)
         return;
     // A picture cut short by the failure does not end its line.
     const char *newline = run.picture.sent != 0 ? "\n" : "";
-    std::fprintf(stderr, "%s%s: %s\n", newline, PROGRAM, message.c_str());
-    std::fflush(stderr);
+    // If even this cannot be written, the exit status still tells.
+    (void)std::fprintf(stderr, "%s%s: %s\n", newline, PROGRAM, message.c_str());
+    (void)std::fflush(stderr);
 }
 
 std::string write_failure(const std::string &reason)
@@ -62,14 +63,19 @@ std::string write_failure(const std::string &reason)
 
 int main()
 {
-    std::signal(SIGINT, on_stop_signal);
-    std::signal(SIGTERM, on_stop_signal);
+    // Interrupted, the run stops between rows and removes its temporary
+    // file. (Should a handler not install, the default action still
+    // leaves the previous world file untouched.)
+    (void)std::signal(SIGINT, on_stop_signal);
+    (void)std::signal(SIGTERM, on_stop_signal);
 #ifdef SIGPIPE
     // A closed pipe on standard error must not kill the run before the
     // world file is in place; the failed write is reported by the status.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
-    std::setvbuf(stderr, error_buffer, _IOFBF, sizeof error_buffer);
+    // The picture goes out in large writes; without this buffer it would
+    // go out unbuffered, which is slower but no less correct.
+    (void)std::setvbuf(stderr, error_buffer, _IOFBF, sizeof error_buffer);
 
     file_replacement world;
     if (std::error_code ec = replacement_open(world, WORLD_PATH)) {
@@ -105,6 +111,6 @@ int main()
     }
 
     errno = 0;
-    bool shown = output_flush(run.picture) && std::fflush(stderr) == 0 && !std::ferror(stderr);
+    bool shown = output_flush(run.picture) && std::fflush(stderr) == 0 && std::ferror(stderr) == 0;
     return shown ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-constexpr std::size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
+constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
 struct output_buffer {
     std::FILE *stream;  // nullptr: there is nowhere to write, every flush fails

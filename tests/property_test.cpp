@@ -70,17 +70,23 @@ std::string check_seed(std::uint32_t seed)
     return "";
 }
 
+int setting(const char *name, int fallback)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr ? std::atoi(value) : fallback;
+}
+
+// Seeds 1 to 50, then seeds spread over the whole 32-bit range: the
+// multiplier is odd, so different steps give different seeds. Shard k of
+// a long run takes the k-th block of steps.
 TEST(MazeProperties, EverySeedMakesAPerfectMaze)
 {
-    int seeds = MAZE_PROPERTY_SEEDS;
-    if (const char *setting = std::getenv("MAZE_PROPERTY_SEEDS"))
-        seeds = std::atoi(setting);
-    std::uint32_t seed = 1;
+    int seeds = setting("MAZE_PROPERTY_SEEDS", MAZE_PROPERTY_SEEDS);
+    int shard = setting("MAZE_PROPERTY_SHARD", 0);
     for (int i = 0; i < seeds; ++i) {
-        // Small seeds, then seeds spread over the whole 32-bit range.
-        std::string problem = check_seed(seed);
-        ASSERT_EQ(problem, "") << "seed " << seed;
-        seed = i < 50 ? seed + 1 : seed * 2654435761u + 12345u;
+        auto step = static_cast<std::uint32_t>(shard) * 1000000u + static_cast<std::uint32_t>(i);
+        std::uint32_t seed = shard == 0 && i < 50 ? step + 1 : step * 2654435761u + 12345u;
+        ASSERT_EQ(check_seed(seed), "") << "seed " << seed;
     }
     for (std::uint32_t edge : {0u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu})
         ASSERT_EQ(check_seed(edge), "") << "seed " << edge;
