@@ -58,6 +58,18 @@ char *put_coordinate(char *p, const coordinate_text &c)
     return p + c.length;
 }
 
+// A vertex line "x y z    u  v": the two coordinates and the fixed text
+// that follows each (y and then u and v, all 0 or 1).
+template <std::size_t Y, std::size_t UV>
+char *put_vertex(char *p, const coordinate_text &x, const char (&y)[Y],
+                 const coordinate_text &z, const char (&uv)[UV])
+{
+    p = put_coordinate(p, x);
+    p = put(p, y);
+    p = put_coordinate(p, z);
+    return put(p, uv);
+}
+
 char *put_texture(char *p, int texture)
 {
     p = put(p, "& ");
@@ -91,8 +103,6 @@ void write_world_header(world_file &world, std::int32_t polygon_total)
     output_commit(world.out, p);
 }
 
-// Vertex lines are "x y z    u  v", each number with one decimal; y, u
-// and v are 0 or 1, so only x and z vary.
 void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
 {
     int texture = draw_texture(world);
@@ -108,32 +118,15 @@ void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
     p = marked ? put(p, "$ 1\r\n") : put(p, "$ 0\r\n");
     p = put_texture(p, texture);
     p = put(p, "@ 1\r\n");
-    p = put_coordinate(p, start);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    0.0  1.0\r\n");
-    p = put_coordinate(p, start);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    0.0  0.0\r\n");
-    p = put_coordinate(p, end);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    1.0  0.0\r\n\r\n");
+    p = put_vertex(p, start, " 1.0 ", depth, "    0.0  1.0\r\n");
+    p = put_vertex(p, start, " 0.0 ", depth, "    0.0  0.0\r\n");
+    p = put_vertex(p, end, " 0.0 ", depth, "    1.0  0.0\r\n");
+    p = put(p, "\r\n");
     p = put_texture(p, texture);
     p = put(p, "\r\n@ 1\r\n");
-    p = put_coordinate(p, start);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    0.0  1.0\r\n");
-    p = put_coordinate(p, end);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    1.0  1.0\r\n");
-    p = put_coordinate(p, end);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, depth);
-    p = put(p, "    1.0  0.0\r\n");
+    p = put_vertex(p, start, " 1.0 ", depth, "    0.0  1.0\r\n");
+    p = put_vertex(p, end, " 1.0 ", depth, "    1.0  1.0\r\n");
+    p = put_vertex(p, end, " 0.0 ", depth, "    1.0  0.0\r\n");
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
@@ -149,32 +142,15 @@ void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z)
     p = put(p, "$ 0\r\n");
     p = put_texture(p, texture);
     p = put(p, "\r\n@ 0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, start);
-    p = put(p, "    0.0  1.0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, start);
-    p = put(p, "    0.0  0.0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, end);
-    p = put(p, "    1.0  0.0\r\n\r\n");
+    p = put_vertex(p, place, " 1.0 ", start, "    0.0  1.0\r\n");
+    p = put_vertex(p, place, " 0.0 ", start, "    0.0  0.0\r\n");
+    p = put_vertex(p, place, " 0.0 ", end, "    1.0  0.0\r\n");
+    p = put(p, "\r\n");
     p = put_texture(p, texture);
     p = put(p, "\r\n@ 0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, start);
-    p = put(p, "    0.0  1.0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 1.0 ");
-    p = put_coordinate(p, end);
-    p = put(p, "    1.0  1.0\r\n");
-    p = put_coordinate(p, place);
-    p = put(p, " 0.0 ");
-    p = put_coordinate(p, end);
-    p = put(p, "    1.0  0.0\r\n");
+    p = put_vertex(p, place, " 1.0 ", start, "    0.0  1.0\r\n");
+    p = put_vertex(p, place, " 1.0 ", end, "    1.0  1.0\r\n");
+    p = put_vertex(p, place, " 0.0 ", end, "    1.0  0.0\r\n");
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
