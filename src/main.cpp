@@ -8,7 +8,6 @@
 // Exit status: 0 done, 1 an error (reported on standard error unless it is
 // standard error that failed), 128 + n when stopped by signal n.
 
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -110,7 +109,6 @@ int main()
         return 1;
     }
 
-    errno = 0;
     bool shown = output_flush(run.picture) && std::fflush(stderr) == 0 && std::ferror(stderr) == 0;
     return shown ? 0 : 1;
 }
