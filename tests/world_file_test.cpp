@@ -49,6 +49,8 @@ TEST_F(writer_fixture, HorizontalAndVerticalRecords)
     EXPECT_EQ(world->polygon_count, 4);
 }
 
+// The marked wall takes texture 9 but still uses up its draw (the one that
+// gave 3), so the vertical wall after it gets the next one, 4.
 TEST_F(writer_fixture, MarkedWallStillDrawsItsTexture)
 {
     write_horizontal_wall(*world, MAZE_COLUMNS, MAZE_ROWS);
@@ -75,7 +77,6 @@ TEST_F(writer_fixture, MarkedWallStillDrawsItsTexture)
               a + " 1.0 " + b1 + "    0.0  1.0\r\n" +
               a + " 1.0 " + b + "    1.0  1.0\r\n" +
               a + " 0.0 " + b + "    1.0  0.0\r\n");
-    // The marked wall used the draw that gave 3: the vertical one got 4.
 }
 
 // Coordinates print as "%.1f" prints them, however many digits they have
