@@ -41,17 +41,22 @@ struct replacement_fixture : testing::Test {
             n += entry.path().filename() != "Custom.txt";
         return n;
     }
+    // Opens the target exclusively, which must fail with EEXIST.
+    void expect_exclusive_open_refused()
+    {
+        errno = 0;
+        std::FILE *stream = open_exclusive(target.c_str());
+        EXPECT_EQ(stream, nullptr);
+        EXPECT_EQ(errno, EEXIST);
+        if (stream != nullptr)
+            std::fclose(stream);
+    }
 };
 
 TEST_F(replacement_fixture, ExclusiveOpenNeverTouchesAFileThatIsThere)
 {
     write(target, "keep\r\n");
-    errno = 0;
-    std::FILE *stream = open_exclusive(target.c_str());
-    EXPECT_EQ(stream, nullptr);
-    EXPECT_EQ(errno, EEXIST);
-    if (stream != nullptr)
-        std::fclose(stream);
+    expect_exclusive_open_refused();
     EXPECT_EQ(read_file_bytes(target), "keep\r\n");
 }
 
@@ -64,12 +69,7 @@ TEST_F(replacement_fixture, ExclusiveOpenNeverFollowsALink)
     fs::create_symlink(outside, target, ec);
     if (ec)
         GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
-    errno = 0;
-    std::FILE *stream = open_exclusive(target.c_str());
-    EXPECT_EQ(stream, nullptr);
-    EXPECT_EQ(errno, EEXIST);
-    if (stream != nullptr)
-        std::fclose(stream);
+    expect_exclusive_open_refused();
     EXPECT_FALSE(fs::exists(outside));
 }
 
