@@ -22,9 +22,11 @@ struct coordinate_text {
 
 coordinate_text coordinate(std::int64_t value)
 {
-    coordinate_text c;
-    char digits[24];
-    char *end = digits + sizeof digits;
+    // The digits are written backwards to end at the middle of `digits`,
+    // so that the 16 bytes from the first one can be copied at a fixed
+    // size whatever the length (at most 11 digits and sign, and ".0").
+    char digits[32] = {};
+    char *end = digits + 16;
     char *p = end;
     std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -34,10 +36,10 @@ coordinate_text coordinate(std::int64_t value)
     } while (magnitude != 0);
     if (value < 0)
         *--p = '-';
-    c.length = static_cast<std::size_t>(end - p);
-    std::memcpy(c.text, p, c.length);
-    std::memcpy(c.text + c.length, ".0", 2);
-    c.length += 2;
+    std::memcpy(end, ".0", 2);
+    coordinate_text c;
+    c.length = static_cast<std::size_t>(end + 2 - p);
+    std::memcpy(c.text, p, sizeof c.text);
     return c;
 }
 
@@ -75,6 +77,29 @@ char *put_texture(char *p, int texture)
     p = put(p, "& ");
     *p++ = static_cast<char>('0' + texture);
     return put(p, "\r\n");
+}
+
+// What both wall records end with, once the first triangle's orientation
+// line is written: that triangle's vertices, the second triangle's texture
+// and orientation lines, and its vertices. The wall runs from the corner
+// (start_x, start_z) to (end_x, end_z); the first triangle is top of start,
+// foot of start, foot of end, the second top of start, top of end, foot of
+// end, with y and the texture coordinates u and v fixed by the corner.
+char *put_triangles(char *p, const coordinate_text &start_x, const coordinate_text &start_z,
+                    const coordinate_text &end_x, const coordinate_text &end_z, int texture,
+                    char orientation)
+{
+    p = put_vertex(p, start_x, " 1.0 ", start_z, "    0.0  1.0\r\n");
+    p = put_vertex(p, start_x, " 0.0 ", start_z, "    0.0  0.0\r\n");
+    p = put_vertex(p, end_x, " 0.0 ", end_z, "    1.0  0.0\r\n");
+    p = put(p, "\r\n");
+    p = put_texture(p, texture);
+    p = put(p, "\r\n@ ");
+    *p++ = orientation;
+    p = put(p, "\r\n");
+    p = put_vertex(p, start_x, " 1.0 ", start_z, "    0.0  1.0\r\n");
+    p = put_vertex(p, end_x, " 1.0 ", end_z, "    1.0  1.0\r\n");
+    return put_vertex(p, end_x, " 0.0 ", end_z, "    1.0  0.0\r\n");
 }
 
 // Every wall draws a texture number, the marked one included, so that the
@@ -118,15 +143,7 @@ void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
     p = marked ? put(p, "$ 1\r\n") : put(p, "$ 0\r\n");
     p = put_texture(p, texture);
     p = put(p, "@ 1\r\n");
-    p = put_vertex(p, start, " 1.0 ", depth, "    0.0  1.0\r\n");
-    p = put_vertex(p, start, " 0.0 ", depth, "    0.0  0.0\r\n");
-    p = put_vertex(p, end, " 0.0 ", depth, "    1.0  0.0\r\n");
-    p = put(p, "\r\n");
-    p = put_texture(p, texture);
-    p = put(p, "\r\n@ 1\r\n");
-    p = put_vertex(p, start, " 1.0 ", depth, "    0.0  1.0\r\n");
-    p = put_vertex(p, end, " 1.0 ", depth, "    1.0  1.0\r\n");
-    p = put_vertex(p, end, " 0.0 ", depth, "    1.0  0.0\r\n");
+    p = put_triangles(p, start, depth, end, depth, texture, '1');
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
@@ -142,15 +159,7 @@ void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z)
     p = put(p, "$ 0\r\n");
     p = put_texture(p, texture);
     p = put(p, "\r\n@ 0\r\n");
-    p = put_vertex(p, place, " 1.0 ", start, "    0.0  1.0\r\n");
-    p = put_vertex(p, place, " 0.0 ", start, "    0.0  0.0\r\n");
-    p = put_vertex(p, place, " 0.0 ", end, "    1.0  0.0\r\n");
-    p = put(p, "\r\n");
-    p = put_texture(p, texture);
-    p = put(p, "\r\n@ 0\r\n");
-    p = put_vertex(p, place, " 1.0 ", start, "    0.0  1.0\r\n");
-    p = put_vertex(p, place, " 1.0 ", end, "    1.0  1.0\r\n");
-    p = put_vertex(p, place, " 0.0 ", end, "    1.0  0.0\r\n");
+    p = put_triangles(p, place, start, place, end, texture, '0');
     output_commit(world.out, p);
     world.polygon_count += 2;
 }
