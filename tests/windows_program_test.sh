@@ -17,57 +17,20 @@ wine=$1
 maze=$(realpath "$2")
 reference=$(realpath "$3")
 export WINEDEBUG=-all
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1)); echo "ok: $what"
-    else
-        failed=$((failed + 1)); echo "FAILED: $what"
-    fi
-}
-
-fresh() {
-    local dir="$work/$1"
-    mkdir -p "$dir"
-    echo "$dir"
-}
-
-run_maze() {
-    local dir=$1
-    date +%s >"$dir/.before"
-    (cd "$dir" && "$wine" "$maze" >"$dir/.stdout" 2>"$dir/.stderr")
-    echo $? >"$dir/.status"
-    date +%s >"$dir/.after"
-}
-status_of() { cat "$1/.status"; }
-
-write_reference() {  # write_reference SEED WORLD PICTURE
+# write_reference SEED WORLD PICTURE: the reference output of SEED, with
+# the picture's line ends made CR LF, as a Windows text stream writes them.
+write_reference() {
     case $reference in
-    *.exe) "$wine" "$reference" "$@" ;;
-    *) "$reference" "$@" ;;
-    esac
+    *.exe) "$wine" "$reference" "$1" "$2" "$3.lf" ;;
+    *) "$reference" "$1" "$2" "$3.lf" ;;
+    esac || return 1
+    sed 's/$/\r/' "$3.lf" >"$3"
 }
+seeded=write_reference
+source "$(dirname "$0")/e2e_lib.sh"
 
-# The run's output is the reference output for one second of its run;
-# its picture is that picture with CR LF line ends.
-matches_seed() {
-    local dir=$1 seed
-    for ((seed = $(cat "$dir/.before"); seed <= $(cat "$dir/.after"); seed++)); do
-        write_reference "$seed" "$dir/.expected-world" "$dir/.expected-picture" || return 1
-        sed 's/$/\r/' "$dir/.expected-picture" >"$dir/.expected-picture-crlf"
-        if cmp -s "$dir/Data/Custom.txt" "$dir/.expected-world" &&
-            cmp -s "$dir/.stderr" "$dir/.expected-picture-crlf"; then
-            return 0
-        fi
-    done
-    return 1
-}
+run_maze() { run_in "$1" "$wine" "$maze"; }
 
 # Every LF comes right after one CR, and no CR stands anywhere else.
 crlf_only() {
@@ -79,7 +42,6 @@ crlf_only() {
     [ "$lf" -gt 0 ] && [ "$lf" = "$cr" ] && [ "$lf" = "$crlf" ] && [ "$crcr" = 0 ] &&
         [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]
 }
-no_temporary_left() { [ -z "$(find "$1" -name '*.tmp' -print -quit)" ]; }
 message_is() { [ "$(cat "$1/.stderr")" = "$2"$'\r' ]; }
 
 # A first run of Wine in a new prefix sets the prefix up and says so.
@@ -125,5 +87,4 @@ check "Data/Custom.txt is a folder: the message" message_is "$dir" \
 check "Data/Custom.txt is a folder: exit 1, nothing created" \
     [ "$(status_of "$dir"):$(ls -A "$dir/Data")" = "1:Custom.txt" ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
