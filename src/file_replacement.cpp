@@ -3,41 +3,25 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
 
-#ifdef _WIN32
-// The C library that MinGW programs use on Windows (msvcrt) ignores
-// fopen's "x" and would truncate a file that is already there, so the
-// exclusive open is made with its own _open and _O_EXCL.
 #include <fcntl.h>
-#include <io.h>
 #include <sys/stat.h>
 
-std::FILE *open_exclusive(const char *path)
-{
-    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *stream = _fdopen(fd, "wb");
-    if (stream == nullptr) {
-        int error = errno;
-        _close(fd);
-        errno = error;
-    }
-    return stream;
-}
+#ifdef _WIN32
+#include <filesystem>
+#include <io.h>
+#include <system_error>
 #else
-std::FILE *open_exclusive(const char *path)
-{
-    return std::fopen(path, "wbx");
-}
+#include <unistd.h>
 #endif
 
 namespace {
 
-std::error_code last_error(int fallback)
+int error_or(int fallback)
 {
-    return {errno != 0 ? errno : fallback, std::generic_category()};
+    return errno != 0 ? errno : fallback;
 }
 
 // A well-mixed 64-bit value from a running counter (splitmix64).
@@ -49,42 +33,207 @@ std::uint64_t mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-// The temporary file's name: the target's name, a random part and ".tmp",
+// The temporary file's name: the target's name, 12 hex digits and ".tmp",
 // so that a file left by a killed run is easy to recognise.
-std::string temporary_name(const std::string &target, std::uint64_t salt)
+void temporary_name(char *name, const char *target, std::uint64_t salt)
 {
     static const char hex[] = "0123456789abcdef";
-    std::string name = target + '.';
+    std::size_t length = std::strlen(target);
+    std::memcpy(name, target, length);
+    char *p = name + length;
+    *p++ = '.';
     for (int i = 0; i < 12; ++i)
-        name += hex[(salt >> (4 * i)) & 0xF];
-    return name + ".tmp";
+        *p++ = hex[(salt >> (4 * i)) & 0xF];
+    std::memcpy(p, ".tmp", 5);
+}
+
+// The folder that holds `path`, into `folder` (REPLACEMENT_PATH_ROOM bytes).
+void folder_of(char *folder, const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+#ifdef _WIN32
+    const char *backslash = std::strrchr(path, '\\');
+    if (backslash != nullptr && (slash == nullptr || backslash > slash))
+        slash = backslash;
+#endif
+    if (slash == nullptr) {
+        std::memcpy(folder, ".", 2);
+        return;
+    }
+    std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
 }
 
 // Why the temporary file beside `target` could not be created, from errno.
 // Windows calls a file in the folder's place a missing path; say what
 // POSIX says, which is what the user has to fix.
-std::error_code open_failure(const std::string &target)
+int open_failure(const char *target)
 {
-    std::error_code ec = last_error(EIO);
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    std::error_code ignored;
-    if (ec == std::errc::no_such_file_or_directory && !folder.empty() &&
-        std::filesystem::exists(folder, ignored) && !std::filesystem::is_directory(folder, ignored))
-        ec = std::make_error_code(std::errc::not_a_directory);
-    return ec;
+    int error = error_or(EIO);
+    char folder[REPLACEMENT_PATH_ROOM];
+    folder_of(folder, target);
+    struct stat st;
+    if (error == ENOENT && stat(folder, &st) == 0 && !S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    return error;
 }
+
+#ifdef _WIN32
+
+// The old file's state that the new one takes over: nothing on Windows
+// but what the checks below need.
+struct old_file {
+    bool present;
+};
+
+int check_target(const char *target, old_file &old)
+{
+    old.present = false;
+    struct stat st;
+    if (stat(target, &st) != 0)
+        return errno == ENOENT ? 0 : error_or(EIO);
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    // A read-only file may not be written, so it is not replaced either.
+    if ((st.st_mode & _S_IWRITE) == 0)
+        return EACCES;
+    old.present = true;
+    return 0;
+}
+
+int take_over(int, const old_file &)
+{
+    return 0;
+}
+
+int sync_file(int fd)
+{
+    return _commit(fd);
+}
+
+int close_file(int fd)
+{
+    return _close(fd);
+}
+
+int move_file(const char *from, const char *to)
+{
+    // msvcrt's rename() refuses to replace a file; this one replaces it.
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) {
+        errno = ec.value() != 0 && ec.category() == std::generic_category() ? ec.value() : EACCES;
+        return -1;
+    }
+    return 0;
+}
+
+void sync_folder(const char *)
+{
+    // Windows keeps no separate folder data to sync.
+}
+
+#else
+
+struct old_file {
+    bool present;  // a regular file is there, not a link
+    struct stat st;
+};
+
+// What is at the target now. A folder is refused; a link is replaced as
+// it stands, whatever it points to; a file is replaced only if it could
+// be written (root may write it, as root may replace it).
+int check_target(const char *target, old_file &old)
+{
+    old.present = false;
+    if (lstat(target, &old.st) != 0)
+        return errno == ENOENT ? 0 : error_or(EIO);
+    if (S_ISDIR(old.st.st_mode))
+        return EISDIR;
+    if (S_ISLNK(old.st.st_mode))
+        return 0;
+    if (faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
+        return error_or(EACCES);
+    old.present = S_ISREG(old.st.st_mode);
+    return 0;
+}
+
+// The new file takes the old one's owner and group where the system lets
+// it (root; a group the user is in), then its permission bits, so that a
+// private world file stays private.
+int take_over(int fd, const old_file &old)
+{
+    if (!old.present)
+        return 0;
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return error_or(EIO);
+    if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
+        fchown(fd, old.st.st_uid, old.st.st_gid) != 0 && now.st_gid != old.st.st_gid)
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);  // the group alone, if allowed
+    if (fchmod(fd, old.st.st_mode & 0777) != 0)
+        return error_or(EIO);
+    return 0;
+}
+
+int sync_file(int fd)
+{
+    return fsync(fd);
+}
+
+int close_file(int fd)
+{
+    return close(fd);
+}
+
+int move_file(const char *from, const char *to)
+{
+    return std::rename(from, to);
+}
+
+// The move is an entry in the folder: syncing the folder makes it last.
+// It is already done when this fails, so a failure here is not reported.
+void sync_folder(const char *path)
+{
+    char folder[REPLACEMENT_PATH_ROOM];
+    folder_of(folder, path);
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)fsync(fd);
+        (void)close(fd);
+    }
+}
+
+#endif
 
 }  // namespace
 
-std::error_code replacement_open(file_replacement &file, const std::string &target)
+#ifdef _WIN32
+// The C library that MinGW programs use on Windows (msvcrt) ignores
+// fopen's "x", so the exclusive open is made with _open and _O_EXCL.
+int open_exclusive(const char *path)
+{
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+#else
+int open_exclusive(const char *path)
+{
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+#endif
+
+int replacement_open(file_replacement &file, const char *target)
 {
     file.target = target;
-    file.temporary.clear();
-    file.stream = nullptr;
+    file.temporary[0] = '\0';
+    file.fd = -1;
+    if (std::strlen(target) + 18 >= sizeof file.temporary)
+        return ENAMETOOLONG;
 
-    std::error_code ignored;
-    if (std::filesystem::is_directory(target, ignored))
-        return std::make_error_code(std::errc::is_a_directory);
+    old_file old;
+    if (int error = check_target(target, old))
+        return error;
 
     // Runs started at once draw different names from the clock's fine
     // ticks and the stack's address; a name that is taken all the same is
@@ -95,50 +244,60 @@ std::error_code replacement_open(file_replacement &file, const std::string &targ
             std::chrono::steady_clock::now().time_since_epoch().count()) ^
         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&local));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = temporary_name(target, mix(salt + static_cast<std::uint64_t>(attempt)));
+        temporary_name(file.temporary, target, mix(salt + static_cast<std::uint64_t>(attempt)));
         errno = 0;
-        file.stream = open_exclusive(name.c_str());
-        if (file.stream != nullptr) {
-            file.temporary = name;
-            return {};
-        }
+        file.fd = open_exclusive(file.temporary);
+        if (file.fd >= 0)
+            break;
+        file.temporary[0] = '\0';
         if (errno != EEXIST)
             return open_failure(target);
     }
-    return std::make_error_code(std::errc::file_exists);
+    if (file.fd < 0)
+        return EEXIST;
+    if (int error = take_over(file.fd, old)) {
+        replacement_abandon(file);
+        return error;
+    }
+    return 0;
 }
 
-std::error_code replacement_commit(file_replacement &file)
+int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop)
 {
-    std::error_code ec;
+    int error = 0;
     errno = 0;
-    if (std::ferror(file.stream) != 0 || std::fflush(file.stream) != 0)
-        ec = last_error(EIO);
+    if (sync_file(file.fd) != 0)
+        error = error_or(EIO);
     errno = 0;
-    if (std::fclose(file.stream) != 0 && !ec)
-        ec = last_error(EIO);
-    file.stream = nullptr;
-    if (!ec)
-        std::filesystem::rename(file.temporary, file.target, ec);
-    if (ec) {
+    if (close_file(file.fd) != 0 && error == 0)
+        error = error_or(EIO);
+    file.fd = -1;
+    if (error == 0 && stop != nullptr && *stop != 0)
+        error = EINTR;
+    errno = 0;
+    if (error == 0 && move_file(file.temporary, file.target) != 0)
+        error = error_or(EIO);
+    if (error != 0) {
         // The first failure is the one to report; a failed removal would
         // leave only a recognisable temporary file.
-        (void)std::remove(file.temporary.c_str());
-        return ec;
+        (void)std::remove(file.temporary);
+        file.temporary[0] = '\0';
+        return error;
     }
-    file.temporary.clear();
-    return {};
+    file.temporary[0] = '\0';
+    sync_folder(file.target);
+    return 0;
 }
 
 void replacement_abandon(file_replacement &file)
 {
     // Giving up already: a failure here changes nothing the caller can do.
-    if (file.stream != nullptr) {
-        (void)std::fclose(file.stream);
-        file.stream = nullptr;
+    if (file.fd >= 0) {
+        (void)close_file(file.fd);
+        file.fd = -1;
     }
-    if (!file.temporary.empty()) {
-        (void)std::remove(file.temporary.c_str());
-        file.temporary.clear();
+    if (file.temporary[0] != '\0') {
+        (void)std::remove(file.temporary);
+        file.temporary[0] = '\0';
     }
 }

@@ -1,31 +1,44 @@
 // Replacing a file whole or not at all: the new contents go to a fresh
-// temporary file beside the target, which is moved over the target only
-// after every byte was written, flushed and closed. Until then, and after
-// any failure, the old file stays exactly as it was.
+// temporary file beside the target, which reaches the disk and is then
+// moved over the target. Until then, and after any failure, the old file
+// stays exactly as it was; after a power cut the target is the old file
+// or the new one, whole.
+//
+// Nothing here allocates memory, so a run that has started cannot fail
+// half-way for the lack of it.
 #pragma once
 
-#include <cstdio>
-#include <string>
-#include <system_error>
+#include <csignal>
+#include <cstddef>
+
+// Room for the temporary file's path: the target's and 18 characters.
+constexpr std::size_t REPLACEMENT_PATH_ROOM = 4096;
 
 struct file_replacement {
-    std::string target;     // the file to replace
-    std::string temporary;  // this run's own file beside it
-    std::FILE *stream;      // open on `temporary` between open and commit
+    const char *target;                     // the file to replace, kept by the caller
+    char temporary[REPLACEMENT_PATH_ROOM];  // this run's own file beside it; "" when none
+    int fd;                                 // open on `temporary` between open and commit
 };
 
-// Creates a new file for writing in binary mode, failing with EEXIST when
-// anything, a dangling link included, is already at `path`.
-std::FILE *open_exclusive(const char *path);
+// Creates a new file for writing in binary mode and returns its
+// descriptor, or -1 with errno EEXIST when anything, a dangling link
+// included, is already at `path`.
+int open_exclusive(const char *path);
 
 // Creates the temporary file exclusively, so that it is never a file or
-// link that was already there. Fails, creating nothing, when the target's
-// folder is missing or unwritable or the target is a folder.
-std::error_code replacement_open(file_replacement &file, const std::string &target);
+// link that was already there. Fails (returns errno), creating nothing,
+// when the target's folder is missing or unwritable, the target is a
+// folder, or the target is a file the user may not write. A symbolic link
+// at the target is replaced, whatever it points to. The new file gets the
+// old file's permission bits, and its owner and group where the system
+// allows; without an old file, the mode the umask gives.
+int replacement_open(file_replacement &file, const char *target);
 
-// Flushes and closes the temporary file and moves it over the target.
-// On failure the temporary file is removed and the target is untouched.
-std::error_code replacement_commit(file_replacement &file);
+// Syncs and closes the temporary file and moves it over the target, then
+// syncs the folder. Returns 0 or errno; on failure, or when `stop` points
+// at a non-zero value before the move (EINTR), the temporary file is
+// removed and the target is untouched.
+int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop = nullptr);
 
 // Closes and removes the temporary file, leaving the target untouched.
 void replacement_abandon(file_replacement &file);

@@ -3,112 +3,200 @@
 // to load, and draws the same maze in text on standard error.
 //
 // The clock's second seeds the maze. The world file is written to a
-// temporary file and moved into place only when it is complete, so a
-// failed or interrupted run leaves the previous Data/Custom.txt as it was.
-// Exit status: 0 done, 1 an error (reported on standard error unless it is
-// standard error that failed), 128 + n when stopped by signal n.
+// temporary file, synced to the disk and moved into place only when it is
+// complete, so a failed or interrupted run leaves the previous
+// Data/Custom.txt as it was. Exit status: 0 done, 1 an error (reported on
+// standard error unless it is standard error that failed), 128 + n when
+// stopped by signal n.
+//
+// Once it has started, the run allocates no memory: the maze's rows and
+// both output buffers are fixed in size, and messages are made in place.
 
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
-#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <sys/stat.h>
+#endif
 
 #include "file_replacement.h"
 #include "maze.h"
 
-#ifdef _WIN32
-// Windows' C library spells the POSIX name with an underscore.
-#define fileno _fileno
-#endif
-
 namespace {
 
 const char PROGRAM[] = "maze";
+const char WORLD_FOLDER[] = "Data";
 const char WORLD_PATH[] = "Data/Custom.txt";
+constexpr int STDERR_FD = 2;
 
 volatile std::sig_atomic_t stop_signal = 0;
 
 extern "C" void on_stop_signal(int number)
 {
-    stop_signal = number;
+    if (stop_signal == 0)
+        stop_signal = number;
 }
 
 maze_run run;
-char error_buffer[OUTPUT_BUFFER_SIZE];
+file_replacement world;
+
+#ifdef _WIN32
+
+void catch_stop_signals()
+{
+    for (int number : {SIGINT, SIGTERM, SIGBREAK}) {
+        // A signal ignored when the program started stays ignored.
+        if (std::signal(number, on_stop_signal) == SIG_IGN)
+            (void)std::signal(number, SIG_IGN);
+    }
+}
+
+bool stderr_would_block()
+{
+    return false;
+}
+
+#else
+
+// Every signal whose default action ends the process, but for those that
+// report a fault of the program itself (SIGSEGV, SIGABRT, ...): each one
+// stops the run cleanly. SIGPIPE and SIGXFSZ are ignored instead, so that
+// a closed pipe or a file-size limit fails the write that met it.
+const int STOP_SIGNALS[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// A signal ignored when the program started (nohup, `trap '' INT`, a
+// shell's background job) stays ignored, as the one who ran it wanted.
+void catch_signal(int number, const struct sigaction &action)
+{
+    struct sigaction old;
+    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+        return;
+    (void)sigaction(number, &action, nullptr);
+}
+
+void catch_stop_signals()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_stop_signal;
+    // No SA_RESTART: a write blocked on a full pipe returns, so that the
+    // stop is acted on at once.
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    for (int number : STOP_SIGNALS)
+        sigaddset(&action.sa_mask, number);
+    for (int number : STOP_SIGNALS)
+        catch_signal(number, action);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        catch_signal(number, action);
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A run that was told to stop must not wait for a reader of standard
+// error that does not read: say nothing then.
+bool stderr_would_block()
+{
+    struct pollfd check = {STDERR_FD, POLLOUT, 0};
+    return poll(&check, 1, 0) != 1 || (check.revents & POLLOUT) == 0;
+}
+
+#endif
 
 // Prints "maze: <message>" on a line of its own. Nothing is printed when
 // standard error is not there to take it.
-void report(bool stderr_usable, const std::string &message)
+void report(bool stderr_usable, bool picture_done, const char *format, ...)
 {
-    if (!stderr_usable)
+    if (!stderr_usable || (stop_signal != 0 && stderr_would_block()))
         return;
+    char line[2 * REPLACEMENT_PATH_ROOM];
     // A picture cut short by the failure does not end its line.
-    const char *newline = run.picture.sent != 0 ? "\n" : "";
+    int length = std::snprintf(line, sizeof line, "%s%s: ",
+                               run.picture.sent != 0 && !picture_done ? "\n" : "", PROGRAM);
+    std::va_list arguments;
+    va_start(arguments, format);
+    length += std::vsnprintf(line + length, sizeof line - static_cast<std::size_t>(length) - 1,
+                             format, arguments);
+    va_end(arguments);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof line - 1)
+        length = static_cast<int>(sizeof line) - 2;
+    line[length++] = '\n';
     // If even this cannot be written, the exit status still tells.
-    (void)std::fprintf(stderr, "%s%s: %s\n", newline, PROGRAM, message.c_str());
-    (void)std::fflush(stderr);
+    std::size_t done = 0;
+    (void)write_all(STDERR_FD, line, static_cast<std::size_t>(length), &stop_signal, done);
 }
 
-std::string write_failure(const std::string &reason)
+// What the user can do about a world file that cannot be created.
+const char *create_hint(int error)
 {
-    return std::string("cannot write ") + WORLD_PATH + ": " + reason +
-           " (the previous file is unchanged)";
+    if (error != ENOENT)
+        return "";
+#ifndef _WIN32
+    struct stat st;
+    if (lstat(WORLD_FOLDER, &st) == 0 && S_ISLNK(st.st_mode))
+        return " (Data is a link to a missing folder)";
+#endif
+    return " (create the folder Data in the working directory first)";
 }
 
 }  // namespace
 
 int main()
 {
-    // Interrupted, the run stops between rows and removes its temporary
-    // file. (Should a handler not install, the default action still
-    // leaves the previous world file untouched.)
-    (void)std::signal(SIGINT, on_stop_signal);
-    (void)std::signal(SIGTERM, on_stop_signal);
-#ifdef SIGPIPE
-    // A closed pipe on standard error must not kill the run before the
-    // world file is in place; the failed write is reported by the status.
-    (void)std::signal(SIGPIPE, SIG_IGN);
-#endif
-    // The picture goes out in large writes; without this buffer it would
-    // go out unbuffered, which is slower but no less correct.
-    (void)std::setvbuf(stderr, error_buffer, _IOFBF, sizeof error_buffer);
+    catch_stop_signals();
 
-    file_replacement world;
-    if (std::error_code ec = replacement_open(world, WORLD_PATH)) {
-        std::string message = std::string("cannot create ") + WORLD_PATH + ": " + ec.message();
-        if (ec == std::errc::no_such_file_or_directory)
-            message += " (create the folder Data in the working directory first)";
-        report(true, message);
+    if (int error = replacement_open(world, WORLD_PATH)) {
+        report(true, false, "cannot create %s: %s%s", WORLD_PATH, std::strerror(error),
+               create_hint(error));
         return 1;
     }
 
     // With standard error closed, the world file takes its descriptor, and
     // anything written to standard error would land inside it.
-    bool stderr_usable = fileno(world.stream) != fileno(stderr);
+    bool stderr_usable = world.fd != STDERR_FD;
 
-    maze_start(run, world.stream, stderr_usable ? stderr : nullptr, &stop_signal);
+    maze_start(run, world.fd, stderr_usable ? STDERR_FD : -1, &stop_signal);
     std::time_t now = std::time(nullptr);
     auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now));
 
-    bool done = generate_maze(run, seed);
+    // The picture is shown before the world file is moved into place, so
+    // that a stop while standard error is blocked still keeps the old file.
+    // A picture that cannot be shown does not hold the world file back.
+    bool shown = false;
+    int error;
+    if (generate_maze(run, seed)) {
+        shown = output_flush(run.picture);
+        error = replacement_commit(world, &stop_signal);
+        if (error == 0)
+            return shown ? 0 : 1;
+    } else {
+        error = run.world.out.error;
+    }
+    replacement_abandon(world);
     if (stop_signal != 0) {
-        replacement_abandon(world);
-        report(stderr_usable, std::string("interrupted; ") + WORLD_PATH + " is unchanged");
+        report(stderr_usable, shown, "interrupted; %s is unchanged", WORLD_PATH);
         return 128 + stop_signal;
     }
-    if (!done) {
-        replacement_abandon(world);
-        report(stderr_usable, write_failure(std::strerror(run.world.out.error)));
-        return 1;
-    }
-    if (std::error_code ec = replacement_commit(world)) {
-        report(stderr_usable, write_failure(ec.message()));
-        return 1;
-    }
-
-    bool shown = output_flush(run.picture) && std::fflush(stderr) == 0 && std::ferror(stderr) == 0;
-    return shown ? 0 : 1;
+    report(stderr_usable, shown, "cannot write %s: %s (the previous file is unchanged)", WORLD_PATH,
+           std::strerror(error));
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "maze.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -50,7 +51,7 @@ bool must_stop(const maze_run &run)
 // the first row in a set of its own.
 void start_rows(maze_run &run)
 {
-    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+    for (std::int32_t c = MAZE_COLUMNS; c >= 1 && !must_stop(run); --c) {
         picture_put(run, '.', '_');
         write_horizontal_wall(run.world, c, 0);
         write_horizontal_wall(run.world, c, run.rows_left);
@@ -68,6 +69,8 @@ void start_rows(maze_run &run)
 void make_middle_row(maze_run &run, std::int32_t h)
 {
     for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        if (must_stop(run))
+            return;
         bool side_open = false;
         if (c != run.set_prev[c - 1] && draw_says_yes(run.random)) {
             splice(run, c);
@@ -93,6 +96,8 @@ void make_middle_row(maze_run &run, std::int32_t h)
 void make_last_row(maze_run &run)
 {
     for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        if (must_stop(run))
+            return;
         bool join;
         if (c == run.set_prev[c - 1])
             join = false;
@@ -125,12 +130,12 @@ void finish_picture(maze_run &run)
 
 }  // namespace
 
-void maze_start(maze_run &run, std::FILE *world, std::FILE *picture,
+void maze_start(maze_run &run, int world_fd, int picture_fd,
                 const volatile std::sig_atomic_t *stop)
 {
     run.random.state = 0;
-    world_file_start(run.world, world, &run.random);
-    output_start(run.picture, picture);
+    world_file_start(run.world, world_fd, &run.random, stop);
+    output_start(run.picture, picture_fd, stop);
     for (std::int32_t c = 0; c <= MAZE_COLUMNS; ++c) {
         run.set_next[c] = 0;
         run.set_prev[c] = 0;
@@ -155,6 +160,8 @@ bool generate_maze(maze_run &run, std::uint32_t seed)
     if (must_stop(run))
         return false;
     make_last_row(run);
+    if (must_stop(run))
+        return false;
     finish_picture(run);
     return output_flush(run.world.out) && !must_stop(run);
 }

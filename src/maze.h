@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 
 #include "maze_constants.h"
 #include "output_buffer.h"
@@ -26,20 +25,23 @@ struct maze_run {
     std::int32_t set_prev[MAZE_COLUMNS + 1];
     // MAZE_ROWS at the start; while a middle row is made, that row's z.
     std::int32_t rows_left;
-    // When this points at a non-zero value, the run stops between rows.
+    // When this points at a non-zero value, the run stops at the next cell.
     const volatile std::sig_atomic_t *stop;
 };
 
-// Points the run at its two streams: the world file and the picture.
-// A null picture stream means the picture cannot be shown.
-void maze_start(maze_run &run, std::FILE *world, std::FILE *picture,
+// Points the run at its two file descriptors: the world file and the
+// picture. A picture descriptor of -1 means the picture cannot be shown.
+// A signal that interrupts a blocked write ends that write only once
+// *stop is set.
+void maze_start(maze_run &run, int world_fd, int picture_fd,
                 const volatile std::sig_atomic_t *stop = nullptr);
 
-// Makes the whole maze from `seed`. The world file's bytes are all handed
-// to its stream when this returns true; the picture's last part is left in
-// run.picture for the caller to flush once the world file is safe. Returns
-// false, early, when a world-file write failed (run.world.out.error says
-// why) or a stop was requested.
+// Makes the whole maze from `seed`. The world file's bytes have all been
+// written when this returns true; the picture's last part is left in
+// run.picture for the caller to flush. Returns false, early, when a
+// world-file write failed (run.world.out.error says why) or a stop was
+// requested. Both are checked at every cell, so that neither waits for
+// the end of a long row.
 bool generate_maze(maze_run &run, std::uint32_t seed);
 
 // A decision: yes when a wide draw lies above JOIN_THRESHOLD.

@@ -3,25 +3,66 @@
 #include <cerrno>
 #include <cstring>
 
-void output_start(output_buffer &out, std::FILE *stream)
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// One write of at most OUTPUT_BUFFER_SIZE bytes; the system's count or -1.
+long write_some(int fd, const char *bytes, std::size_t length)
 {
-    out.stream = stream;
+#ifdef _WIN32
+    return _write(fd, bytes, static_cast<unsigned>(length));
+#else
+    return static_cast<long>(write(fd, bytes, length));
+#endif
+}
+
+}  // namespace
+
+int write_all(int fd, const char *bytes, std::size_t length,
+              const volatile std::sig_atomic_t *stop, std::size_t &done)
+{
+    while (length > 0) {
+        std::size_t piece = length < OUTPUT_BUFFER_SIZE ? length : OUTPUT_BUFFER_SIZE;
+        errno = 0;
+        long written = write_some(fd, bytes, piece);
+        if (written > 0) {
+            bytes += written;
+            done += static_cast<std::size_t>(written);
+            length -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR && (stop == nullptr || *stop == 0))
+            continue;
+        if (written < 0 && errno == EINTR)
+            return EINTR;
+        // No byte taken and no reason given: call it an I/O error rather
+        // than try for ever.
+        return written < 0 && errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop)
+{
+    out.fd = fd;
     out.used = 0;
     out.sent = 0;
     out.error = 0;
+    out.stop = stop;
 }
 
 bool output_flush(output_buffer &out)
 {
     if (out.used != 0 && out.error == 0) {
-        if (out.stream == nullptr) {
+        if (out.fd < 0) {
             out.error = EBADF;
         } else {
-            errno = 0;
-            std::size_t written = std::fwrite(out.bytes, 1, out.used, out.stream);
-            out.sent += written;
-            if (written != out.used)
-                out.error = errno != 0 ? errno : EIO;
+            out.error = write_all(out.fd, out.bytes, out.used, out.stop, out.sent);
         }
     }
     out.used = 0;

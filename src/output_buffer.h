@@ -1,24 +1,27 @@
-// A byte buffer in front of a C stream. The program builds its output in
-// here and hands it to the stream in large pieces; the first failed write
-// is remembered, with its reason, and later bytes are dropped.
+// A byte buffer in front of a file descriptor. The program builds its
+// output in here and hands it to the system in large writes; the first
+// failed write is remembered, with its reason, and later bytes are dropped.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
-#include <cstdio>
 
 constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
 struct output_buffer {
-    std::FILE *stream;  // nullptr: there is nowhere to write, every flush fails
+    int fd;             // -1: there is nowhere to write, every flush fails
     std::size_t used;
-    std::size_t sent;   // bytes handed to the stream so far
+    std::size_t sent;   // bytes the system took so far
     int error;          // errno of the first failure, 0 while all is well
+    // A write cut short by a signal is taken up again, unless this points
+    // at a non-zero value: then the stop wins and the write fails (EINTR).
+    const volatile std::sig_atomic_t *stop;
     char bytes[OUTPUT_BUFFER_SIZE];
 };
 
-void output_start(output_buffer &out, std::FILE *stream);
+void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop = nullptr);
 
-// Hands the buffered bytes to the stream. Returns false once any write
+// Hands the buffered bytes to the system. Returns false once any write
 // has failed.
 bool output_flush(output_buffer &out);
 
@@ -37,3 +40,10 @@ inline void output_commit(output_buffer &out, const char *end)
 }
 
 void output_text(output_buffer &out, const char *text, std::size_t length);
+
+// Writes all of `length` bytes to `fd`, taking up writes that the system
+// cut short, and adds the bytes it took to `done`. Returns 0 or the errno
+// of the failure; a signal ends the write (EINTR) only when `stop` points
+// at a non-zero value.
+int write_all(int fd, const char *bytes, std::size_t length,
+              const volatile std::sig_atomic_t *stop, std::size_t &done);

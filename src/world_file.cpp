@@ -111,9 +111,10 @@ int draw_texture(world_file &world)
 
 }  // namespace
 
-void world_file_start(world_file &world, std::FILE *stream, random_source *random)
+void world_file_start(world_file &world, int fd, random_source *random,
+                      const volatile std::sig_atomic_t *stop)
 {
-    output_start(world.out, stream);
+    output_start(world.out, fd, stop);
     world.random = random;
     world.polygon_count = 0;
 }

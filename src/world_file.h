@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <csignal>
 
 #include "output_buffer.h"
 #include "random.h"
@@ -15,7 +15,9 @@ struct world_file {
     std::int32_t polygon_count;  // triangles written so far
 };
 
-void world_file_start(world_file &world, std::FILE *stream, random_source *random);
+// Writes to `fd` (-1: nowhere); `stop` as for output_start.
+void world_file_start(world_file &world, int fd, random_source *random,
+                      const volatile std::sig_atomic_t *stop = nullptr);
 
 // "NUMPOLLIES n": the number of triangles the file will hold.
 void write_world_header(world_file &world, std::int32_t polygon_total);

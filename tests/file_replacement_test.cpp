@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +11,12 @@
 
 #include "file_replacement.h"
 #include "maze_check.h"
+#include "output_buffer.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -18,20 +26,33 @@ struct replacement_fixture : testing::Test {
     fs::path folder;
     std::string target;
 
+    // A folder of this test's own, unique to the process, so that test
+    // runs at once never remove each other's files.
     void SetUp() override
     {
         const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / (std::string("maze-test-") + test->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Data");
+        auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder = fs::temp_directory_path() /
+                 (std::string("maze-test-") + test->name() + "-" + std::to_string(tick));
+        ASSERT_TRUE(fs::create_directories(folder / "Data"));
         target = (folder / "Data" / "Custom.txt").string();
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(folder / "Data", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
 
     void write(const std::string &path, const std::string &bytes)
     {
         std::ofstream out(path, std::ios::binary);
         out << bytes;
+    }
+    void put(file_replacement &file, const char *text)
+    {
+        std::size_t done = 0;
+        ASSERT_EQ(write_all(file.fd, text, std::strlen(text), nullptr, done), 0);
     }
     // Everything in Data but the target.
     int others() const
@@ -45,11 +66,20 @@ struct replacement_fixture : testing::Test {
     void expect_exclusive_open_refused()
     {
         errno = 0;
-        std::FILE *stream = open_exclusive(target.c_str());
-        EXPECT_EQ(stream, nullptr);
+        int fd = open_exclusive(target.c_str());
+        EXPECT_EQ(fd, -1);
         EXPECT_EQ(errno, EEXIST);
-        if (stream != nullptr)
-            std::fclose(stream);
+    }
+    // Replaces the target with "new\r\n" through the whole cycle.
+    void replace()
+    {
+        file_replacement file;
+        ASSERT_EQ(replacement_open(file, target.c_str()), 0);
+        put(file, "new\r\n");
+        int error = replacement_commit(file);
+        ASSERT_EQ(error, 0) << std::strerror(error);
+        EXPECT_EQ(read_file_bytes(target), "new\r\n");
+        EXPECT_EQ(others(), 0);
     }
 };
 
@@ -67,8 +97,11 @@ TEST_F(replacement_fixture, ExclusiveOpenNeverFollowsALink)
     fs::path outside = folder / "outside.txt";
     std::error_code ec;
     fs::create_symlink(outside, target, ec);
+#ifdef _WIN32
     if (ec)
-        GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+        GTEST_SKIP() << "Wine cannot make symbolic links: " << ec.message();
+#endif
+    ASSERT_FALSE(ec) << ec.message();
     expect_exclusive_open_refused();
     EXPECT_FALSE(fs::exists(outside));
 }
@@ -77,12 +110,11 @@ TEST_F(replacement_fixture, CommitReplacesAnExistingFileWhole)
 {
     write(target, std::string(100000, 'o'));
     file_replacement file;
-    ASSERT_FALSE(replacement_open(file, target));
+    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
     EXPECT_EQ(others(), 1);  // the temporary file, beside the target
-    std::fputs("new\r\n", file.stream);
+    put(file, "new\r\n");
     EXPECT_EQ(read_file_bytes(target), std::string(100000, 'o'));
-    std::error_code ec = replacement_commit(file);
-    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_EQ(replacement_commit(file), 0);
     EXPECT_EQ(read_file_bytes(target), "new\r\n");
     EXPECT_EQ(others(), 0);
 }
@@ -91,8 +123,8 @@ TEST_F(replacement_fixture, AbandonLeavesTheTargetAsItWas)
 {
     write(target, "old\r\n");
     file_replacement file;
-    ASSERT_FALSE(replacement_open(file, target));
-    std::fputs("half a file", file.stream);
+    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
+    put(file, "half a file");
     replacement_abandon(file);
     EXPECT_EQ(read_file_bytes(target), "old\r\n");
     EXPECT_EQ(others(), 0);
@@ -101,10 +133,23 @@ TEST_F(replacement_fixture, AbandonLeavesTheTargetAsItWas)
 TEST_F(replacement_fixture, FailedMoveRemovesTheTemporaryFile)
 {
     file_replacement file;
-    ASSERT_FALSE(replacement_open(file, target));
+    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
     fs::create_directory(target);  // something takes the target's place
-    EXPECT_TRUE(replacement_commit(file));
+    EXPECT_NE(replacement_commit(file), 0);
     EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(others(), 0);
+}
+
+// A stop that comes while the file is synced is honoured before the move.
+TEST_F(replacement_fixture, StopBeforeTheMoveKeepsTheOldFile)
+{
+    write(target, "old\r\n");
+    volatile std::sig_atomic_t stop = SIGTERM;
+    file_replacement file;
+    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
+    put(file, "new\r\n");
+    EXPECT_EQ(replacement_commit(file, &stop), EINTR);
+    EXPECT_EQ(read_file_bytes(target), "old\r\n");
     EXPECT_EQ(others(), 0);
 }
 
@@ -113,26 +158,98 @@ TEST_F(replacement_fixture, OpenFailsAndCreatesNothing)
     struct open_case {
         const char *what;
         std::string target;
-        std::errc expected;
+        int expected;
     };
     fs::create_directory(folder / "Data" / "Folder.txt");
     write((folder / "File").string(), "x");
     const open_case cases[] = {
-        {"missing folder", (folder / "Missing" / "Custom.txt").string(),
-         std::errc::no_such_file_or_directory},
-        {"target is a folder", (folder / "Data" / "Folder.txt").string(),
-         std::errc::is_a_directory},
-        {"folder is a file", (folder / "File" / "Custom.txt").string(), std::errc::not_a_directory},
+        {"missing folder", (folder / "Missing" / "Custom.txt").string(), ENOENT},
+        {"target is a folder", (folder / "Data" / "Folder.txt").string(), EISDIR},
+        {"folder is a file", (folder / "File" / "Custom.txt").string(), ENOTDIR},
+        {"a path too long", (folder / std::string(REPLACEMENT_PATH_ROOM, 'x')).string(),
+         ENAMETOOLONG},
     };
     for (const open_case &c : cases) {
         SCOPED_TRACE(c.what);
         file_replacement file;
-        std::error_code ec = replacement_open(file, c.target);
-        EXPECT_EQ(ec, std::make_error_code(c.expected)) << ec.message();
-        EXPECT_EQ(file.stream, nullptr);
+        int error = replacement_open(file, c.target.c_str());
+        EXPECT_EQ(error, c.expected) << std::strerror(error);
+        EXPECT_EQ(file.fd, -1);
     }
     EXPECT_EQ(others(), 1);  // Folder.txt only
     EXPECT_FALSE(fs::exists(folder / "Missing"));
 }
+
+#ifndef _WIN32
+
+// A link at the target is replaced as it stands, whatever it points to;
+// what it points to is never touched.
+TEST_F(replacement_fixture, ALinkAtTheTargetIsReplaced)
+{
+    fs::create_directory(folder / "elsewhere");
+    write((folder / "private.txt").string(), "private");
+    fs::permissions(folder / "private.txt", fs::perms::owner_read);
+    const struct {
+        const char *what;
+        fs::path points_to;
+    } links[] = {
+        {"to a folder", folder / "elsewhere"},
+        {"to nothing", folder / "missing"},
+        {"to a file the user may not write", folder / "private.txt"},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.what);
+        fs::remove(target);
+        fs::create_symlink(link.points_to, target);
+        replace();
+        EXPECT_FALSE(fs::is_symlink(target));
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_EQ(read_file_bytes((folder / "private.txt").string()), "private");
+}
+
+mode_t mode_of(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The new file has the old file's permission bits, not the umask's.
+TEST_F(replacement_fixture, TheNewFileKeepsTheOldFilesMode)
+{
+    mode_t mask = umask(022);
+    for (mode_t mode : {0600, 0640, 0664, 0604}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        write(target, "old\r\n");
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        replace();
+        EXPECT_EQ(mode_of(target), mode);
+    }
+    fs::remove(target);
+    replace();
+    EXPECT_EQ(mode_of(target), 0644u);  // no old file: 0666 less the umask
+    umask(mask);
+}
+
+// A file the user may not write is not replaced either; root, who may
+// write it, may replace it. (The end-to-end tests run the other side of
+// this as an unprivileged user.)
+TEST_F(replacement_fixture, AFileTheUserMayNotWriteIsKept)
+{
+    write(target, "old\r\n");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        replace();
+        EXPECT_EQ(mode_of(target), 0444u);
+        return;
+    }
+    file_replacement file;
+    EXPECT_EQ(replacement_open(file, target.c_str()), EACCES);
+    EXPECT_EQ(read_file_bytes(target), "old\r\n");
+    EXPECT_EQ(others(), 0);
+}
+
+#endif
 
 }  // namespace

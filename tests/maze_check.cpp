@@ -94,20 +94,16 @@ bool parsed_wall::operator<(const parsed_wall &other) const
 // the program's exclusive open (Windows' tmpfile() hands out names that
 // clash between processes running at once).
 struct capture_file {
+    std::string target;
     file_replacement file;
     explicit capture_file(const char *name)
+        : target((std::filesystem::temp_directory_path() / name).string())
     {
-        std::string target = (std::filesystem::temp_directory_path() / name).string();
-        if (replacement_open(file, target))
+        if (replacement_open(file, target.c_str()) != 0)
             throw std::runtime_error("cannot make a temporary file for " + target);
     }
     ~capture_file() { replacement_abandon(file); }
-    std::string contents()
-    {
-        std::fclose(file.stream);
-        file.stream = nullptr;
-        return read_file_bytes(file.temporary);
-    }
+    std::string contents() { return read_file_bytes(file.temporary); }
 };
 
 captured_run capture_maze(std::uint32_t seed)
@@ -120,7 +116,7 @@ captured_run capture_maze(std::uint32_t seed, maze_run &run)
 {
     capture_file world("maze-capture-world");
     capture_file picture("maze-capture-picture");
-    maze_start(run, world.file.stream, picture.file.stream);
+    maze_start(run, world.file.fd, picture.file.fd);
     captured_run result;
     result.finished = generate_maze(run, seed);
     output_flush(run.picture);

@@ -1,12 +1,17 @@
 // Test tool: runs the generator with a given seed and writes the world
 // file and the picture to the given paths (both in binary mode, so the
-// picture keeps bare line feeds). The end-to-end tests compare the
+// picture keeps bare line feeds, where Windows text streams would make
+// them CR LF). The end-to-end tests compare the
 // program's output with this for the second the program ran in.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "maze.h"
+
+#ifdef _WIN32
+#define fileno _fileno
+#endif
 
 int main(int argc, char **argv)
 {
@@ -22,7 +27,7 @@ int main(int argc, char **argv)
         return 1;
     }
     auto run = std::make_unique<maze_run>();
-    maze_start(*run, world, picture);
+    maze_start(*run, fileno(world), fileno(picture));
     bool done = generate_maze(*run, seed) && output_flush(run->picture);
     if (std::fclose(world) != 0 || std::fclose(picture) != 0 || !done) {
         std::fprintf(stderr, "maze_seeded: write error\n");

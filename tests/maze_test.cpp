@@ -113,7 +113,7 @@ TEST(DefaultMaze, StopsBetweenRows)
 {
     volatile std::sig_atomic_t stop = 2;
     auto run = std::make_unique<maze_run>();
-    maze_start(*run, nullptr, nullptr, &stop);
+    maze_start(*run, -1, -1, &stop);
     EXPECT_FALSE(generate_maze(*run, 1));
     EXPECT_EQ(run->rows_left, MAZE_ROWS - 1);
     EXPECT_EQ(run->world.out.sent, 0u);

@@ -20,7 +20,7 @@ struct writer_fixture : testing::Test {
     void SetUp() override
     {
         random_seed(random, 1);
-        world_file_start(*world, nullptr, &random);
+        world_file_start(*world, -1, &random);
     }
     std::string written() const { return std::string(world->out.bytes, world->out.used); }
 };
@@ -114,7 +114,7 @@ TEST(WorldFile, HeaderLine)
 {
     auto world = std::make_unique<world_file>();
     random_source random{1};
-    world_file_start(*world, nullptr, &random);
+    world_file_start(*world, -1, &random);
     write_world_header(*world, 3360);
     EXPECT_EQ(std::string(world->out.bytes, world->out.used), "NUMPOLLIES 3360\r\n");
     EXPECT_EQ(world->polygon_count, 0);
