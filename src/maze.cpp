@@ -51,7 +51,9 @@ bool must_stop(const maze_run &run)
 // the first row in a set of its own.
 void start_rows(maze_run &run)
 {
-    for (std::int32_t c = MAZE_COLUMNS; c >= 1 && !must_stop(run); --c) {
+    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+        if (must_stop(run))
+            return;
         picture_put(run, '.', '_');
         write_horizontal_wall(run.world, c, 0);
         write_horizontal_wall(run.world, c, run.rows_left);

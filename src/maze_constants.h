@@ -18,6 +18,7 @@ constexpr std::int32_t MAZE_COLUMNS = MAZE_BUILD_COLUMNS;
 constexpr std::int32_t MAZE_ROWS = MAZE_BUILD_ROWS;
 
 static_assert(MAZE_COLUMNS >= 1 && MAZE_ROWS >= 1, "a maze needs at least one cell");
+static_assert(MAZE_COLUMNS <= 134217727, "a row must fit in 1 GiB");
 
 // Walls written per run, the same for every seed: the standing inner walls
 // of a perfect maze (cells - columns - rows + 1), the near border (rows),

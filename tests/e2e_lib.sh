@@ -15,6 +15,7 @@ trap cleanup EXIT
 
 passed=0
 failed=0
+skipped=0
 pass() { passed=$((passed + 1)); echo "ok: $1"; }
 fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
 check() {  # check DESCRIPTION COMMAND...
@@ -23,17 +24,21 @@ check() {  # check DESCRIPTION COMMAND...
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 # A case that cannot run here is skipped, except in CI, where every case
-# must run.
+# must run. A script with skipped cases and no failures exits 77, which
+# ctest shows as skipped.
 cannot_run() {
     if [ -n "${CI:-}" ]; then
         fail "$1 (cannot run here)"
     else
+        skipped=$((skipped + 1))
         echo "skipped: $1"
     fi
 }
 finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    echo "$passed passed, $failed failed, $skipped skipped"
+    [ "$failed" -eq 0 ] || exit 1
+    [ "$skipped" -eq 0 ] || exit 77
+    exit 0
 }
 
 # A new folder under the work folder, named after a case.
@@ -74,11 +79,12 @@ world_of_seed() {
 }
 # The run's output must be the core's output for the seed of one of the
 # clock seconds the run lasted (world file only when the second argument
-# is "world").
+# is "world"). The program's clock is the kernel's coarse one, which can
+# lag `date` by a few milliseconds, so the second before counts too.
 matches_seed() {
     local dir=$1 seed compare=expect_seed
     [ "${2:-}" = world ] && compare=world_of_seed
-    for ((seed = $(cat "$dir/.before"); seed <= $(cat "$dir/.after"); seed++)); do
+    for ((seed = $(cat "$dir/.before") - 1; seed <= $(cat "$dir/.after"); seed++)); do
         "$compare" "$dir" "$seed" && return 0
     done
     return 1

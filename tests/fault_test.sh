@@ -1,14 +1,16 @@
 #!/bin/bash
 # End-to-end fault tests: the real program meets the faults of its
-# surroundings (permissions, a read-only disk, signals, links, other runs,
-# its own standard error, odd clocks and locales) and must never damage
-# the previous world file or report a failure as success.
+# surroundings (permissions, a read-only disk, signals, a blocked standard
+# error, links, other runs, no memory to allocate, odd clocks and locales)
+# and must never damage the previous world file or report a failure as
+# success.
 #
-# usage: fault_test.sh MAZE MAZE_SEEDED MAZE_LARGE
-#   MAZE         the program under test
-#   MAZE_SEEDED  the test tool that writes the output of a given seed
-#   MAZE_LARGE   the program built with a large maze, whose runs last long
-#                enough to be interrupted
+# usage: fault_test.sh MAZE MAZE_SEEDED MAZE_LARGE [FAILING_MALLOC]
+#   MAZE            the program under test
+#   MAZE_SEEDED     the test tool that writes the output of a given seed
+#   MAZE_LARGE      the program built with a large maze, whose runs last
+#                   long enough to be interrupted
+#   FAILING_MALLOC  a library to preload that makes every allocation fail
 # Some cases need root (mounting, switching to an unprivileged user); in
 # CI every case must run.
 
@@ -16,36 +18,71 @@ set -u
 maze=$(realpath "$1")
 seeded=$(realpath "$2")
 large=$(realpath "$3")
+failing_malloc=${4:+$(realpath "$4")}
 source "$(dirname "$0")/e2e_lib.sh"
 
 is_root() { [ "$(id -u)" = 0 ]; }
 not_grep() { ! grep -q "$@"; }
+not() { ! "$@" >/dev/null 2>&1; }
 
 # --- permissions and read-only disks ------------------------------------
 
-dir=$(fresh unwritable)
-plant_old_world "$dir"
-chmod 555 "$dir/Data"
-if is_root && command -v setpriv >/dev/null; then
-    # Root ignores permissions, so the program runs as nobody.
-    run_in "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups "$maze"
-    unprivileged=yes
-elif ! is_root; then
-    run_maze "$dir"
-    unprivileged=yes
+can_switch_user() { is_root && command -v setpriv >/dev/null; }
+# as_nobody COMMAND...: runs COMMAND as the unprivileged user nobody.
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+mode_and_owner() { stat -c '%a %u:%g' "$1"; }
+
+if can_switch_user; then
+    # Root ignores permissions, so these run the program as nobody. Each
+    # case: a name, what to do to the planted old file and its folder, and
+    # the message expected.
+    while IFS='|' read -r name file_mode folder_mode owner; do
+        dir=$(fresh "refused-$name")
+        plant_old_world "$dir"
+        chown "$owner" "$dir/Data/Custom.txt"
+        chmod "$file_mode" "$dir/Data/Custom.txt"
+        chmod "$folder_mode" "$dir/Data"
+        run_in "$dir" as_nobody "$maze"
+        check "$name: exit 1" [ "$(status_of "$dir")" = 1 ]
+        check "$name: the reason" only_line_is "$dir/.stderr" \
+            '^maze: cannot create Data/Custom.txt: Permission denied$'
+        check "$name: the old file is unchanged" old_world_kept "$dir"
+        check "$name: nothing created" [ "$(ls -A "$dir/Data")" = Custom.txt ]
+        chmod 755 "$dir/Data"
+    done <<'REFUSED'
+Data not writable|644|555|65534:65534
+an old file nobody may write|444|777|65534:65534
+another user's file in a shared folder|644|777|0:0
+REFUSED
 else
-    unprivileged=
+    cannot_run "files and folders the user may not write (needs root and setpriv)"
 fi
-if [ -n "$unprivileged" ]; then
-    check "Data not writable: exit 1" [ "$(status_of "$dir")" = 1 ]
-    check "Data not writable: the reason" only_line_is "$dir/.stderr" \
-        '^maze: cannot create Data/Custom.txt: Permission denied$'
-    check "Data not writable: the old file is unchanged" old_world_kept "$dir"
-    check "Data not writable: nothing created" [ "$(ls -A "$dir/Data")" = Custom.txt ]
+
+# The new file takes the old file's permission bits and, where allowed,
+# its owner and group; with no old file, the umask decides.
+if is_root; then
+    while IFS='|' read -r name file_mode owner expected; do
+        dir=$(fresh "kept-$name")
+        mkdir "$dir/Data"
+        if [ "$file_mode" != none ]; then
+            plant_old_world "$dir"
+            chown "$owner" "$dir/Data/Custom.txt"
+            chmod "$file_mode" "$dir/Data/Custom.txt"
+        fi
+        run_in "$dir" sh -c "umask 027 && exec '$maze'"
+        check "$name: exit 0" [ "$(status_of "$dir")" = 0 ]
+        check "$name: the new file is complete" matches_seed "$dir"
+        check "$name: mode and owner $expected" \
+            [ "$(mode_and_owner "$dir/Data/Custom.txt")" = "$expected" ]
+    done <<'KEPT'
+a private old file|600|0:0|600 0:0
+an old file of another user and group|640|65534:65534|640 65534:65534
+an old file only readable, replaced by root|444|0:0|444 0:0
+no old file|none||640 0:0
+KEPT
 else
-    cannot_run "Data not writable (needs setpriv to run as an unprivileged user)"
+    cannot_run "the old file's mode and owner (needs root to own files of another user)"
 fi
-chmod 755 "$dir/Data"
 
 dir=$(fresh read-only)
 mkdir -p "$dir/Data"
@@ -92,8 +129,97 @@ else
     fail "SIGKILL while writing: the large run never started writing"
 fi
 
+# park DIR PROGRAM FILL ENV_ARGS...: starts PROGRAM in DIR (under `env
+# ENV_ARGS`) with standard error a FIFO that this shell holds open on
+# descriptor 3 but does not read, filled beforehand when FILL is "full",
+# and waits until the program is blocked writing to it. Sets `pid`.
+park() {
+    local dir=$1 program=$2 fill=$3 i
+    shift 3
+    mkfifo "$dir/.fifo"
+    exec 3<>"$dir/.fifo"
+    [ "$fill" = full ] && head -c 65536 /dev/zero >&3
+    (cd "$dir" && exec env "$@" "$program" >"$dir/.stdout" 2>"$dir/.fifo" 3>&-) &
+    pid=$!
+    for ((i = 0; i < 2000; i++)); do
+        case $(cat "/proc/$pid/wchan" 2>/dev/null) in
+        *pipe*) return 0 ;;  # pipe_write, anon_pipe_write, pipe_wait_writable: by kernel
+        esac
+        sleep 0.005
+    done
+    return 1
+}
+# ended: waits for the parked program and sets `status` to its exit
+# status, or to "hung" when it has not ended 30 seconds later (it is then
+# killed). A program that has ended is a zombie until it is waited for.
+ended() {
+    local i state
+    for ((i = 0; i < 3000; i++)); do
+        state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)
+        [ -z "$state" ] || [ "$state" = Z ] && break
+        sleep 0.01
+    done
+    if [ -n "$state" ] && [ "$state" != Z ]; then
+        kill -KILL "$pid"
+        wait "$pid"
+        status=hung
+    else
+        wait "$pid"
+        status=$?
+    fi
+}
+# unpark: lets the FIFO go while the program still writes to it: a reader
+# takes what is in it, and what follows until the program ends.
+unpark() {
+    cat "$dir/.fifo" 3>&- >"$dir/.stderr" &
+    reader=$!
+    exec 3>&-
+}
+
+# Each stopping signal, sent while the run is blocked on a standard error
+# that nobody reads: the default maze blocked on its picture, with its
+# world file complete but not yet in place, and the large maze blocked in
+# the middle of writing. The run stops at once, removes its temporary
+# file and exits 128 + n.
+while read -r signal size; do
+    dir=$(fresh "sig$signal-$size")
+    plant_old_world "$dir"
+    number=$(kill -l "$signal")
+    if [ "$size" = default ]; then
+        program=$maze fill=full
+    else
+        program=$large fill=empty
+    fi
+    if park "$dir" "$program" "$fill" --default-signal; then
+        kill -"$signal" "$pid"
+        ended
+        exec 3>&-
+        check "SIG$signal, $size maze blocked on standard error: exit $((128 + number))" \
+            [ "$status" = $((128 + number)) ]
+        check "SIG$signal, $size maze blocked on standard error: the old file is unchanged" \
+            old_world_kept "$dir"
+        check "SIG$signal, $size maze blocked on standard error: the temporary file is removed" \
+            no_temporary_left "$dir"
+    else
+        fail "SIG$signal, $size maze: the run never blocked on standard error"
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid"
+        exec 3>&-
+    fi
+done <<'SIGNALS'
+INT default
+TERM default
+HUP default
+QUIT default
+ALRM default
+USR1 default
+INT large
+TERM large
+SIGNALS
+
+# With standard error free, the message is shown too.
 for signal in INT TERM; do
-    dir=$(fresh "sig$signal")
+    dir=$(fresh "sig$signal-message")
     plant_old_world "$dir"
     if start_large "$dir"; then
         kill -"$signal" "$pid"
@@ -102,7 +228,6 @@ for signal in INT TERM; do
         check "SIG$signal while writing: exit 128 + $(kill -l "$signal")" \
             [ "$status" = $((128 + $(kill -l "$signal"))) ]
         check "SIG$signal while writing: the old file is unchanged" old_world_kept "$dir"
-        check "SIG$signal while writing: the temporary file is removed" no_temporary_left "$dir"
         check "SIG$signal while writing: the message" grep -q \
             '^maze: interrupted; Data/Custom.txt is unchanged$' "$dir/.stderr"
     else
@@ -110,19 +235,55 @@ for signal in INT TERM; do
     fi
 done
 
+# A signal ignored when the program started stays ignored: the run goes on
+# once standard error is read, and puts its new file in place.
+dir=$(fresh signal-ignored)
+plant_old_world "$dir"
+date +%s >"$dir/.before"
+if park "$dir" "$maze" full --ignore-signal=INT --ignore-signal=TERM; then
+    kill -INT "$pid"
+    kill -TERM "$pid"
+    unpark
+    ended
+    date +%s >"$dir/.after"
+    wait "$reader"
+    tail -c +65537 "$dir/.stderr" >"$dir/.picture" && mv "$dir/.picture" "$dir/.stderr"
+    check "SIGINT and SIGTERM ignored on entry: exit 0" [ "$status" = 0 ]
+    check "SIGINT and SIGTERM ignored on entry: the run completes" matches_seed "$dir"
+else
+    fail "SIGINT and SIGTERM ignored on entry: the run never blocked on standard error"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    exec 3>&-
+fi
+
 # --- links and other runs -------------------------------------------------
 
-dir=$(fresh symlink)
-mkdir "$dir/Data"
-echo "outside" >"$dir/outside.txt"
-ln -s ../outside.txt "$dir/Data/Custom.txt"
-run_maze "$dir"
-check "Data/Custom.txt a link: exit 0" [ "$(status_of "$dir")" = 0 ]
-check "Data/Custom.txt a link: the file outside Data is untouched" \
-    [ "$(cat "$dir/outside.txt")" = outside ]
+# A link at Data/Custom.txt is replaced by the new file, whatever it
+# points to; what it points to is left alone.
 regular_file() { [ -f "$1" ] && [ ! -L "$1" ]; }
-check "Data/Custom.txt a link: replaced by a regular file" regular_file "$dir/Data/Custom.txt"
-check "Data/Custom.txt a link: the new file is complete" matches_seed "$dir"
+for points_to in file folder nothing; do
+    dir=$(fresh "link-to-$points_to")
+    mkdir "$dir/Data"
+    case $points_to in
+    file) echo "outside" >"$dir/outside" ;;
+    folder) mkdir "$dir/outside" ;;
+    esac
+    ln -s ../outside "$dir/Data/Custom.txt"
+    run_maze "$dir"
+    check "Data/Custom.txt a link to a $points_to: exit 0" [ "$(status_of "$dir")" = 0 ]
+    check "Data/Custom.txt a link to a $points_to: replaced by a regular file" \
+        regular_file "$dir/Data/Custom.txt"
+    check "Data/Custom.txt a link to a $points_to: the new file is complete" matches_seed "$dir"
+    case $points_to in
+    file) check "Data/Custom.txt a link to a file: that file is untouched" \
+        [ "$(cat "$dir/outside")" = outside ] ;;
+    folder) check "Data/Custom.txt a link to a folder: that folder is untouched" \
+        [ -z "$(ls -A "$dir/outside")" ] ;;
+    nothing) check "Data/Custom.txt a dangling link: nothing made where it pointed" \
+        [ ! -e "$dir/outside" ] ;;
+    esac
+done
 
 dir=$(fresh concurrent)
 mkdir "$dir/Data"
@@ -142,38 +303,92 @@ check "8 runs at once: every run exits 0" [ "$statuses" = 00000000 ]
 check "8 runs at once: the world file is complete, from one run's seed" matches_seed "$dir" world
 check "8 runs at once: no temporary file left" no_temporary_left "$dir"
 
-# --- standard error closed or full ----------------------------------------
+# --- standard error closed, full, or a pipe nobody reads ---------------------
 
-for how in closed full; do
+# stderr_as HOW PROGRAM: runs PROGRAM in $dir with standard error closed,
+# the full device, or a pipe whose reading end is already closed.
+stderr_as() {
+    date +%s >"$dir/.before"
+    case $1 in
+    closed) (cd "$dir" && exec "$2" 2>&-) ;;
+    full) (cd "$dir" && exec "$2" 2>/dev/full) ;;
+    a-pipe-without-reader)
+        mkfifo "$dir/.fifo"
+        exec 3<>"$dir/.fifo" 4>"$dir/.fifo"
+        exec 3<&-
+        (cd "$dir" && exec "$2" 2>&4 4>&-)
+        ;;
+    esac
+    echo $? >"$dir/.status"
+    [ "$1" = a-pipe-without-reader ] && exec 4>&-
+    date +%s >"$dir/.after"
+}
+
+for how in closed full a-pipe-without-reader; do
     dir=$(fresh "stderr-$how")
     plant_old_world "$dir"
-    date +%s >"$dir/.before"
-    if [ "$how" = closed ]; then
-        (cd "$dir" && exec "$maze" 2>&-)
-    else
-        (cd "$dir" && exec "$maze" 2>/dev/full)
-    fi
-    echo $? >"$dir/.status"
-    date +%s >"$dir/.after"
-    check "standard error $how: exit status non-zero" [ "$(status_of "$dir")" != 0 ]
+    stderr_as "$how" "$maze"
+    check "standard error $how: exit 1" [ "$(status_of "$dir")" = 1 ]
     check "standard error $how: the world file is complete and in place" \
         matches_seed "$dir" world
     check "standard error $how: no temporary file left" no_temporary_left "$dir"
 done
 
-# With standard error closed, the world file is opened on its descriptor:
-# a maze large enough to send picture bytes out while the file is still
-# being written must send none of them into the file.
-dir=$(fresh stderr-closed-large)
-mkdir "$dir/Data"
-(cd "$dir" && exec "$large" 2>&-)
-check "standard error closed, large maze: exit status non-zero" [ $? != 0 ]
-check "standard error closed, large maze: no picture in the world file" \
-    not_grep '[|_]' "$dir/Data/Custom.txt"
-# 1000 x 1000 cells: 1003002 walls of 14 lines, and the header.
-check "standard error closed, large maze: every line of the world file" \
-    [ "$(wc -l <"$dir/Data/Custom.txt")" = 14042029 ]
-rm -rf "$dir"
+# A large maze sends picture bytes out while the world file is still
+# being written. With standard error closed, the world file is opened on
+# its descriptor and must get none of them.
+for how in closed a-pipe-without-reader; do
+    dir=$(fresh "stderr-$how-large")
+    mkdir "$dir/Data"
+    stderr_as "$how" "$large"
+    check "standard error $how, large maze: exit 1" [ "$(status_of "$dir")" = 1 ]
+    check "standard error $how, large maze: no picture in the world file" \
+        not_grep '[|_]' "$dir/Data/Custom.txt"
+    # 1000 x 1000 cells: 1003002 walls of 14 lines, and the header.
+    check "standard error $how, large maze: every line of the world file" \
+        [ "$(wc -l <"$dir/Data/Custom.txt")" = 14042029 ]
+    check "standard error $how, large maze: no temporary file left" no_temporary_left "$dir"
+    rm -rf "$dir"
+done
+
+# --- a power cut, and memory -------------------------------------------------
+
+# After a power cut the world file is the old one or the new one, whole:
+# the new file's data reach the disk before it is moved into place, and
+# the folder, which holds the move, is synced after it.
+if command -v strace >/dev/null; then
+    dir=$(fresh sync-order)
+    plant_old_world "$dir"
+    run_in "$dir" strace -o "$dir/.trace" -e trace=openat,fsync,close,rename "$maze"
+    # The order of the calls that matter, with the descriptors resolved.
+    order=$(awk '
+        /^openat\(.*Custom\.txt\.[0-9a-f]+\.tmp"/ { sub(/.*= /, ""); tmp = $0 }
+        /^openat\(AT_FDCWD, "Data", .*O_DIRECTORY/ { sub(/.*= /, ""); folder = $0 }
+        /^fsync\(/ { fd = $0; sub(/^fsync\(/, "", fd); sub(/\).*/, "", fd)
+                     print (fd == tmp ? "sync-file" : fd == folder ? "sync-folder" : "sync-other") }
+        /^close\(/ { fd = $0; sub(/^close\(/, "", fd); sub(/\).*/, "", fd)
+                     if (fd == tmp) { print "close-file"; tmp = "" } }
+        /^rename\(.*"Data\/Custom\.txt"\) = 0/ { print "move" }' "$dir/.trace" | paste -sd' ')
+    check "a run: exit 0 under strace" [ "$(status_of "$dir")" = 0 ]
+    check "the file is synced and closed, moved, and the folder synced, in that order" \
+        [ "$order" = "sync-file close-file move sync-folder" ]
+else
+    cannot_run "the order of sync and move (needs strace)"
+fi
+
+# Once it has started, a run needs no memory it has not got: with every
+# allocation failing, it still writes its world file and picture whole.
+if [ -n "$failing_malloc" ]; then
+    check "the allocation-failing library makes other programs fail" \
+        not env LD_PRELOAD="$failing_malloc" sort /etc/passwd
+    dir=$(fresh no-memory)
+    plant_old_world "$dir"
+    run_in "$dir" env LD_PRELOAD="$failing_malloc" "$maze"
+    check "every allocation failing: exit 0" [ "$(status_of "$dir")" = 0 ]
+    check "every allocation failing: the world file and the picture are whole" matches_seed "$dir"
+else
+    cannot_run "every allocation failing (needs the allocation-failing library)"
+fi
 
 # --- clocks and locales -------------------------------------------------
 

@@ -57,23 +57,35 @@ check "Data/Custom.txt is a folder: the reason and no picture" only_line_is "$di
 check "Data/Custom.txt is a folder: nothing created" [ "$(ls -A "$dir/Data")" = Custom.txt ]
 check "Data/Custom.txt is a folder: it stays empty" [ -z "$(ls -A "$dir/Data/Custom.txt")" ]
 
+dir=$(fresh data-dangling-link)
+ln -s missing-folder "$dir/Data"
+run_maze "$dir"
+check "Data a link to a missing folder: exit 1" [ "$(status_of "$dir")" = 1 ]
+check "Data a link to a missing folder: the message says so" only_line_is "$dir/.stderr" \
+    '^maze: cannot create Data/Custom.txt: No such file or directory \(Data is a link to a missing folder\)$'
+check "Data a link to a missing folder: nothing created" [ ! -e "$dir/missing-folder" ]
+
 # --- the disk fills up part-way ----------------------------------------------
 
-# A file-size limit makes every write past 100 KiB fail (EFBIG), with the
-# signal that would kill the process ignored.
-dir=$(fresh size-limit)
-plant_old_world "$dir"
-(
-    trap '' XFSZ
-    ulimit -f 100
-    run_maze "$dir"
-)
-check "file-size limit: exit 1" [ "$(status_of "$dir")" = 1 ]
-check "file-size limit: the reason, and that the old file is unchanged" \
-    only_line_is "$dir/.stderr" \
-    '^maze: cannot write Data/Custom.txt: File too large \(the previous file is unchanged\)$'
-check "file-size limit: the old file is byte-identical" old_world_kept "$dir"
-check "file-size limit: no temporary file left" no_temporary_left "$dir"
+# A file-size limit makes the write that crosses it fail (EFBIG): early
+# on, and in the last buffered block, so that only the final write fails.
+# SIGXFSZ keeps its default action here, which would kill the program had
+# it not ignored the signal itself. The default world file is 319361 bytes.
+for kib in 100 311; do
+    dir=$(fresh "size-limit-$kib")
+    plant_old_world "$dir"
+    (
+        trap - XFSZ
+        ulimit -f "$kib"
+        run_maze "$dir"
+    )
+    check "file-size limit of $kib KiB: exit 1" [ "$(status_of "$dir")" = 1 ]
+    check "file-size limit of $kib KiB: the reason, and that the old file is unchanged" \
+        only_line_is "$dir/.stderr" \
+        '^maze: cannot write Data/Custom.txt: File too large \(the previous file is unchanged\)$'
+    check "file-size limit of $kib KiB: the old file is byte-identical" old_world_kept "$dir"
+    check "file-size limit of $kib KiB: no temporary file left" no_temporary_left "$dir"
+done
 
 # A real full filesystem, where this machine lets us mount one.
 dir=$(fresh full-disk)
