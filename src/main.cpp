@@ -50,9 +50,11 @@ file_replacement world;
 
 #ifdef _WIN32
 
+const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGBREAK};
+
 void catch_stop_signals()
 {
-    for (int number : {SIGINT, SIGTERM, SIGBREAK}) {
+    for (int number : STOP_SIGNALS) {
         // A signal ignored when the program started stays ignored.
         if (std::signal(number, on_stop_signal) == SIG_IGN)
             (void)std::signal(number, SIG_IGN);
