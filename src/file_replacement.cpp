@@ -169,9 +169,11 @@ int take_over(int fd, const old_file &old)
     struct stat now;
     if (fstat(fd, &now) != 0)
         return error_or(EIO);
-    if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
-        fchown(fd, old.st.st_uid, old.st.st_gid) != 0 && now.st_gid != old.st.st_gid)
-        (void)fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);  // the group alone, if allowed
+    bool other_owner = now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid;
+    if (other_owner && fchown(fd, old.st.st_uid, old.st.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) != 0) {
+        // Neither owner nor group may be kept: the file stays the user's.
+    }
     if (fchmod(fd, old.st.st_mode & 0777) != 0)
         return error_or(EIO);
     return 0;
