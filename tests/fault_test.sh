@@ -170,10 +170,13 @@ ended() {
 }
 # unpark: lets the FIFO go while the program still writes to it: a reader
 # takes what is in it, and what follows until the program ends.
+# The reader's end is opened before descriptor 3 is let go, so that the
+# FIFO never is without a reader, which would fail the program's write.
 unpark() {
-    cat "$dir/.fifo" 3>&- >"$dir/.stderr" &
+    exec 5<"$dir/.fifo"
+    cat <&5 3>&- 5<&- >"$dir/.stderr" &
     reader=$!
-    exec 3>&-
+    exec 3>&- 5<&-
 }
 
 # Each stopping signal, sent while the run is blocked on a standard error
@@ -248,7 +251,7 @@ if park "$dir" "$maze" full --ignore-signal=INT --ignore-signal=TERM; then
     date +%s >"$dir/.after"
     wait "$reader"
     tail -c +65537 "$dir/.stderr" >"$dir/.picture" && mv "$dir/.picture" "$dir/.stderr"
-    check "SIGINT and SIGTERM ignored on entry: exit 0" [ "$status" = 0 ]
+    check "SIGINT and SIGTERM ignored on entry: exit 0 (was $status)" [ "$status" = 0 ]
     check "SIGINT and SIGTERM ignored on entry: the run completes" matches_seed "$dir"
 else
     fail "SIGINT and SIGTERM ignored on entry: the run never blocked on standard error"
