@@ -1,6 +1,8 @@
 #include "output_buffer.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -83,4 +85,15 @@ void output_text(output_buffer &out, const char *text, std::size_t length)
         text += piece;
         length -= piece;
     }
+}
+
+void output_format(output_buffer &out, const char *format, ...)
+{
+    char *p = output_reserve(out, 1024);
+    std::va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(p, 1024, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+        output_commit(out, p + (length < 1024 ? length : 1023));
 }

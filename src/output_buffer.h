@@ -47,3 +47,10 @@ void output_text(output_buffer &out, const char *text, std::size_t length);
 // at a non-zero value.
 int write_all(int fd, const char *bytes, std::size_t length,
               const volatile std::sig_atomic_t *stop, std::size_t &done);
+
+// Formatted text, as printf makes it, of at most 1024 bytes.
+void output_format(output_buffer &out, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;

@@ -1,6 +1,8 @@
 #include "maze_check.h"
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -13,6 +15,12 @@
 
 #include "file_replacement.h"
 #include "maze.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -375,4 +383,35 @@ std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t li
         state = state * 214013u + 2531011u;
     }
     return -1;
+}
+
+std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
+{
+    auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("maze-check-" + std::to_string(tick) + ".txt"))
+                           .string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    auto result = std::make_unique<checked_world>();
+    int fd = open(path.c_str(), O_RDONLY
+#ifdef _WIN32
+                                    | O_BINARY
+#endif
+    );
+    if (fd < 0)
+        throw std::runtime_error("cannot read " + path);
+    reader_start(result->reader, fd);
+    bool read = check_world(result->reader, result->summary);
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+    std::filesystem::remove(path);
+    if (!read)
+        throw std::runtime_error("cannot check " + path);
+    return result;
 }

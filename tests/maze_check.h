@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "world_check.h"
+#include "world_reader.h"
 
 struct captured_run {
     std::string world;    // the world file's bytes
@@ -66,3 +70,10 @@ std::string check_perfect_maze(const std::vector<parsed_wall> &walls, int column
 // The number of steps of the generator from `from` to `to`, or -1 when it
 // takes more than `limit`.
 std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t limit);
+
+// What the program's own reader and check make of a file of `bytes`.
+struct checked_world {
+    world_reader reader;
+    world_summary summary;
+};
+std::unique_ptr<checked_world> check_bytes(const std::string &bytes);

@@ -50,6 +50,13 @@ std::string check_seed(std::uint32_t seed)
     std::string maze = check_perfect_maze(world.walls, MAZE_COLUMNS, MAZE_ROWS);
     if (!maze.empty())
         return maze;
+    // The program's own reader agrees with the tests' parser.
+    auto checked = check_bytes(run.world);
+    if (checked->reader.errors != 0)
+        return std::string("the reader finds fault: ") + checked->reader.first_error;
+    if (!checked->summary.perfect || checked->summary.columns != MAZE_COLUMNS ||
+        checked->summary.rows != MAZE_ROWS || checked->summary.walls != POLYGON_TOTAL / 2)
+        return "the reader sees another maze";
 
     parsed_picture picture = parse_picture(run.picture, MAZE_COLUMNS, MAZE_ROWS);
     if (!picture.error.empty())

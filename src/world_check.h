@@ -1,0 +1,31 @@
+// What a world file holds: its walls counted, the marked one, the walls
+// written twice, and, where the walls lie on the unit grid, whether they
+// enclose a perfect maze (one path between any two cells) of the size
+// they imply. The walls are kept packed, a few bytes each, so that a
+// large file is checked in far less memory than its size.
+#pragma once
+
+#include <cstdint>
+
+#include "world_reader.h"
+
+struct world_summary {
+    std::int64_t walls;
+    std::int64_t along_x;
+    std::int64_t textures[10];   // walls of each texture number
+    bool marked_found;
+    world_record marked;         // the first marked wall
+    bool on_grid;                // every corner is a whole number
+    bool maze_checked;           // the file passed every rule and lies on the grid
+    std::int64_t columns, rows;  // the maze the walls imply
+    std::int64_t written_twice;  // walls that stand where another one does
+    std::int64_t bottom_twice;   // of those, on the bottom border
+    std::int64_t outside;        // walls beyond the borders
+    std::int64_t above_top;      // of those, the far border's wall above the top
+    bool perfect;
+};
+
+// Reads the whole file through `reader`, whose errors say what is wrong,
+// and fills in `summary`. Returns false when the file could not be read
+// (reader.read_error) or memory ran out.
+bool check_world(world_reader &reader, world_summary &summary);

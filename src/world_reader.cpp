@@ -1,0 +1,507 @@
+#include "world_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+const world_rule_text WORLD_RULES[RULE_COUNT] = {
+    {"line-end", "every line ends with CR LF"},
+    {"line-length", "no line is longer than a world file's lines are"},
+    {"header", "the first line is \"NUMPOLLIES\" and the number of triangles"},
+    {"header-count", "the header's count is the number of triangles that follow"},
+    {"record-start", "a wall's record starts with an empty line and its marker line (a wall "
+                     "along x) or with its marker line (a wall along z)"},
+    {"marker", "a marker line is \"$ 0\", or \"$ 1\" for the marked wall"},
+    {"texture", "a texture line is \"& \" and the wall's texture: 0 to 4, or 9 for the marked wall"},
+    {"empty-line", "the empty lines stand where the record's layout puts them"},
+    {"orientation", "an orientation line is \"@ 1\" in a wall along x and \"@ 0\" in a wall along z"},
+    {"vertex", "a vertex line is \"x y z    u  v\", each number with one digit after the point"},
+    {"same-texture", "the two triangles of a wall have the same texture"},
+    {"corners", "the two triangles cover the wall's unit square: top of start, foot of start, "
+                "foot of end; then top of start, top of end, foot of end"},
+    {"one-marked", "exactly one wall is marked"},
+    {"perfect-maze", "walls on the unit grid enclose a perfect maze"},
+};
+
+namespace {
+
+enum line_kind { KIND_EMPTY, KIND_MARKER, KIND_TEXTURE, KIND_ORIENTATION, KIND_VERTEX, KIND_OTHER };
+
+// The two record layouts, line by line.
+const int LAYOUT_ALONG_X[14] = {KIND_EMPTY,  KIND_MARKER, KIND_TEXTURE,     KIND_ORIENTATION,
+                                KIND_VERTEX, KIND_VERTEX, KIND_VERTEX,      KIND_EMPTY,
+                                KIND_TEXTURE, KIND_EMPTY, KIND_ORIENTATION, KIND_VERTEX,
+                                KIND_VERTEX, KIND_VERTEX};
+const int LAYOUT_ALONG_Z[14] = {KIND_MARKER, KIND_TEXTURE, KIND_EMPTY,       KIND_ORIENTATION,
+                                KIND_VERTEX, KIND_VERTEX,  KIND_VERTEX,      KIND_EMPTY,
+                                KIND_TEXTURE, KIND_EMPTY,  KIND_ORIENTATION, KIND_VERTEX,
+                                KIND_VERTEX, KIND_VERTEX};
+
+enum line_end { END_CRLF, END_LF, END_CRCRLF, END_NONE };
+
+struct line_info {
+    std::size_t length;  // the whole line's, without its line end
+    line_end end;
+    int kind;
+    int value;               // the digit of a marker, texture or orientation line
+    world_vertex vertex;     // of a vertex line
+};
+
+long read_some(int fd, char *bytes, std::size_t size)
+{
+#ifdef _WIN32
+    return _read(fd, bytes, static_cast<unsigned>(size));
+#else
+    return static_cast<long>(read(fd, bytes, size));
+#endif
+}
+
+bool fill(world_reader &r)
+{
+    if (r.at_end || r.read_error != 0)
+        return false;
+    for (;;) {
+        errno = 0;
+        long got = read_some(r.fd, r.buffer, sizeof r.buffer);
+        if (got > 0) {
+            r.next = 0;
+            r.end = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            r.read_error = errno != 0 ? errno : EIO;
+        r.at_end = true;
+        return false;
+    }
+}
+
+// The next line into r.text (cut at READER_LINE_ROOM - 1 bytes); false
+// when no byte is left.
+bool next_line(world_reader &r, line_info &info)
+{
+    std::size_t length = 0;
+    char last = 0, before_last = 0;
+    bool any = false;
+    info.end = END_NONE;
+    for (;;) {
+        if (r.next == r.end && !fill(r))
+            break;
+        any = true;
+        const char *start = r.buffer + r.next;
+        std::size_t available = r.end - r.next;
+        const char *newline = static_cast<const char *>(std::memchr(start, '\n', available));
+        std::size_t take = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
+        if (length < READER_LINE_ROOM - 1) {
+            std::size_t room = READER_LINE_ROOM - 1 - length;
+            std::memcpy(r.text + length, start, take < room ? take : room);
+        }
+        if (take >= 2) {
+            before_last = start[take - 2];
+            last = start[take - 1];
+        } else if (take == 1) {
+            before_last = last;
+            last = start[0];
+        }
+        length += take;
+        r.next += take + (newline != nullptr ? 1 : 0);
+        if (newline != nullptr) {
+            info.end = END_LF;
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    ++r.line;
+    if (info.end == END_LF && length > 0 && last == '\r') {
+        --length;
+        info.end = length > 0 && before_last == '\r' ? END_CRCRLF : END_CRLF;
+    }
+    info.length = length;
+    r.text[length < READER_LINE_ROOM - 1 ? length : READER_LINE_ROOM - 1] = '\0';
+    return true;
+}
+
+// A number as "%.1f" prints it: an optional '-', digits without a leading
+// zero, the point and one digit; in tenths.
+bool parse_tenths(const char *&p, std::int64_t &tenths)
+{
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char *first = p;
+    std::int64_t value = 0;
+    while (*p >= '0' && *p <= '9' && p - first < 15)
+        value = value * 10 + (*p++ - '0');
+    if (p == first || (p - first > 1 && *first == '0') || *p != '.' || p[1] < '0' || p[1] > '9')
+        return false;
+    value = value * 10 + (p[1] - '0');
+    p += 2;
+    if (negative && value == 0)
+        return false;
+    tenths = negative ? -value : value;
+    return true;
+}
+
+bool parse_vertex(const char *p, world_vertex &v)
+{
+    static const char *const separators[5] = {" ", " ", "    ", "  ", ""};
+    std::int64_t *numbers[5] = {&v.x, &v.y, &v.z, &v.u, &v.v};
+    for (int i = 0; i < 5; ++i) {
+        if (!parse_tenths(p, *numbers[i]))
+            return false;
+        std::size_t n = std::strlen(separators[i]);
+        if (std::strncmp(p, separators[i], n) != 0)
+            return false;
+        p += n;
+    }
+    return *p == '\0';
+}
+
+void classify(const world_reader &r, line_info &info)
+{
+    const char *t = r.text;
+    info.kind = KIND_OTHER;
+    if (info.length >= READER_LINE_ROOM - 1)
+        return;
+    if (info.length == 0) {
+        info.kind = KIND_EMPTY;
+    } else if (info.length == 3 && t[1] == ' ' && t[2] >= '0' && t[2] <= '9' &&
+               (t[0] == '$' || t[0] == '&' || t[0] == '@')) {
+        info.kind = t[0] == '$' ? KIND_MARKER : t[0] == '&' ? KIND_TEXTURE : KIND_ORIENTATION;
+        info.value = t[2] - '0';
+    } else if (parse_vertex(t, info.vertex)) {
+        info.kind = KIND_VERTEX;
+    }
+}
+
+// The line as a message may quote it: printable, short.
+void quoted(const world_reader &r, char *out, std::size_t room)
+{
+    std::size_t n = 0;
+    for (const char *p = r.text; *p != '\0' && n + 4 < room && n < 40; ++p)
+        out[n++] = *p >= ' ' && *p <= '~' ? *p : '?';
+    if (r.text[0] != '\0' && std::strlen(r.text) > n)
+        out[n++] = '.', out[n++] = '.', out[n++] = '.';
+    out[n] = '\0';
+}
+
+const char *kind_text(int kind)
+{
+    switch (kind) {
+    case KIND_EMPTY:
+        return "an empty line";
+    case KIND_MARKER:
+        return "a marker line \"$ 0\"";
+    case KIND_TEXTURE:
+        return "a texture line \"& n\"";
+    case KIND_ORIENTATION:
+        return "an orientation line \"@ n\"";
+    default:
+        return "a vertex line \"x y z    u  v\" with one digit after each point";
+    }
+}
+
+world_rule kind_rule(int kind)
+{
+    switch (kind) {
+    case KIND_EMPTY:
+        return RULE_EMPTY_LINE;
+    case KIND_MARKER:
+        return RULE_MARKER;
+    case KIND_TEXTURE:
+        return RULE_TEXTURE;
+    case KIND_ORIENTATION:
+        return RULE_ORIENTATION;
+    default:
+        return RULE_VERTEX;
+    }
+}
+
+void start_record(world_reader &r, const int *layout)
+{
+    r.layout = layout;
+    r.step = 0;
+    r.record_broken = false;
+    r.record.line = r.line;
+    r.record.orientation = layout == LAYOUT_ALONG_X ? ALONG_X : ALONG_Z;
+    r.record.marker = 0;
+    r.record.texture = -1;
+}
+
+void broken(world_reader &r, world_rule rule, const char *detail)
+{
+    reader_error(r, r.line, rule, detail);
+    r.record_broken = true;
+}
+
+// The corners a wall's two triangles must have, from its first corner.
+bool check_corners(world_reader &r)
+{
+    const world_vertex &top = r.record.corners[0];
+    std::int64_t end_x = top.x, end_z = top.z;
+    if (r.record.orientation == ALONG_X)
+        end_x += 10;
+    else
+        end_z -= 10;
+    const world_vertex expected[6] = {
+        {top.x, 10, top.z, 0, 10}, {top.x, 0, top.z, 0, 0}, {end_x, 0, end_z, 10, 0},
+        {top.x, 10, top.z, 0, 10}, {end_x, 10, end_z, 10, 10}, {end_x, 0, end_z, 10, 0},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const world_vertex &a = r.record.corners[i];
+        const world_vertex &e = expected[i];
+        if (a.x != e.x || a.y != e.y || a.z != e.z || a.u != e.u || a.v != e.v) {
+            char numbers[5][24];
+            format_tenths(numbers[0], e.x);
+            format_tenths(numbers[1], e.y);
+            format_tenths(numbers[2], e.z);
+            format_tenths(numbers[3], e.u);
+            format_tenths(numbers[4], e.v);
+            char detail[200];
+            std::snprintf(detail, sizeof detail,
+                          "this corner is not where the wall's unit square puts it, which is "
+                          "\"%s %s %s    %s  %s\"",
+                          numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]);
+            reader_error(r, r.corner_lines[i], RULE_CORNERS, detail);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A record's last line was read: the checks that need the whole record.
+bool finish_record(world_reader &r)
+{
+    r.layout = nullptr;
+    const world_record &w = r.record;
+    if (!r.record_broken) {
+        bool marked = w.marker == 1;
+        if ((marked && w.texture != 9) || (!marked && w.texture > 4)) {
+            char detail[120];
+            std::snprintf(detail, sizeof detail, marked ? "the marked wall's texture is %d, not 9"
+                                                        : "a wall's texture is %d, not 0 to 4",
+                          w.texture);
+            reader_error(r, w.line + (w.orientation == ALONG_X ? 2 : 1), RULE_TEXTURE, detail);
+            r.record_broken = true;
+        }
+    }
+    if (r.record_broken || !check_corners(r))
+        return false;
+    ++r.walls;
+    r.marked += w.marker;
+    return true;
+}
+
+// Takes one line of the records; true when it completes a good record.
+bool take_line(world_reader &r, const line_info &info)
+{
+    char line[64];
+    char detail[200];
+    if (r.layout == nullptr) {
+        bool resyncing = r.record_broken;
+        if (info.kind == KIND_MARKER) {
+            start_record(r, r.previous_kind == KIND_EMPTY && resyncing ? LAYOUT_ALONG_X
+                                                                         : LAYOUT_ALONG_Z);
+            if (r.layout == LAYOUT_ALONG_X) {
+                r.record.line = r.line - 1;
+                r.step = 1;
+            }
+        } else if (info.kind == KIND_EMPTY && !resyncing) {
+            start_record(r, LAYOUT_ALONG_X);
+        } else {
+            if (!resyncing) {
+                quoted(r, line, sizeof line);
+                std::snprintf(detail, sizeof detail,
+                              "a wall's record starts with an empty line or a marker line, "
+                              "not \"%s\"",
+                              line);
+                reader_error(r, r.line, RULE_RECORD_START, detail);
+                r.record_broken = true;
+            }
+            return false;
+        }
+    }
+    int expected = r.layout[r.step];
+    if (info.kind != expected) {
+        quoted(r, line, sizeof line);
+        std::snprintf(detail, sizeof detail, "%s belongs here, not \"%s\"", kind_text(expected),
+                      line);
+        reader_error(r, r.line, kind_rule(expected), detail);
+        r.layout = nullptr;
+        r.record_broken = true;
+        // A marker line starts the next record: read on from it.
+        return info.kind == KIND_MARKER && take_line(r, info);
+    }
+    switch (info.kind) {
+    case KIND_MARKER:
+        r.record.marker = info.value;
+        if (info.value > 1) {
+            std::snprintf(detail, sizeof detail, "the marker is 0 or 1, not %d", info.value);
+            broken(r, RULE_MARKER, detail);
+        }
+        break;
+    case KIND_TEXTURE:
+        if (r.record.texture < 0) {
+            r.record.texture = info.value;
+        } else if (info.value != r.record.texture) {
+            std::snprintf(detail, sizeof detail,
+                          "the second triangle's texture, %d, is not the first's, %d", info.value,
+                          r.record.texture);
+            broken(r, RULE_SAME_TEXTURE, detail);
+        }
+        break;
+    case KIND_ORIENTATION:
+        if (info.value != r.record.orientation) {
+            std::snprintf(detail, sizeof detail,
+                          "this record is laid out as a wall along %s, so its orientation is %d, "
+                          "not %d",
+                          r.record.orientation == ALONG_X ? "x" : "z", r.record.orientation,
+                          info.value);
+            broken(r, RULE_ORIENTATION, detail);
+        }
+        break;
+    case KIND_VERTEX: {
+        int corner = r.step < 7 ? r.step - 4 : r.step - 8;
+        r.record.corners[corner] = info.vertex;
+        r.corner_lines[corner] = r.line;
+        break;
+    }
+    default:
+        break;
+    }
+    if (++r.step < 14)
+        return false;
+    return finish_record(r);
+}
+
+void take_header(world_reader &r, const line_info &info, bool &is_record_line)
+{
+    is_record_line = false;
+    const char *t = r.text;
+    if (info.length < READER_LINE_ROOM - 1 && std::strncmp(t, "NUMPOLLIES ", 11) == 0) {
+        const char *p = t + 11;
+        std::int64_t count = 0;
+        const char *first = p;
+        while (*p >= '0' && *p <= '9' && p - first < 10)
+            count = count * 10 + (*p++ - '0');
+        if (p != first && *p == '\0' && (p - first == 1 || *first != '0') && count <= INT32_MAX) {
+            r.header_count = count;
+            return;
+        }
+    }
+    char line[64];
+    char detail[200];
+    quoted(r, line, sizeof line);
+    std::snprintf(detail, sizeof detail,
+                  "the first line is \"NUMPOLLIES\" and the number of triangles, not \"%s\"", line);
+    reader_error(r, r.line, RULE_HEADER, detail);
+    // A file without its header is read from its first line on.
+    is_record_line = std::strncmp(t, "NUMPOLLIES", 10) != 0;
+}
+
+void check_line_end(world_reader &r, const line_info &info)
+{
+    static const char *const problems[] = {nullptr, "the line ends with LF alone, not CR LF",
+                                           "the line ends with CR CR LF, not CR LF",
+                                           "the last line has no line end"};
+    if (info.end != END_CRLF)
+        reader_error(r, r.line, RULE_LINE_END, problems[info.end]);
+    if (info.length >= READER_LINE_ROOM - 1)
+        reader_error(r, r.line, RULE_LINE_LENGTH, "the line is longer than a world file's lines are");
+}
+
+// At the end: the header's count against the triangles that followed.
+void finish_file(world_reader &r)
+{
+    if (r.layout != nullptr) {
+        reader_error(r, r.line, RULE_RECORD_START, "the file ends inside a wall's record");
+        r.layout = nullptr;
+    }
+    if (r.header_count >= 0 && r.header_count != r.triangles) {
+        char detail[200];
+        std::snprintf(detail, sizeof detail,
+                      "the header declares %lld triangles, but %lld follow: it should read "
+                      "\"NUMPOLLIES %lld\"",
+                      static_cast<long long>(r.header_count), static_cast<long long>(r.triangles),
+                      static_cast<long long>(r.triangles));
+        reader_error(r, 1, RULE_HEADER_COUNT, detail);
+    }
+}
+
+}  // namespace
+
+void reader_start(world_reader &reader, int fd)
+{
+    reader.fd = fd;
+    reader.read_error = 0;
+    reader.at_end = false;
+    reader.next = reader.end = 0;
+    reader.line = 0;
+    reader.header_count = -1;
+    reader.triangles = 0;
+    reader.walls = 0;
+    reader.marked = 0;
+    reader.errors = 0;
+    reader.first_error_line = -1;
+    reader.first_error_rule = RULE_COUNT;
+    reader.first_error[0] = '\0';
+    reader.layout = nullptr;
+    reader.step = 0;
+    reader.record_broken = false;
+    reader.previous_kind = KIND_OTHER;
+}
+
+void reader_error(world_reader &reader, std::int64_t line, world_rule rule, const char *detail)
+{
+    // The first error found is the one to show: the file is read in
+    // order, and the errors of the file as a whole, found at its end, are
+    // often the others' consequences.
+    if (reader.errors++ != 0)
+        return;
+    reader.first_error_line = line;
+    reader.first_error_rule = rule;
+    std::snprintf(reader.first_error, sizeof reader.first_error, "%s", detail);
+}
+
+bool read_record(world_reader &reader, world_record &record)
+{
+    line_info info;
+    while (next_line(reader, info)) {
+        check_line_end(reader, info);
+        classify(reader, info);
+        bool is_record_line = true;
+        if (reader.line == 1)
+            take_header(reader, info, is_record_line);
+        if (!is_record_line)
+            continue;
+        if (info.kind == KIND_TEXTURE)
+            ++reader.triangles;
+        bool done = take_line(reader, info);
+        reader.previous_kind = info.kind;
+        if (done) {
+            record = reader.record;
+            return true;
+        }
+    }
+    if (reader.read_error == 0)
+        finish_file(reader);
+    return false;
+}
+
+std::size_t format_tenths(char *text, std::int64_t tenths)
+{
+    std::uint64_t magnitude = tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths)
+                                         : static_cast<std::uint64_t>(tenths);
+    int n = std::snprintf(text, 24, "%s%llu.%llu", tenths < 0 ? "-" : "",
+                          static_cast<unsigned long long>(magnitude / 10),
+                          static_cast<unsigned long long>(magnitude % 10));
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}

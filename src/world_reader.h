@@ -1,0 +1,96 @@
+// Reading world files back, strictly and in one pass: the line ends, every
+// line's form, the layout of each wall's two triangle records, the
+// triangles agreeing on their wall, and the header's count. Every error
+// comes from one table of rules; the reader keeps the first one found
+// and counts the rest. Memory stays bounded whatever the file's
+// size: one buffer and the record being read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum world_rule {
+    RULE_LINE_END,
+    RULE_LINE_LENGTH,
+    RULE_HEADER,
+    RULE_HEADER_COUNT,
+    RULE_RECORD_START,
+    RULE_MARKER,
+    RULE_TEXTURE,
+    RULE_EMPTY_LINE,
+    RULE_ORIENTATION,
+    RULE_VERTEX,
+    RULE_SAME_TEXTURE,
+    RULE_CORNERS,
+    RULE_ONE_MARKED,
+    RULE_PERFECT_MAZE,
+    RULE_COUNT
+};
+
+struct world_rule_text {
+    const char *name;  // a short name, for tests and for reference
+    const char *rule;  // what the file must do, said as the rule
+};
+
+extern const world_rule_text WORLD_RULES[RULE_COUNT];
+
+constexpr int ALONG_Z = 0;  // orientation 0: a wall along z
+constexpr int ALONG_X = 1;  // orientation 1: a wall along x
+
+// One corner of a triangle, each number in tenths (39.0 is 390).
+struct world_vertex {
+    std::int64_t x, y, z, u, v;
+};
+
+// A wall record as it stands in the file, once it has passed every rule.
+struct world_record {
+    std::int64_t line;  // the line of its first line
+    int orientation;    // ALONG_X or ALONG_Z, from its layout
+    int marker;         // 0 or 1
+    int texture;
+    world_vertex corners[6];  // the two triangles, three corners each
+};
+
+constexpr std::size_t READER_BUFFER_SIZE = std::size_t{64} * 1024;
+constexpr std::size_t READER_LINE_ROOM = 96;  // more than any valid line needs
+
+struct world_reader {
+    int fd;
+    int read_error;           // errno of a failed read, 0 while all is well
+    bool at_end;
+    std::size_t next, end;    // the unread part of `buffer`
+    std::int64_t line;        // the number of the current line
+    std::int64_t header_count;     // -1 without a valid header
+    std::int64_t triangles;        // texture lines seen: one per triangle
+    std::int64_t walls;            // records that passed every rule
+    std::int64_t marked;           // of those, marked ones
+    // Errors: the first one found, with its line and text, and how many.
+    std::int64_t errors;
+    std::int64_t first_error_line;  // 0 for the file as a whole
+    world_rule first_error_rule;
+    char first_error[256];
+    // The record being read: which layout, how far, and what it holds.
+    const int *layout;
+    int step;
+    bool record_broken;
+    int previous_kind;
+    world_record record;
+    std::int64_t corner_lines[6];
+    char text[READER_LINE_ROOM];
+    char buffer[READER_BUFFER_SIZE];
+};
+
+// Starts reading the open file `fd` (the caller closes it).
+void reader_start(world_reader &reader, int fd);
+
+// The next wall record that passes every rule; false at the end of the
+// file or when it cannot be read (reader.read_error). Records that break
+// a rule are counted as errors and skipped.
+bool read_record(world_reader &reader, world_record &record);
+
+// Adds an error found by the reader's user (`line` 0 for the whole file).
+void reader_error(world_reader &reader, std::int64_t line, world_rule rule, const char *detail);
+
+// Writes a number in tenths as the file does ("-3.5", "40.0") into `text`
+// (at least 24 bytes); returns its length.
+std::size_t format_tenths(char *text, std::int64_t tenths);

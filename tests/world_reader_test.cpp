@@ -1,0 +1,184 @@
+// The reader of world files: a table of broken files, one small change to
+// a good file each, every one found by its rule at its line; and the
+// summary of a good file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maze_check.h"
+#include "world_check.h"
+#include "world_reader.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string bytes;
+    for (const std::string &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+const std::string &seed_one()
+{
+    static const std::string bytes = read_file_bytes(MAZE_GOLDEN_DIR "/seed-1-world.txt");
+    return bytes;
+}
+
+TEST(WorldReader, TheSeedOneFileIsAValidPerfectMaze)
+{
+    auto c = check_bytes(seed_one());
+    EXPECT_EQ(c->reader.errors, 0) << c->reader.first_error;
+    EXPECT_EQ(c->reader.header_count, 3360);
+    EXPECT_EQ(c->reader.triangles, 3360);
+    EXPECT_EQ(c->summary.walls, 1680);
+    EXPECT_EQ(c->summary.along_x, 876);
+    ASSERT_TRUE(c->summary.marked_found);
+    EXPECT_EQ(c->summary.marked.line, 16);
+    EXPECT_EQ(c->summary.marked.texture, 9);
+    EXPECT_TRUE(c->summary.maze_checked);
+    EXPECT_TRUE(c->summary.perfect);
+    EXPECT_EQ(c->summary.columns, 39);
+    EXPECT_EQ(c->summary.rows, 40);
+    EXPECT_EQ(c->summary.written_twice, 39);
+    EXPECT_EQ(c->summary.bottom_twice, 39);
+    EXPECT_EQ(c->summary.above_top, 1);
+}
+
+// Each case changes the seed-1 file a little; the first error must be
+// the case's rule, at its line, saying what the case expects.
+TEST(WorldReader, EveryRuleFindsItsFault)
+{
+    // Lines of the seed-1 file (1-based): 1 the header; 2-15 the first
+    // wall, along x (2 empty, 3 marker, 4 texture, 5 orientation, 6-8
+    // vertices, 9 empty, 10 texture, 11 empty, 12 orientation, 13-15
+    // vertices); 16-29 the marked wall.
+    struct broken_case {
+        const char *what;
+        std::function<std::string(std::vector<std::string>)> change;
+        world_rule rule;
+        std::int64_t line;
+        const char *says;
+    };
+    auto set = [](int line, const char *text) {
+        return [=](std::vector<std::string> l) {
+            l[static_cast<std::size_t>(line - 1)] = text;
+            return joined(l);
+        };
+    };
+    auto drop_wall = [](std::vector<std::string> l) {  // the last wall, 14 lines
+        l.resize(l.size() - 14);
+        return joined(l);
+    };
+    const broken_case cases[] = {
+        {"a bare LF", [](std::vector<std::string> l) {
+             std::string b = joined(l);
+             return b.replace(b.find("\r\n", 20), 2, "\n");
+         }, RULE_LINE_END, 3, "LF alone"},
+        {"CR CR LF", set(7, "39.0 0.0 0.0    0.0  0.0\r"), RULE_LINE_END, 7, "CR CR LF"},
+        {"no line end at the end", [](std::vector<std::string> l) {
+             std::string b = joined(l);
+             return b.substr(0, b.size() - 2);
+         }, RULE_LINE_END, 23521, "no line end"},
+        {"a header without a count", set(1, "NUMPOLLIES"), RULE_HEADER, 1, "NUMPOLLIES"},
+        {"a header with a wrong count", set(1, "NUMPOLLIES 3358"), RULE_HEADER_COUNT, 1,
+         "it should read \"NUMPOLLIES 3360\""},
+        {"a wall removed by hand", drop_wall, RULE_HEADER_COUNT, 1,
+         "3360 triangles, but 3358 follow: it should read \"NUMPOLLIES 3358\""},
+        {"a stray line between walls", set(30, "hello"), RULE_RECORD_START, 30, "hello"},
+        {"a marker of 2", set(3, "$ 2"), RULE_MARKER, 3, "not 2"},
+        {"a texture line gone wrong", set(4, "& x"), RULE_TEXTURE, 4, "& x"},
+        {"a texture out of range", [](std::vector<std::string> l) {
+             l[3] = "& 7";
+             l[9] = "& 7";
+             return joined(l);
+         }, RULE_TEXTURE, 4, "not 0 to 4"},
+        {"the marked wall without texture 9", [](std::vector<std::string> l) {
+             l[17] = "& 3";
+             l[23] = "& 3";
+             return joined(l);
+         }, RULE_TEXTURE, 18, "not 9"},
+        {"an empty line missing", set(11, "@ 1"), RULE_EMPTY_LINE, 11, "empty line"},
+        {"the orientation of the other layout", set(5, "@ 0"), RULE_ORIENTATION, 5, "along x"},
+        {"two digits after the point", set(6, "39.00 1.0 0.0    0.0  1.0"), RULE_VERTEX, 6,
+         "vertex line"},
+        {"three spaces before u", set(6, "39.0 1.0 0.0   0.0  1.0"), RULE_VERTEX, 6,
+         "vertex line"},
+        {"the triangles' textures differ", set(10, "& 4"), RULE_SAME_TEXTURE, 10,
+         "4, is not the first's, 3"},
+        {"a corner moved", set(14, "40.0 1.0 1.0    1.0  1.0"), RULE_CORNERS, 14,
+         "\"40.0 1.0 0.0    1.0  1.0\""},
+        {"a texture coordinate changed", set(8, "40.0 0.0 0.0    0.0  0.0"), RULE_CORNERS, 8,
+         "\"40.0 0.0 0.0    1.0  0.0\""},
+        {"no wall marked", [](std::vector<std::string> l) {
+             l[16] = "$ 0";
+             l[17] = "& 3";
+             l[23] = "& 3";
+             return joined(l);
+         }, RULE_ONE_MARKED, 0, "0 walls are marked"},
+    };
+    for (const broken_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = check_bytes(c.change(lines_of(seed_one())));
+        EXPECT_GE(result->reader.errors, 1);
+        EXPECT_EQ(std::string(WORLD_RULES[result->reader.first_error_rule].name),
+                  WORLD_RULES[c.rule].name);
+        EXPECT_EQ(result->reader.first_error_line, c.line);
+        EXPECT_NE(std::string(result->reader.first_error).find(c.says), std::string::npos)
+            << result->reader.first_error;
+    }
+}
+
+// Walls that are well formed but do not make a perfect maze.
+TEST(WorldReader, WallsThatAreNoPerfectMaze)
+{
+    std::vector<std::string> lines = lines_of(seed_one());
+    // Find an inner wall along z (x between 2 and 39) and move it onto the
+    // far border's place at that row: one opening too many and a wall twice.
+    std::size_t at = 0;
+    for (std::size_t i = 1; i + 13 < lines.size(); ++i)
+        if (lines[i].rfind("$ 0", 0) == 0 && lines[i + 3] == "@ 0" &&
+            lines[i + 4].rfind("2", 0) == 0 && lines[i + 4].find(".0 1.0 ") == 2) {
+            at = i;
+            break;
+        }
+    ASSERT_NE(at, 0u);
+    std::vector<std::string> gone(lines.begin(), lines.begin() + static_cast<long>(at));
+    gone.insert(gone.end(), lines.begin() + static_cast<long>(at) + 14, lines.end());
+    gone[0] = "NUMPOLLIES 3358";
+    auto result = check_bytes(joined(gone));
+    EXPECT_EQ(result->reader.errors, 1);
+    EXPECT_EQ(result->reader.first_error_rule, RULE_PERFECT_MAZE);
+    EXPECT_NE(std::string(result->reader.first_error).find("second path"), std::string::npos)
+        << result->reader.first_error;
+    EXPECT_FALSE(result->summary.perfect);
+}
+
+// Errors after the first are counted: the reader finds its way back to
+// the next wall after each broken one.
+TEST(WorldReader, CountsEveryBrokenWall)
+{
+    std::vector<std::string> lines = lines_of(seed_one());
+    for (int wall : {0, 10, 20})
+        lines[static_cast<std::size_t>(1 + 14 * wall + 5)] = "broken";
+    auto result = check_bytes(joined(lines));
+    EXPECT_EQ(result->reader.errors, 3);
+    EXPECT_EQ(result->reader.first_error_line, 7);
+}
+
+}  // namespace
