@@ -34,6 +34,7 @@ cannot_run() {
         echo "skipped: $1"
     fi
 }
+not() { ! "$@" >/dev/null 2>&1; }  # not COMMAND...: COMMAND fails
 finish() {
     echo "$passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ] || exit 1

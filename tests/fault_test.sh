@@ -23,7 +23,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 is_root() { [ "$(id -u)" = 0 ]; }
 not_grep() { ! grep -q "$@"; }
-not() { ! "$@" >/dev/null 2>&1; }
 
 # --- permissions and read-only disks ------------------------------------
 

@@ -30,12 +30,16 @@ while read -r package path; do
     check "the $package package holds $path" holds "$package" "$path"
 done <<'CONTENTS'
 deb usr/bin/maze
+deb usr/bin/maze-world
 deb usr/share/man/man1/maze.1.gz
+deb usr/share/man/man1/maze-world.1.gz
 deb usr/share/doc/maze/README.md
 deb usr/share/doc/maze/copyright
 deb usr/share/doc/maze/changelog.gz
 zip maze.exe
+zip maze-world.exe
 zip maze.html
+zip maze-world.html
 zip README.md
 zip LICENSE
 CONTENTS
@@ -71,8 +75,12 @@ if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null; then
     check "the installed maze writes the world file and picture of its second" matches_seed "$dir"
     page=$(MANPAGER=cat MANWIDTH=80 man maze 2>/dev/null)
     check "man maze shows the page" grep -q 'maze - make a random perfect maze' <<<"$page"
+    page=$(MANPAGER=cat MANWIDTH=80 man maze-world 2>/dev/null)
+    check "man maze-world shows the page" grep -q 'maze-world - check' <<<"$page"
+    (cd "$dir" && /usr/bin/maze-world check Data/Custom.txt >/dev/null)
+    check "the installed maze-world checks the installed maze's file" [ $? = 0 ]
     dpkg -r maze >/dev/null
-    check "the Debian package removes cleanly" [ ! -e /usr/bin/maze ]
+    check "the Debian package removes cleanly" [ ! -e /usr/bin/maze -a ! -e /usr/bin/maze-world ]
 else
     cannot_run "installing the Debian package (needs root and dpkg)"
 fi
