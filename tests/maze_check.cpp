@@ -1,7 +1,6 @@
 #include "maze_check.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fcntl.h>
 #include <cstdio>
 #include <deque>
@@ -387,22 +386,20 @@ std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t li
 
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
 {
-    auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("maze-check-" + std::to_string(tick) + ".txt"))
-                           .string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-    }
+    // A file of this process's own, made exclusively: test programs run
+    // at once must never share one.
+    capture_file file("maze-check");
+    std::size_t done = 0;
+    if (write_all(file.file.fd, bytes.data(), bytes.size(), nullptr, done) != 0)
+        throw std::runtime_error("cannot write " + std::string(file.file.temporary));
     auto result = std::make_unique<checked_world>();
-    int fd = open(path.c_str(), O_RDONLY
+    int fd = open(file.file.temporary, O_RDONLY
 #ifdef _WIN32
-                                    | O_BINARY
+                                           | O_BINARY
 #endif
     );
     if (fd < 0)
-        throw std::runtime_error("cannot read " + path);
+        throw std::runtime_error("cannot read " + std::string(file.file.temporary));
     reader_start(result->reader, fd);
     bool read = check_world(result->reader, result->summary);
 #ifdef _WIN32
@@ -410,8 +407,7 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
 #else
     close(fd);
 #endif
-    std::filesystem::remove(path);
     if (!read)
-        throw std::runtime_error("cannot check " + path);
+        throw std::runtime_error("cannot check " + std::string(file.file.temporary));
     return result;
 }
