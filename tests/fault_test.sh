@@ -10,7 +10,8 @@
 #   MAZE_SEEDED     the test tool that writes the output of a given seed
 #   MAZE_LARGE      the program built with a large maze, whose runs last
 #                   long enough to be interrupted
-#   FAILING_MALLOC  a library to preload that makes every allocation fail
+#   FAILING_MALLOC  a library to preload that makes every allocation fail,
+#                   or "-" in a sanitizer build, whose allocator is its own
 # Some cases need root (mounting, switching to an unprivileged user); in
 # CI every case must run.
 
@@ -18,7 +19,8 @@ set -u
 maze=$(realpath "$1")
 seeded=$(realpath "$2")
 large=$(realpath "$3")
-failing_malloc=${4:+$(realpath "$4")}
+failing_malloc=${4:-}
+[ -z "$failing_malloc" ] || [ "$failing_malloc" = - ] || failing_malloc=$(realpath "$failing_malloc")
 source "$(dirname "$0")/e2e_lib.sh"
 
 is_root() { [ "$(id -u)" = 0 ]; }
@@ -361,7 +363,9 @@ done
 if command -v strace >/dev/null; then
     dir=$(fresh sync-order)
     plant_old_world "$dir"
-    run_in "$dir" strace -o "$dir/.trace" -e trace=openat,fsync,close,rename "$maze"
+    # LeakSanitizer, in a sanitizer build, cannot run under a tracer.
+    run_in "$dir" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        strace -o "$dir/.trace" -e trace=openat,fsync,close,rename "$maze"
     # The order of the calls that matter, with the descriptors resolved.
     order=$(awk '
         /^openat\(.*Custom\.txt\.[0-9a-f]+\.tmp"/ { sub(/.*= /, ""); tmp = $0 }
@@ -380,7 +384,9 @@ fi
 
 # Once it has started, a run needs no memory it has not got: with every
 # allocation failing, it still writes its world file and picture whole.
-if [ -n "$failing_malloc" ]; then
+if [ "$failing_malloc" = - ]; then
+    echo "not run here: every allocation failing (the sanitizers' allocator cannot be replaced)"
+elif [ -n "$failing_malloc" ]; then
     check "the allocation-failing library makes other programs fail" \
         not env LD_PRELOAD="$failing_malloc" sort /etc/passwd
     dir=$(fresh no-memory)
