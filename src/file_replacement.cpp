@@ -39,8 +39,9 @@ void temporary_name(char *name, const char *target, std::uint64_t salt)
 {
     static const char hex[] = "0123456789abcdef";
     std::size_t length = std::strlen(target);
-    std::memcpy(name, target, length);
-    char *p = name + length;
+    char *p = name;
+    for (std::size_t i = 0; i < length; ++i)
+        *p++ = target[i];
     *p++ = '.';
     for (int i = 0; i < 12; ++i)
         *p++ = hex[(salt >> (4 * i)) & 0xF];

@@ -131,6 +131,7 @@ void report(bool stderr_usable, bool picture_done, const char *format, ...)
                                run.picture.sent != 0 && !picture_done ? "\n" : "", program_name);
     std::va_list arguments;
     va_start(arguments, format);
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start is called just above
     length += std::vsnprintf(line + length, sizeof line - static_cast<std::size_t>(length) - 1,
                              format, arguments);
     va_end(arguments);

@@ -72,13 +72,13 @@ int close_fd(int fd)
 
 int usage_error(const char *problem, const char *argument = "")
 {
-    std::fprintf(stderr, "%s: %s%s\n%s", PROGRAM, problem, argument, USAGE);
+    (void)std::fprintf(stderr, "%s: %s%s\n%s", PROGRAM, problem, argument, USAGE);
     return 2;
 }
 
 int fail(const char *path, int error)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path, std::strerror(error));
+    (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path, std::strerror(error));
     return 2;
 }
 
@@ -86,12 +86,12 @@ int fail(const char *path, int error)
 void report_errors(const char *path, const world_reader &reader, std::FILE *stream)
 {
     if (reader.first_error_line > 0)
-        std::fprintf(stream, "%s:%lld: %s\n", path, static_cast<long long>(reader.first_error_line),
+        (void)std::fprintf(stream, "%s:%lld: %s\n", path, static_cast<long long>(reader.first_error_line),
                      reader.first_error);
     else
-        std::fprintf(stream, "%s: %s\n", path, reader.first_error);
+        (void)std::fprintf(stream, "%s: %s\n", path, reader.first_error);
     if (reader.errors > 1)
-        std::fprintf(stream, "%s: and %lld more error%s\n", path,
+        (void)std::fprintf(stream, "%s: and %lld more error%s\n", path,
                      static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
 }
 
@@ -122,16 +122,16 @@ int check(const char *path)
         report_errors(path, reader, stdout);
         return std::fflush(stdout) == 0 ? 1 : 2;
     }
-    std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and %lld "
+    (void)std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and %lld "
                 "along z\n",
                 path, static_cast<long long>(reader.triangles), static_cast<long long>(summary.walls),
                 static_cast<long long>(summary.along_x),
                 static_cast<long long>(summary.walls - summary.along_x));
-    std::printf("textures:");
+    (void)std::printf("textures:");
     for (int t = 0; t <= 9; ++t)
         if (summary.textures[t] != 0)
-            std::printf(" %d (%lld walls)", t, static_cast<long long>(summary.textures[t]));
-    std::printf("\n");
+            (void)std::printf(" %d (%lld walls)", t, static_cast<long long>(summary.textures[t]));
+    (void)std::printf("\n");
     const world_vertex &start = summary.marked.corners[0];
     const world_vertex &end = summary.marked.corners[2];
     char numbers[4][24];
@@ -139,23 +139,23 @@ int check(const char *path)
     format_tenths(numbers[1], start.z);
     format_tenths(numbers[2], end.x);
     format_tenths(numbers[3], end.z);
-    std::printf("marked wall: line %lld, along %s from (%s, %s) to (%s, %s), texture %d\n",
+    (void)std::printf("marked wall: line %lld, along %s from (%s, %s) to (%s, %s), texture %d\n",
                 static_cast<long long>(summary.marked.line),
                 summary.marked.orientation == ALONG_X ? "x" : "z", numbers[0], numbers[1],
                 numbers[2], numbers[3], summary.marked.texture);
     if (!summary.on_grid) {
-        std::printf("the walls are not all on the unit grid: no maze to check\n");
+        (void)std::printf("the walls are not all on the unit grid: no maze to check\n");
     } else {
-        std::printf("written twice: %lld walls (%lld of them on the bottom border, which maze "
+        (void)std::printf("written twice: %lld walls (%lld of them on the bottom border, which maze "
                     "writes twice)\n",
                     static_cast<long long>(summary.written_twice),
                     static_cast<long long>(summary.bottom_twice));
         if (summary.outside != 0)
-            std::printf("beyond the borders: %lld walls (%lld of them the far border's wall "
+            (void)std::printf("beyond the borders: %lld walls (%lld of them the far border's wall "
                         "above the top, which maze writes)\n",
                         static_cast<long long>(summary.outside),
                         static_cast<long long>(summary.above_top));
-        std::printf("a perfect maze of %lld by %lld cells: one path between any two cells\n",
+        (void)std::printf("a perfect maze of %lld by %lld cells: one path between any two cells\n",
                     static_cast<long long>(summary.columns), static_cast<long long>(summary.rows));
     }
     return std::fflush(stdout) == 0 ? 0 : 2;
@@ -317,11 +317,11 @@ int run(int argc, char **argv)
         return usage_error("a command is missing");
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::printf("%s%s", USAGE, HELP);
+        (void)std::printf("%s%s", USAGE, HELP);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
     if (command == "--version") {
-        std::printf("maze-world %s (mazes of %d by %d cells)\n", MAZE_VERSION,
+        (void)std::printf("maze-world %s (mazes of %d by %d cells)\n", MAZE_VERSION,
                     static_cast<int>(MAZE_COLUMNS), static_cast<int>(MAZE_ROWS));
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
@@ -363,7 +363,7 @@ int main(int argc, char **argv)
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, std::strerror(ENOMEM));
+        (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, std::strerror(ENOMEM));
         return 2;
     }
 }

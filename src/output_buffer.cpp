@@ -92,6 +92,7 @@ void output_format(output_buffer &out, const char *format, ...)
     char *p = output_reserve(out, 1024);
     std::va_list arguments;
     va_start(arguments, format);
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start is called just above
     int length = std::vsnprintf(p, 1024, format, arguments);
     va_end(arguments);
     if (length > 0)

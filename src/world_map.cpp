@@ -19,6 +19,7 @@ std::int64_t label_step(std::int64_t count)
 {
     static const std::int64_t steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
     for (std::int64_t step : steps)
+        // cppcheck-suppress useStlAlgorithm
         if (count / step <= 50)
             return step;
     return count / 50 + 1;
@@ -139,6 +140,7 @@ bool write_map(world_reader &reader, output_buffer &out)
                       static_cast<long long>(counts[t]));
     }
     for (const map_wall &w : walls)
+        // cppcheck-suppress useStlAlgorithm
         if (w.marked) {
             y += 22;
             output_format(out,
