@@ -101,11 +101,12 @@ fi
 
 # --- signals in the middle of writing --------------------------------------
 
-# start_large DIR: starts the large build in DIR and waits until it has
-# written part of its temporary file. Sets `pid`.
+# start_large DIR: starts the large build in DIR, with every signal at its
+# default (a shell's background job ignores SIGINT, and so would the run),
+# and waits until it has written part of its temporary file. Sets `pid`.
 start_large() {
     local dir=$1 i
-    (cd "$dir" && exec "$large" >"$dir/.stdout" 2>"$dir/.stderr") &
+    (cd "$dir" && exec env --default-signal "$large" >"$dir/.stdout" 2>"$dir/.stderr") &
     pid=$!
     for ((i = 0; i < 2000; i++)); do
         [ -n "$(find "$dir/Data" -name '*.tmp' -size +0 -print -quit)" ] && return 0
