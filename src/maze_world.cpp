@@ -58,6 +58,7 @@ const char HELP[] =
     "A world file's second is its modification time, or the second before it\n"
     "(stat -c %Y Data/Custom.txt).\n";
 
+world_reader reader;
 output_buffer out;
 output_buffer side;  // the model's material file
 
@@ -83,7 +84,7 @@ int fail(const char *path, int error)
 }
 
 // The first error of an invalid file, where it is, and how many more.
-void report_errors(const char *path, const world_reader &reader, std::FILE *stream)
+void report_errors(const char *path, std::FILE *stream)
 {
     if (reader.first_error_line > 0)
         (void)std::fprintf(stream, "%s:%lld: %s\n", path, static_cast<long long>(reader.first_error_line),
@@ -95,7 +96,16 @@ void report_errors(const char *path, const world_reader &reader, std::FILE *stre
                      static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
 }
 
-int open_world(const char *path, world_reader &reader)
+// A file that map or export could not use: unreadable (2) or invalid (1).
+int unusable(const char *path)
+{
+    if (reader.read_error != 0)
+        return fail(path, reader.read_error);
+    report_errors(path, stderr);
+    return 1;
+}
+
+int open_world(const char *path)
 {
     int fd = open(path, O_RDONLY
 #ifdef _WIN32
@@ -109,9 +119,8 @@ int open_world(const char *path, world_reader &reader)
 
 int check(const char *path)
 {
-    static world_reader reader;
     static world_summary summary;
-    int fd = open_world(path, reader);
+    int fd = open_world(path);
     if (fd < 0)
         return fail(path, errno);
     bool read = check_world(reader, summary);
@@ -119,7 +128,7 @@ int check(const char *path)
     if (!read)
         return fail(path, reader.read_error != 0 ? reader.read_error : ENOMEM);
     if (reader.errors != 0) {
-        report_errors(path, reader, stdout);
+        report_errors(path, stdout);
         return std::fflush(stdout) == 0 ? 1 : 2;
     }
     (void)std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and %lld "
@@ -201,8 +210,7 @@ void abandon_output(output_file &o)
 
 int map(const char *path, const char *svg)
 {
-    static world_reader reader;
-    int fd = open_world(path, reader);
+    int fd = open_world(path);
     if (fd < 0)
         return fail(path, errno);
     output_file o;
@@ -214,10 +222,7 @@ int map(const char *path, const char *svg)
     close_fd(fd);
     if (!drawn) {
         abandon_output(o);
-        if (reader.read_error != 0)
-            return fail(path, reader.read_error);
-        report_errors(path, reader, stderr);
-        return 1;
+        return unusable(path);
     }
     if (int error = finish_output(o, out))
         return fail(svg != nullptr ? svg : "standard output", error);
@@ -226,7 +231,6 @@ int map(const char *path, const char *svg)
 
 int export_model(const char *path, const char *obj_path)
 {
-    static world_reader reader;
     std::string mtl_path = obj_path;
     std::size_t dot = mtl_path.rfind('.');
     std::size_t slash = mtl_path.find_last_of("/\\");
@@ -235,7 +239,7 @@ int export_model(const char *path, const char *obj_path)
     mtl_path += ".mtl";
     std::string mtl_name = slash == std::string::npos ? mtl_path : mtl_path.substr(slash + 1);
 
-    int fd = open_world(path, reader);
+    int fd = open_world(path);
     if (fd < 0)
         return fail(path, errno);
     output_file obj, mtl;
@@ -248,10 +252,7 @@ int export_model(const char *path, const char *obj_path)
     close_fd(fd);
     if (!written) {
         abandon_output(obj);
-        if (reader.read_error != 0)
-            return fail(path, reader.read_error);
-        report_errors(path, reader, stderr);
-        return 1;
+        return unusable(path);
     }
     if (int error = open_output(mtl, side, mtl_path.c_str())) {
         abandon_output(obj);
@@ -270,7 +271,8 @@ int export_model(const char *path, const char *obj_path)
 // Days from 1970-01-01 to the given date of the Gregorian calendar.
 std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d)
 {
-    y -= m <= 2;
+    if (m <= 2)
+        --y;
     std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     std::int64_t yoe = y - era * 400;
     std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
@@ -278,23 +280,45 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d)
     return era * 146097 + doe - 719468;
 }
 
+// The number that `count` digits at `text` make, or -1.
+int digits_at(const char *text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A time as YYYY-MM-DDTHH:MM:SSZ (UTC), every separator in its place.
+bool parse_iso_time(const char *text, std::int64_t *second)
+{
+    static const char form[] = "0000-00-00T00:00:00Z";
+    if (std::strlen(text) != sizeof form - 1)
+        return false;
+    for (std::size_t i = 0; form[i] != '\0'; ++i)
+        if (form[i] != '0' && text[i] != form[i])
+            return false;
+    int y = digits_at(text, 4), mo = digits_at(text + 5, 2), d = digits_at(text + 8, 2);
+    int h = digits_at(text + 11, 2), mi = digits_at(text + 14, 2), s = digits_at(text + 17, 2);
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 60)
+        return false;
+    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > month_days[mo - 1] || (mo == 2 && d == 29 && !leap))
+        return false;
+    *second = days_from_civil(y, mo, d) * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + s;
+    return true;
+}
+
 // Whole seconds since 1970 (UTC), or YYYY-MM-DDTHH:MM:SSZ.
 bool parse_second(const char *text, std::int64_t &second)
 {
-    int y, mo, d, h, mi, s;
-    char zone = 0, end = 0;
-    if (std::strlen(text) == 20 &&
-        std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &y, &mo, &d, &h, &mi, &s, &zone, &end) ==
-            7 &&
-        zone == 'Z' && text[4] == '-' && text[7] == '-' && mo >= 1 && mo <= 12 && d >= 1 &&
-        d <= 31 && h <= 23 && mi <= 59 && s <= 60) {
-        static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-        if (d > month_days[mo - 1] || (mo == 2 && d == 29 && !leap))
-            return false;
-        second = days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
-        return true;
-    }
+    if (std::strlen(text) == 20 && text[4] == '-')
+        return parse_iso_time(text, &second);
     const char *p = text;
     bool negative = *p == '-';
     if (negative)

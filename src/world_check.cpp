@@ -70,7 +70,8 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
         const grid_wall &w = walls[i];
         if (i > 0 && w == walls[i - 1]) {
             ++summary.written_twice;
-            summary.bottom_twice += w.orientation == ALONG_X && w.z == 0;
+            if (w.orientation == ALONG_X && w.z == 0)
+                ++summary.bottom_twice;
             continue;
         }
         if (w.orientation == ALONG_X && w.x >= 1 && w.x <= columns && w.z >= 0 && w.z <= rows) {
@@ -80,21 +81,22 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
             along_z[static_cast<std::size_t>(w.z) * (c + 1) + static_cast<std::size_t>(w.x - 1)] = 1;
         } else {
             ++summary.outside;
-            summary.above_top += w.orientation == ALONG_Z && w.x == columns + 1 && w.z == rows;
+            if (w.orientation == ALONG_Z && w.x == columns + 1 && w.z == rows)
+                ++summary.above_top;
         }
     }
     auto x_wall = [&](std::size_t x, std::size_t z) { return along_x[z * c + x - 1] != 0; };
     auto z_wall = [&](std::size_t x, std::size_t z) { return along_z[z * (c + 1) + x - 1] != 0; };
     for (std::size_t x = 1; x <= c; ++x)
         if (!x_wall(x, 0) || !x_wall(x, r)) {
-            std::snprintf(detail, sizeof detail, "the %s border has no wall at x = %zu",
+            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at x = %zu",
                           x_wall(x, 0) ? "top" : "bottom", x);
             maze_problem(reader, summary, detail);
             return;
         }
     for (std::size_t z = 0; z < r; ++z)
         if (!z_wall(1, z) || !z_wall(c + 1, z)) {
-            std::snprintf(detail, sizeof detail, "the %s border has no wall at z = %zu",
+            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at z = %zu",
                           z_wall(1, z) ? "far" : "near", z);
             maze_problem(reader, summary, detail);
             return;
@@ -107,7 +109,7 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
         std::int64_t ra = find(parent, static_cast<std::int64_t>(a));
         std::int64_t rb = find(parent, static_cast<std::int64_t>(b));
         if (ra == rb) {
-            std::snprintf(detail, sizeof detail,
+            (void)std::snprintf(detail, sizeof detail,
                           "the open wall at x = %zu, z = %zu makes a second path between two "
                           "cells",
                           x, z);
@@ -130,10 +132,10 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
             }
         }
     if (joined != columns * rows - 1) {
-        std::snprintf(detail, sizeof detail,
+        (void)std::snprintf(detail, sizeof detail,
                       "the walls split the %lld cells into %lld parts with no path between them",
-                      static_cast<long long>(columns * rows),
-                      static_cast<long long>(columns * rows - joined));
+                      static_cast<long long>(columns) * rows,
+                      static_cast<long long>(columns) * rows - joined);
         maze_problem(reader, summary, detail);
         return;
     }
@@ -151,7 +153,8 @@ bool check_world(world_reader &reader, world_summary &summary)
         world_record record;
         while (read_record(reader, record)) {
             ++summary.walls;
-            summary.along_x += record.orientation == ALONG_X;
+            if (record.orientation == ALONG_X)
+                ++summary.along_x;
             ++summary.textures[record.texture];
             if (record.marker == 1 && !summary.marked_found) {
                 summary.marked_found = true;
@@ -172,7 +175,7 @@ bool check_world(world_reader &reader, world_summary &summary)
             return false;
         if (reader.marked != 1) {
             char detail[80];
-            std::snprintf(detail, sizeof detail, "%lld walls are marked, not one",
+            (void)std::snprintf(detail, sizeof detail, "%lld walls are marked, not one",
                           static_cast<long long>(reader.marked));
             reader_error(reader, 0, RULE_ONE_MARKED, detail);
         }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <new>
 #include <tuple>
@@ -36,11 +37,17 @@ struct model_indices {
     std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::int64_t> normals;
 };
 
-void put_tenths(output_buffer &out, std::int64_t tenths)
+// A line of the model: its key ("v", "vt") and numbers given in tenths.
+void put_numbers(output_buffer &out, const char *key, const std::int64_t *tenths, int count)
 {
-    char text[24];
-    std::size_t length = format_tenths(text, tenths);
-    output_text(out, text, length);
+    output_text(out, key, std::strlen(key));
+    for (int i = 0; i < count; ++i) {
+        char text[1 + 24];
+        text[0] = ' ';
+        std::size_t length = format_tenths(text + 1, tenths[i]);
+        output_text(out, text, length + 1);
+    }
+    output_text(out, "\n", 1);
 }
 
 std::int64_t position(model_indices &m, output_buffer &obj, const world_vertex &v)
@@ -51,13 +58,8 @@ std::int64_t position(model_indices &m, output_buffer &obj, const world_vertex &
         return found->second;
     std::int64_t index = static_cast<std::int64_t>(m.positions.size()) + 1;
     m.positions.emplace(p, index);
-    output_text(obj, "v ", 2);
-    put_tenths(obj, v.x);
-    output_text(obj, " ", 1);
-    put_tenths(obj, v.y);
-    output_text(obj, " ", 1);
-    put_tenths(obj, v.z);
-    output_text(obj, "\n", 1);
+    const std::int64_t numbers[3] = {v.x, v.y, v.z};
+    put_numbers(obj, "v", numbers, 3);
     return index;
 }
 
@@ -69,11 +71,8 @@ std::int64_t texture_point(model_indices &m, output_buffer &obj, const world_ver
         return found->second;
     std::int64_t index = static_cast<std::int64_t>(m.texture_points.size()) + 1;
     m.texture_points.emplace(key, index);
-    output_text(obj, "vt ", 3);
-    put_tenths(obj, v.u);
-    output_text(obj, " ", 1);
-    put_tenths(obj, v.v);
-    output_text(obj, "\n", 1);
+    const std::int64_t numbers[2] = {v.u, v.v};
+    put_numbers(obj, "vt", numbers, 2);
     return index;
 }
 
@@ -134,7 +133,7 @@ bool write_obj(world_reader &reader, output_buffer &obj, const char *mtl_name,
         while (read_record(reader, record)) {
             ++textures[record.texture];
             for (int triangle = 0; triangle < 2; ++triangle) {
-                const world_vertex *corners = record.corners + 3 * triangle;
+                const world_vertex *corners = triangle == 0 ? record.corners : record.corners + 3;
                 std::vector<std::int32_t> &face = faces[record.texture];
                 std::int64_t vn = normal(m, obj, corners);
                 for (int k = 0; k < 3; ++k) {
@@ -168,8 +167,8 @@ void write_mtl(output_buffer &mtl, const std::int64_t textures[10])
     for (int t = 0; t < 10; ++t) {
         if (textures[t] == 0)
             continue;
-        unsigned r = 0, g = 0, b = 0;
-        std::sscanf(texture_colour(t), "#%2x%2x%2x", &r, &g, &b);
+        unsigned colour = texture_colour(t);
+        double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
         output_format(mtl,
                       "\nnewmtl texture_%d\nKa 0.1 0.1 0.1\nKd %.3f %.3f %.3f\nKs 0 0 0\nd 1\n"
                       "illum 1\n",

@@ -27,11 +27,10 @@ std::int64_t label_step(std::int64_t count)
 
 }  // namespace
 
-const char *texture_colour(int texture)
+unsigned texture_colour(int texture)
 {
-    static const char *const colours[10] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd",
-                                            "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22",
-                                            "#17becf", "#d62728"};
+    static const unsigned colours[10] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0x9467bd, 0x8c564b,
+                                         0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf, 0xd62728};
     return colours[texture >= 0 && texture <= 9 ? texture : 6];
 }
 
@@ -45,7 +44,8 @@ bool write_map(world_reader &reader, output_buffer &out)
             const world_vertex &start = record.corners[0];
             const world_vertex &end = record.corners[2];
             walls.push_back({start.x, start.z, end.x, end.z, record.texture, record.marker == 1});
-            counts[record.texture] += record.marker == 0;
+            if (record.marker == 0)
+                ++counts[record.texture];
         }
     } catch (const std::bad_alloc &) {
         reader.read_error = ENOMEM;
@@ -94,7 +94,7 @@ bool write_map(world_reader &reader, output_buffer &out)
                   "text { font-family: sans-serif; font-size: 10px; fill: #333333; }\n",
                   width, height, width, height, static_cast<long long>(walls.size()));
     for (int t = 0; t <= 9; ++t)
-        output_format(out, "line.t%d { stroke: %s; }\n", t, texture_colour(t));
+        output_format(out, "line.t%d { stroke: #%06x; }\n", t, texture_colour(t));
     output_format(out, "</style>\n<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n");
 
     // Column numbers above and below, row numbers left and right, each at

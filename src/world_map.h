@@ -17,5 +17,5 @@ constexpr int MAP_MARGIN = 40;
 // or has errors (the reader's say which), writing nothing.
 bool write_map(world_reader &reader, output_buffer &out);
 
-// The colour of a texture number, as "#rrggbb", for the map and the model.
-const char *texture_colour(int texture);
+// The colour of a texture number, as 0xrrggbb, for the map and the model.
+unsigned texture_colour(int texture);

@@ -266,7 +266,7 @@ bool check_corners(world_reader &r)
             format_tenths(numbers[3], e.u);
             format_tenths(numbers[4], e.v);
             char detail[200];
-            std::snprintf(detail, sizeof detail,
+            (void)std::snprintf(detail, sizeof detail,
                           "this corner is not where the wall's unit square puts it, which is "
                           "\"%s %s %s    %s  %s\"",
                           numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]);
@@ -286,7 +286,7 @@ bool finish_record(world_reader &r)
         bool marked = w.marker == 1;
         if ((marked && w.texture != 9) || (!marked && w.texture > 4)) {
             char detail[120];
-            std::snprintf(detail, sizeof detail, marked ? "the marked wall's texture is %d, not 9"
+            (void)std::snprintf(detail, sizeof detail, marked ? "the marked wall's texture is %d, not 9"
                                                         : "a wall's texture is %d, not 0 to 4",
                           w.texture);
             reader_error(r, w.line + (w.orientation == ALONG_X ? 2 : 1), RULE_TEXTURE, detail);
@@ -319,7 +319,7 @@ bool take_line(world_reader &r, const line_info &info)
         } else {
             if (!resyncing) {
                 quoted(r, line, sizeof line);
-                std::snprintf(detail, sizeof detail,
+                (void)std::snprintf(detail, sizeof detail,
                               "a wall's record starts with an empty line or a marker line, "
                               "not \"%s\"",
                               line);
@@ -332,7 +332,7 @@ bool take_line(world_reader &r, const line_info &info)
     int expected = r.layout[r.step];
     if (info.kind != expected) {
         quoted(r, line, sizeof line);
-        std::snprintf(detail, sizeof detail, "%s belongs here, not \"%s\"", kind_text(expected),
+        (void)std::snprintf(detail, sizeof detail, "%s belongs here, not \"%s\"", kind_text(expected),
                       line);
         reader_error(r, r.line, kind_rule(expected), detail);
         r.layout = nullptr;
@@ -344,7 +344,7 @@ bool take_line(world_reader &r, const line_info &info)
     case KIND_MARKER:
         r.record.marker = info.value;
         if (info.value > 1) {
-            std::snprintf(detail, sizeof detail, "the marker is 0 or 1, not %d", info.value);
+            (void)std::snprintf(detail, sizeof detail, "the marker is 0 or 1, not %d", info.value);
             broken(r, RULE_MARKER, detail);
         }
         break;
@@ -352,7 +352,7 @@ bool take_line(world_reader &r, const line_info &info)
         if (r.record.texture < 0) {
             r.record.texture = info.value;
         } else if (info.value != r.record.texture) {
-            std::snprintf(detail, sizeof detail,
+            (void)std::snprintf(detail, sizeof detail,
                           "the second triangle's texture, %d, is not the first's, %d", info.value,
                           r.record.texture);
             broken(r, RULE_SAME_TEXTURE, detail);
@@ -360,7 +360,7 @@ bool take_line(world_reader &r, const line_info &info)
         break;
     case KIND_ORIENTATION:
         if (info.value != r.record.orientation) {
-            std::snprintf(detail, sizeof detail,
+            (void)std::snprintf(detail, sizeof detail,
                           "this record is laid out as a wall along %s, so its orientation is %d, "
                           "not %d",
                           r.record.orientation == ALONG_X ? "x" : "z", r.record.orientation,
@@ -400,7 +400,7 @@ void take_header(world_reader &r, const line_info &info, bool &is_record_line)
     char line[64];
     char detail[200];
     quoted(r, line, sizeof line);
-    std::snprintf(detail, sizeof detail,
+    (void)std::snprintf(detail, sizeof detail,
                   "the first line is \"NUMPOLLIES\" and the number of triangles, not \"%s\"", line);
     reader_error(r, r.line, RULE_HEADER, detail);
     // A file without its header is read from its first line on.
@@ -427,7 +427,7 @@ void finish_file(world_reader &r)
     }
     if (r.header_count >= 0 && r.header_count != r.triangles) {
         char detail[200];
-        std::snprintf(detail, sizeof detail,
+        (void)std::snprintf(detail, sizeof detail,
                       "the header declares %lld triangles, but %lld follow: it should read "
                       "\"NUMPOLLIES %lld\"",
                       static_cast<long long>(r.header_count), static_cast<long long>(r.triangles),
@@ -468,7 +468,7 @@ void reader_error(world_reader &reader, std::int64_t line, world_rule rule, cons
         return;
     reader.first_error_line = line;
     reader.first_error_rule = rule;
-    std::snprintf(reader.first_error, sizeof reader.first_error, "%s", detail);
+    (void)std::snprintf(reader.first_error, sizeof reader.first_error, "%s", detail);
 }
 
 bool read_record(world_reader &reader, world_record &record)
