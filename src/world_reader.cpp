@@ -130,39 +130,52 @@ bool next_line(world_reader &r, line_info &info)
 }
 
 // A number as "%.1f" prints it: an optional '-', digits without a leading
-// zero, the point and one digit; in tenths.
-bool parse_tenths(const char *&p, std::int64_t &tenths)
+// zero, the point and one digit; in tenths. Returns the text after it, or
+// null. This and parse_vertex run for most of a file's bytes.
+const char *parse_tenths(const char *p, std::int64_t &tenths)
 {
     bool negative = *p == '-';
     if (negative)
         ++p;
     const char *first = p;
     std::int64_t value = 0;
-    while (*p >= '0' && *p <= '9' && p - first < 15)
-        value = value * 10 + (*p++ - '0');
-    if (p == first || (p - first > 1 && *first == '0') || *p != '.' || p[1] < '0' || p[1] > '9')
-        return false;
+    for (unsigned digit; (digit = static_cast<unsigned>(*p - '0')) < 10 && p - first < 16; ++p)
+        value = value * 10 + digit;
+    std::ptrdiff_t digits = p - first;
+    if (digits == 0 || digits > 15 || (digits > 1 && *first == '0') || p[0] != '.' ||
+        static_cast<unsigned>(p[1] - '0') >= 10)
+        return nullptr;
     value = value * 10 + (p[1] - '0');
-    p += 2;
     if (negative && value == 0)
-        return false;
+        return nullptr;
     tenths = negative ? -value : value;
-    return true;
+    return p + 2;
 }
 
+// y, u and v are 0.0 or 1.0 in every wall; these are read at a glance.
+const char *zero_or_one(const char *p, std::int64_t &tenths)
+{
+    if ((p[0] == '0' || p[0] == '1') && p[1] == '.' && p[2] == '0' &&
+        static_cast<unsigned>(p[3] - '0') >= 10) {
+        tenths = p[0] == '1' ? 10 : 0;
+        return p + 3;
+    }
+    return parse_tenths(p, tenths);
+}
+
+// "x y z    u  v": the numbers apart by one, one, four and two spaces.
 bool parse_vertex(const char *p, world_vertex &v)
 {
-    static const char *const separators[5] = {" ", " ", "    ", "  ", ""};
-    std::int64_t *numbers[5] = {&v.x, &v.y, &v.z, &v.u, &v.v};
-    for (int i = 0; i < 5; ++i) {
-        if (!parse_tenths(p, *numbers[i]))
-            return false;
-        std::size_t n = std::strlen(separators[i]);
-        if (std::strncmp(p, separators[i], n) != 0)
-            return false;
-        p += n;
-    }
-    return *p == '\0';
+    if ((p = parse_tenths(p, v.x)) == nullptr || *p++ != ' ')
+        return false;
+    if ((p = zero_or_one(p, v.y)) == nullptr || *p++ != ' ')
+        return false;
+    if ((p = parse_tenths(p, v.z)) == nullptr || std::memcmp(p, "    ", 4) != 0)
+        return false;
+    if ((p = zero_or_one(p + 4, v.u)) == nullptr || std::memcmp(p, "  ", 2) != 0)
+        return false;
+    p = zero_or_one(p + 2, v.v);
+    return p != nullptr && *p == '\0';
 }
 
 void classify(const world_reader &r, line_info &info)

@@ -123,6 +123,10 @@ TEST(WorldReader, EveryRuleFindsItsFault)
          "4, is not the first's, 3"},
         {"a corner moved", set(14, "40.0 1.0 1.0    1.0  1.0"), RULE_CORNERS, 14,
          "\"40.0 1.0 0.0    1.0  1.0\""},
+        {"a height that is no wall's", set(7, "39.0 0.5 0.0    0.0  0.0"), RULE_CORNERS, 7,
+         "\"39.0 0.0 0.0    0.0  0.0\""},
+        {"a height with two digits after the point", set(7, "39.0 0.00 0.0    0.0  0.0"),
+         RULE_VERTEX, 7, "vertex line"},
         {"a texture coordinate changed", set(8, "40.0 0.0 0.0    0.0  0.0"), RULE_CORNERS, 8,
          "\"40.0 0.0 0.0    1.0  0.0\""},
         {"no wall marked", [](std::vector<std::string> l) {
