@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "file_replacement.h"
+#include "io/file_replacement.h"
 #include "maze_check.h"
-#include "output_buffer.h"
+#include "io/output_buffer.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "file_replacement.h"
-#include "maze.h"
+#include "io/file_replacement.h"
+#include "maze/generator.h"
 
 #ifdef _WIN32
 #include <io.h>

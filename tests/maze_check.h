@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "world_check.h"
-#include "world_reader.h"
+#include "world/check.h"
+#include "world/reader.h"
 
 struct captured_run {
     std::string world;    // the world file's bytes

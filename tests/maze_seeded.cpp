@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "maze.h"
+#include "maze/generator.h"
 
 #ifdef _WIN32
 #define fileno _fileno

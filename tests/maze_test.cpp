@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "maze.h"
+#include "maze/generator.h"
 #include "maze_check.h"
 
 #ifndef MAZE_GOLDEN_DIR

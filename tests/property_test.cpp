@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "maze.h"
+#include "maze/generator.h"
 #include "maze_check.h"
 
 #ifndef MAZE_PROPERTY_SEEDS

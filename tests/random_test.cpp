@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "maze.h"
-#include "random.h"
+#include "maze/generator.h"
+#include "maze/random.h"
 
 namespace {
 

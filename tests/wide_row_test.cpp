@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "maze.h"
+#include "maze/generator.h"
 #include "maze_check.h"
 
 #ifndef _WIN32

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "maze_constants.h"
-#include "random.h"
-#include "world_file.h"
+#include "maze/constants.h"
+#include "maze/random.h"
+#include "maze/world_file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "maze_check.h"
-#include "world_check.h"
-#include "world_reader.h"
+#include "world/check.h"
+#include "world/reader.h"
 
 namespace {
 

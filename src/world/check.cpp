@@ -1,4 +1,4 @@
-#include "world_check.h"
+#include "world/check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <csignal>
 
-#include "output_buffer.h"
-#include "random.h"
+#include "io/output_buffer.h"
+#include "maze/random.h"
 
 struct world_file {
     output_buffer out;

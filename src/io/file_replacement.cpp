@@ -1,4 +1,4 @@
-#include "file_replacement.h"
+#include "io/file_replacement.h"
 
 #include <cerrno>
 #include <chrono>

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "output_buffer.h"
-#include "world_reader.h"
+#include "io/output_buffer.h"
+#include "world/reader.h"
 
 // Reads every wall through `reader` and writes the model to `obj`, naming
 // `mtl_name` as its material file; counts the walls of each texture in

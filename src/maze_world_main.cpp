@@ -21,14 +21,14 @@
 #include <unistd.h>
 #endif
 
-#include "file_replacement.h"
-#include "make_world.h"
-#include "maze_constants.h"
-#include "output_buffer.h"
-#include "world_check.h"
-#include "world_export.h"
-#include "world_map.h"
-#include "world_reader.h"
+#include "io/file_replacement.h"
+#include "maze/make_world.h"
+#include "maze/constants.h"
+#include "io/output_buffer.h"
+#include "world/check.h"
+#include "world/export_obj.h"
+#include "world/map.h"
+#include "world/reader.h"
 
 #ifndef MAZE_VERSION
 #define MAZE_VERSION "0"

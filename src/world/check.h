@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "world_reader.h"
+#include "world/reader.h"
 
 struct world_summary {
     std::int64_t walls;

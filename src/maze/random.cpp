@@ -1,4 +1,4 @@
-#include "random.h"
+#include "maze/random.h"
 
 void random_seed(random_source &random, std::uint32_t value)
 {

@@ -20,10 +20,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "make_world.h"
+#include "maze/make_world.h"
 
-#include "file_replacement.h"
-#include "maze.h"
+#include "io/file_replacement.h"
+#include "maze/generator.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <csignal>
 #include <cstdint>
 
-#include "maze_constants.h"
-#include "output_buffer.h"
-#include "random.h"
-#include "world_file.h"
+#include "maze/constants.h"
+#include "io/output_buffer.h"
+#include "maze/random.h"
+#include "maze/world_file.h"
 
 // Everything one run needs. maze_start() sets it up afresh, so a run
 // keeps nothing from the one before it.

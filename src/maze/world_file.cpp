@@ -1,8 +1,8 @@
-#include "world_file.h"
+#include "maze/world_file.h"
 
 #include <cstring>
 
-#include "maze_constants.h"
+#include "maze/constants.h"
 
 namespace {
 

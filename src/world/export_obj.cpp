@@ -1,4 +1,4 @@
-#include "world_export.h"
+#include "world/export_obj.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world_map.h"
+#include "world/map.h"
 
 namespace {
 

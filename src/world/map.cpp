@@ -1,4 +1,4 @@
-#include "world_map.h"
+#include "world/map.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "world_reader.h"
+#include "world/reader.h"
 
 #include <cerrno>
 #include <cstdio>

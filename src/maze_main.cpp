@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "make_world.h"
+#include "maze/make_world.h"
 
 int main()
 {

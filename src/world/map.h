@@ -4,8 +4,8 @@
 // at the top), with the column and row numbers at the edges.
 #pragma once
 
-#include "output_buffer.h"
-#include "world_reader.h"
+#include "io/output_buffer.h"
+#include "world/reader.h"
 
 // Pixels a unit of the maze takes in the map.
 constexpr int MAP_SCALE = 16;

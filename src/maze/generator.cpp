@@ -1,4 +1,4 @@
-#include "maze.h"
+#include "maze/generator.h"
 
 #include <cstdio>
 #include <cstring>
