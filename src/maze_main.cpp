@@ -2,20 +2,64 @@
 // writes it as textured 3-D triangles to Data/Custom.txt for a 3-D program
 // to load, and draws the same maze in text on standard error.
 //
-// The clock's second seeds the maze; arguments are ignored. The world file
-// is written to a temporary file, synced to the disk and moved into place
-// only when it is complete, so a failed or interrupted run leaves the
-// previous Data/Custom.txt as it was. Exit status: 0 done, 1 an error
+// The clock's second seeds the maze; arguments are ignored, but for
+// --help and --version, which print on standard output and touch nothing,
+// so that asking for help never costs the user their level. The world
+// file is written to a temporary file, synced to the disk and moved into
+// place only when it is complete, so a failed or interrupted run leaves
+// the previous Data/Custom.txt as it was. Exit status: 0 done, 1 an error
 // (reported on standard error unless it is standard error that failed),
 // 128 + n when stopped by signal n.
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "maze/constants.h"
 #include "maze/make_world.h"
 
-int main()
+#ifndef MAZE_VERSION
+#define MAZE_VERSION "0"
+#endif
+
+namespace {
+
+const char HELP[] =
+    "usage: maze\n"
+    "\n"
+    "Makes a new random perfect maze and writes it to Data/Custom.txt, in the\n"
+    "working folder, for the 3-D program that loads it; draws the same maze in\n"
+    "text on standard error. The clock's second chooses the maze. The folder\n"
+    "Data must exist; the previous file is replaced only by a complete one.\n"
+    "Other arguments are ignored. maze-world checks, maps and replays the files.\n";
+
+// Prints `text` on standard output; 0, or 1 with a message if it failed.
+int print(const char *text)
 {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    int error = errno != 0 ? errno : EIO;
+    (void)std::fprintf(stderr, "maze: standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return print(HELP);
+        if (std::strcmp(argv[i], "--version") == 0) {
+            char line[96];
+            (void)std::snprintf(line, sizeof line, "maze %s (mazes of %d by %d cells)\n",
+                                MAZE_VERSION, static_cast<int>(MAZE_COLUMNS),
+                                static_cast<int>(MAZE_ROWS));
+            return print(line);
+        }
+    }
     std::time_t now = std::time(nullptr);
-    return make_world("maze", static_cast<std::uint32_t>(static_cast<std::uint64_t>(now)));
+    return make_world("maze", static_cast<std::int64_t>(now), false);
 }

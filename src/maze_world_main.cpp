@@ -1,10 +1,10 @@
 // maze-world: the companion of maze. It checks a world file strictly and
-// says what it holds, draws its map as SVG, exports it as a Wavefront OBJ
-// model, and makes again the maze that maze made in a given clock second.
+// says what it holds, draws its map as SVG, exports it as a 3-D model,
+// and makes again the maze that maze made in a given clock second.
 //
 // Exit status: 0 done (a valid file), 1 an invalid file (or, for replay,
 // as maze: a failed run), 2 a usage error or a file that cannot be read
-// or written.
+// or written, 128 + n when stopped by signal n.
 
 #include <cerrno>
 #include <cstdint>
@@ -13,20 +13,14 @@
 #include <new>
 #include <string>
 
-#include <fcntl.h>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "io/file_replacement.h"
-#include "maze/make_world.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
+#include "io/stop_signals.h"
 #include "maze/constants.h"
-#include "io/output_buffer.h"
+#include "maze/make_world.h"
 #include "world/check.h"
 #include "world/export_obj.h"
+#include "world/iso_time.h"
 #include "world/map.h"
 #include "world/reader.h"
 
@@ -37,43 +31,60 @@
 namespace {
 
 const char PROGRAM[] = "maze-world";
-const char USAGE[] =
-    "usage: maze-world check FILE\n"
-    "       maze-world map FILE [-o OUT.svg]\n"
-    "       maze-world export FILE -o OUT.obj\n"
-    "       maze-world replay SECOND\n"
-    "       maze-world --help | --version\n";
-const char HELP[] =
+
+struct command_text {
+    const char *name;
+    const char *usage;
+    const char *help;
+};
+
+const command_text COMMANDS[] = {
+    {"check", "maze-world check FILE",
+     "  Reads a world file strictly and says what it holds, or what is wrong and\n"
+     "  where: the first error by line, and how many more. Exit 0 valid, 1\n"
+     "  invalid, 2 unreadable.\n"},
+    {"map", "maze-world map FILE [--textures] [-o OUT.svg]",
+     "  Draws the maze seen from above as SVG, on standard output or to OUT.svg:\n"
+     "  the walls in one colour, the marked wall apart; --textures colours them\n"
+     "  by texture number, with a legend.\n"},
+    {"export", "maze-world export FILE -o OUT.obj",
+     "  Writes the walls as a Wavefront OBJ model, OUT.obj, with its materials\n"
+     "  in OUT.mtl beside it.\n"},
+    {"replay", "maze-world replay SECOND",
+     "  Makes in the working folder the Data/Custom.txt and the picture that maze\n"
+     "  made in that clock second: seconds since 1970 (UTC), or a time such as\n"
+     "  2026-12-20T04:30:00Z. The file's modification time is that second.\n"},
+};
+
+const char COMMON_HELP[] =
     "\n"
-    "  check FILE     read a world file strictly and say what it holds, or what\n"
-    "                 is wrong and where; exit 0 valid, 1 invalid, 2 unreadable\n"
-    "  map FILE       draw the maze seen from above as SVG, on standard output\n"
-    "                 or to OUT.svg\n"
-    "  export FILE    write the walls as a Wavefront OBJ model, OUT.obj, with\n"
-    "                 its materials in OUT.mtl\n"
-    "  replay SECOND  make in the working folder the Data/Custom.txt and the\n"
-    "                 picture that maze made in that clock second: seconds\n"
-    "                 since 1970 (UTC), or a time such as 2026-12-20T04:30:00Z\n"
-    "\n"
-    "A world file's second is its modification time, or the second before it\n"
-    "(stat -c %Y Data/Custom.txt).\n";
+    "FILE may be - for standard input. -o - writes the map on standard output.\n"
+    "A file given to -o is replaced whole or not at all; a device, FIFO or\n"
+    "socket is written into. A world file's second is its modification time,\n"
+    "or the second before it (stat -c %Y Data/Custom.txt).\n";
 
 world_reader reader;
+world_summary summary;
 output_buffer out;
 output_buffer side;  // the model's material file
+input_file input;
 
-int close_fd(int fd)
+void print_usage(std::FILE *stream, const command_text *only)
 {
-#ifdef _WIN32
-    return _close(fd);
-#else
-    return close(fd);
-#endif
+    bool first = true;
+    for (const command_text &c : COMMANDS)
+        if (only == nullptr || only == &c) {
+            (void)std::fprintf(stream, "%s%s\n", first ? "usage: " : "       ", c.usage);
+            first = false;
+        }
+    if (only == nullptr)
+        (void)std::fprintf(stream, "       maze-world --help | --version\n");
 }
 
-int usage_error(const char *problem, const char *argument = "")
+int usage_error(const char *problem, const char *argument = "", const command_text *only = nullptr)
 {
-    (void)std::fprintf(stderr, "%s: %s%s\n%s", PROGRAM, problem, argument, USAGE);
+    (void)std::fprintf(stderr, "%s: %s%s\n", PROGRAM, problem, argument);
+    print_usage(stderr, only);
     return 2;
 }
 
@@ -83,59 +94,89 @@ int fail(const char *path, int error)
     return 2;
 }
 
+// Standard output, once everything is written to it: 0, or 2 and a message.
+int stdout_done(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    return fail("standard output", errno != 0 ? errno : EIO);
+}
+
+const char *shown_path(const char *path)
+{
+    return std::strcmp(path, "-") == 0 ? "standard input" : path;
+}
+
 // The first error of an invalid file, where it is, and how many more.
 void report_errors(const char *path, std::FILE *stream)
 {
+    path = shown_path(path);
     if (reader.first_error_line > 0)
-        (void)std::fprintf(stream, "%s:%lld: %s\n", path, static_cast<long long>(reader.first_error_line),
-                     reader.first_error);
+        (void)std::fprintf(stream, "%s:%lld: %s\n", path,
+                           static_cast<long long>(reader.first_error_line), reader.first_error);
     else
         (void)std::fprintf(stream, "%s: %s\n", path, reader.first_error);
     if (reader.errors > 1)
         (void)std::fprintf(stream, "%s: and %lld more error%s\n", path,
-                     static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
+                           static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
 }
 
-// A file that map or export could not use: unreadable (2) or invalid (1).
-int unusable(const char *path)
+// A run that a signal stopped: what it had begun is gone.
+int interrupted(const char *what)
 {
-    if (reader.read_error != 0)
-        return fail(path, reader.read_error);
-    report_errors(path, stderr);
-    return 1;
+    if (!stderr_would_block())
+        (void)std::fprintf(stderr, "%s: interrupted; %s\n", PROGRAM, what);
+    return 128 + stop_signal;
 }
 
-int open_world(const char *path)
+// Opens FILE and reads it once through the check. Returns -1 when the
+// file is valid and the command may go on, else the exit status.
+int read_and_check(const char *path, const char *outputs_kept)
 {
-    int fd = open(path, O_RDONLY
-#ifdef _WIN32
-                            | O_BINARY
-#endif
-    );
-    if (fd >= 0)
-        reader_start(reader, fd);
-    return fd;
+    if (int error = input_open(input, path, &stop_signal))
+        return stop_signal != 0 ? interrupted(outputs_kept) : fail(shown_path(path), error);
+    reader_start(reader, input.fd, &stop_signal);
+    bool read = check_world(reader, summary, input.size);
+    if (stop_signal != 0)
+        return interrupted(outputs_kept);
+    if (!read)
+        return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
+    if (reader.errors != 0) {
+        report_errors(path, stderr);
+        return 1;
+    }
+    return -1;
+}
+
+// Back to the first byte of FILE, for the command's second reading.
+int read_again(const char *path)
+{
+    if (int error = input_rewind(input))
+        return fail(shown_path(path), error);
+    reader_start(reader, input.fd, &stop_signal);
+    return -1;
 }
 
 int check(const char *path)
 {
-    static world_summary summary;
-    int fd = open_world(path);
-    if (fd < 0)
-        return fail(path, errno);
-    bool read = check_world(reader, summary);
-    close_fd(fd);
+    if (int error = input_open(input, path, nullptr))
+        return fail(shown_path(path), error);
+    reader_start(reader, input.fd);
+    bool read = check_world(reader, summary, input.size);
+    input_close(input);
     if (!read)
-        return fail(path, reader.read_error != 0 ? reader.read_error : ENOMEM);
+        return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
+    path = shown_path(path);
     if (reader.errors != 0) {
         report_errors(path, stdout);
-        return std::fflush(stdout) == 0 ? 1 : 2;
+        return stdout_done(1);
     }
-    (void)std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and %lld "
-                "along z\n",
-                path, static_cast<long long>(reader.triangles), static_cast<long long>(summary.walls),
-                static_cast<long long>(summary.along_x),
-                static_cast<long long>(summary.walls - summary.along_x));
+    (void)std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and "
+                      "%lld along z\n",
+                      path, static_cast<long long>(reader.triangles),
+                      static_cast<long long>(summary.walls), static_cast<long long>(summary.along_x),
+                      static_cast<long long>(summary.walls - summary.along_x));
     (void)std::printf("textures:");
     for (int t = 0; t <= 9; ++t)
         if (summary.textures[t] != 0)
@@ -149,235 +190,265 @@ int check(const char *path)
     format_tenths(numbers[2], end.x);
     format_tenths(numbers[3], end.z);
     (void)std::printf("marked wall: line %lld, along %s from (%s, %s) to (%s, %s), texture %d\n",
-                static_cast<long long>(summary.marked.line),
-                summary.marked.orientation == ALONG_X ? "x" : "z", numbers[0], numbers[1],
-                numbers[2], numbers[3], summary.marked.texture);
+                      static_cast<long long>(summary.marked.line),
+                      summary.marked.orientation == ALONG_X ? "x" : "z", numbers[0], numbers[1],
+                      numbers[2], numbers[3], summary.marked.texture);
     if (!summary.on_grid) {
         (void)std::printf("the walls are not all on the unit grid: no maze to check\n");
     } else {
-        (void)std::printf("written twice: %lld walls (%lld of them on the bottom border, which maze "
-                    "writes twice)\n",
-                    static_cast<long long>(summary.written_twice),
-                    static_cast<long long>(summary.bottom_twice));
+        (void)std::printf("written twice: %lld walls (%lld of them on the bottom border, which "
+                          "maze writes twice)\n",
+                          static_cast<long long>(summary.written_twice),
+                          static_cast<long long>(summary.bottom_twice));
         if (summary.outside != 0)
-            (void)std::printf("beyond the borders: %lld walls (%lld of them the far border's wall "
-                        "above the top, which maze writes)\n",
-                        static_cast<long long>(summary.outside),
-                        static_cast<long long>(summary.above_top));
+            (void)std::printf("beyond the borders: %lld walls (%lld of them the far border's "
+                              "wall above the top, which maze writes)\n",
+                              static_cast<long long>(summary.outside),
+                              static_cast<long long>(summary.above_top));
         (void)std::printf("a perfect maze of %lld by %lld cells: one path between any two cells\n",
-                    static_cast<long long>(summary.columns), static_cast<long long>(summary.rows));
+                          static_cast<long long>(summary.columns),
+                          static_cast<long long>(summary.rows));
     }
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return stdout_done(0);
 }
 
-// OUT for -o, or standard output when `output` is null.
-struct output_file {
-    file_replacement file;
-    bool replacing = false;
+// What an interrupted or failed command leaves of the outputs it was given.
+std::string unchanged(const char *a, const char *b = nullptr)
+{
+    if (std::strcmp(a, "-") == 0)
+        return "nothing was written";
+    std::string text = a;
+    if (b != nullptr)
+        text += std::string(" and ") + b + " are";
+    else
+        text += " is";
+    return text + " unchanged";
+}
+
+struct map_request {
+    const char *path;
+    const char *output;
+    map_options options;
 };
 
-int open_output(output_file &o, output_buffer &buffer, const char *path)
+int map(const map_request &m)
 {
-    if (path == nullptr) {
-        output_start(buffer, 1);
-        return 0;
-    }
-    if (int error = replacement_open(o.file, path))
-        return error;
-    o.replacing = true;
-    output_start(buffer, o.file.fd);
-    return 0;
-}
-
-// Flushes and, for a file, moves it into place; 0 or errno.
-int finish_output(output_file &o, output_buffer &buffer)
-{
-    bool flushed = output_flush(buffer);
-    if (!o.replacing)
-        return flushed ? 0 : buffer.error;
-    if (!flushed) {
-        replacement_abandon(o.file);
-        return buffer.error;
-    }
-    return replacement_commit(o.file);
-}
-
-void abandon_output(output_file &o)
-{
-    if (o.replacing)
-        replacement_abandon(o.file);
-}
-
-int map(const char *path, const char *svg)
-{
-    int fd = open_world(path);
-    if (fd < 0)
-        return fail(path, errno);
+    std::string kept = unchanged(m.output);
+    int status = read_and_check(m.path, kept.c_str());
+    if (status >= 0)
+        return status;
     output_file o;
-    if (int error = open_output(o, out, svg)) {
-        close_fd(fd);
-        return fail(svg, error);
+    if (int error = output_open(o, out, m.output, &stop_signal))
+        return fail(m.output, error);
+    bool read = true;
+    if (summary.on_grid) {
+        write_grid_map(summary, m.options, out);
+    } else {
+        if ((status = read_again(m.path)) >= 0) {
+            output_abandon(o);
+            return status;
+        }
+        read = write_file_map(reader, summary, m.options, out);
     }
-    bool drawn = write_map(reader, out);
-    close_fd(fd);
-    if (!drawn) {
-        abandon_output(o);
-        return unusable(path);
+    int error = read ? output_finish(o, out) : 0;
+    if (error == 0 && read)
+        error = output_place(o, &stop_signal);
+    if (stop_signal != 0) {
+        output_abandon(o);
+        return interrupted(kept.c_str());
     }
-    if (int error = finish_output(o, out))
-        return fail(svg != nullptr ? svg : "standard output", error);
+    if (!read) {
+        output_abandon(o);
+        return fail(shown_path(m.path), reader.read_error);
+    }
+    if (error != 0) {
+        output_abandon(o);
+        return fail(o.is_stdout ? "standard output" : m.output, error);
+    }
     return 0;
 }
 
-int export_model(const char *path, const char *obj_path)
+// The material file beside an OBJ model: its name with .mtl for .obj.
+std::string mtl_path_of(const std::string &obj_path)
 {
-    std::string mtl_path = obj_path;
-    std::size_t dot = mtl_path.rfind('.');
+    return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
+}
+
+int export_obj(const char *path, const char *obj_path)
+{
+    std::string mtl_path = mtl_path_of(obj_path);
     std::size_t slash = mtl_path.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        mtl_path.erase(dot);
-    mtl_path += ".mtl";
     std::string mtl_name = slash == std::string::npos ? mtl_path : mtl_path.substr(slash + 1);
-
-    int fd = open_world(path);
-    if (fd < 0)
-        return fail(path, errno);
+    std::string kept = unchanged(obj_path, mtl_path.c_str());
+    int status = read_and_check(path, kept.c_str());
+    if (status >= 0)
+        return status;
+    if ((status = read_again(path)) >= 0)
+        return status;
     output_file obj, mtl;
-    if (int error = open_output(obj, out, obj_path)) {
-        close_fd(fd);
-        return fail(obj_path, error);
+    const char *failed = obj_path;
+    int error = output_open(obj, out, obj_path, &stop_signal);
+    if (error == 0) {
+        failed = mtl_path.c_str();
+        error = output_open(mtl, side, mtl_path.c_str(), &stop_signal);
     }
-    std::int64_t textures[10];
-    bool written = write_obj(reader, out, mtl_name.c_str(), textures);
-    close_fd(fd);
-    if (!written) {
-        abandon_output(obj);
-        return unusable(path);
+    if (error == 0) {
+        failed = obj_path;
+        error = write_obj(reader, summary, out, mtl_name.c_str());
+        if (error == ENOMEM || (error != 0 && reader.read_error == error))
+            failed = shown_path(path);
     }
-    if (int error = open_output(mtl, side, mtl_path.c_str())) {
-        abandon_output(obj);
-        return fail(mtl_path.c_str(), error);
+    if (error == 0)
+        error = output_finish(obj, out);
+    if (error == 0) {
+        failed = mtl_path.c_str();
+        write_mtl(side, summary);
+        error = output_finish(mtl, side);
     }
-    write_mtl(side, textures);
-    if (int error = finish_output(mtl, side)) {
-        abandon_output(obj);
-        return fail(mtl_path.c_str(), error);
+    // Both files are complete on the disk: now the pair is put in place,
+    // the old material file kept aside until the model has followed it.
+    if (error == 0 && mtl.replacing)
+        error = replacement_keep_old(mtl.file);
+    if (error == 0)
+        error = output_place(mtl, &stop_signal);
+    if (error == 0) {
+        failed = obj_path;
+        error = output_place(obj, &stop_signal);
+        if (error != 0 && mtl.file.aside[0] != '\0')
+            replacement_restore_old(mtl.file);
     }
-    if (int error = finish_output(obj, out))
-        return fail(obj_path, error);
+    replacement_drop_old(mtl.file);
+    if (error != 0 || stop_signal != 0) {
+        output_abandon(obj);
+        output_abandon(mtl);
+    }
+    if (stop_signal != 0)
+        return interrupted(kept.c_str());
+    if (error != 0)
+        return fail(failed, error);
     return 0;
 }
 
-// Days from 1970-01-01 to the given date of the Gregorian calendar.
-std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d)
+bool ends_with(const char *text, const char *ending)
 {
-    if (m <= 2)
-        --y;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The number that `count` digits at `text` make, or -1.
-int digits_at(const char *text, int count)
-{
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-// A time as YYYY-MM-DDTHH:MM:SSZ (UTC), every separator in its place.
-bool parse_iso_time(const char *text, std::int64_t *second)
-{
-    static const char form[] = "0000-00-00T00:00:00Z";
-    if (std::strlen(text) != sizeof form - 1)
+    std::size_t n = std::strlen(text), m = std::strlen(ending);
+    if (n < m)
         return false;
-    for (std::size_t i = 0; form[i] != '\0'; ++i)
-        if (form[i] != '0' && text[i] != form[i])
+    for (std::size_t i = 0; i < m; ++i) {
+        char c = text[n - m + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != ending[i])
             return false;
-    int y = digits_at(text, 4), mo = digits_at(text + 5, 2), d = digits_at(text + 8, 2);
-    int h = digits_at(text + 11, 2), mi = digits_at(text + 14, 2), s = digits_at(text + 17, 2);
-    if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-        s > 60)
-        return false;
-    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > month_days[mo - 1] || (mo == 2 && d == 29 && !leap))
-        return false;
-    *second = days_from_civil(y, mo, d) * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + s;
+    }
     return true;
 }
 
-// Whole seconds since 1970 (UTC), or YYYY-MM-DDTHH:MM:SSZ.
-bool parse_second(const char *text, std::int64_t &second)
+// An output that is the input, or two outputs that are one file: the
+// command would destroy what it reads, or one output would overwrite the
+// other.
+int refuse_same(const char *path, const char *output, const command_text *c)
 {
-    if (std::strlen(text) == 20 && text[4] == '-')
-        return parse_iso_time(text, &second);
-    const char *p = text;
-    bool negative = *p == '-';
-    if (negative)
-        ++p;
-    if (*p == '\0' || std::strlen(p) > 18)
-        return false;
-    std::int64_t value = 0;
-    for (; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
-        value = value * 10 + (*p - '0');
+    if (std::strcmp(output, "-") != 0 && std::strcmp(path, "-") != 0 && same_file(path, output)) {
+        std::string problem = std::string(output) + " is the file to read, " + path +
+                              ": refusing to write over it";
+        return usage_error(problem.c_str(), "", c);
     }
-    second = negative ? -value : value;
-    return true;
+    return -1;
 }
 
 int run(int argc, char **argv)
 {
     if (argc < 2)
         return usage_error("a command is missing");
-    std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        (void)std::printf("%s%s", USAGE, HELP);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+    const char *name = argv[1];
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
+        print_usage(stdout, nullptr);
+        (void)std::printf("\n");
+        for (const command_text &c : COMMANDS)
+            (void)std::printf("%s\n%s", c.usage, c.help);
+        (void)std::printf("%s", COMMON_HELP);
+        return stdout_done(0);
     }
-    if (command == "--version") {
+    if (std::strcmp(name, "--version") == 0) {
         (void)std::printf("maze-world %s (mazes of %d by %d cells)\n", MAZE_VERSION,
-                    static_cast<int>(MAZE_COLUMNS), static_cast<int>(MAZE_ROWS));
-        return std::fflush(stdout) == 0 ? 0 : 2;
+                          static_cast<int>(MAZE_COLUMNS), static_cast<int>(MAZE_ROWS));
+        return stdout_done(0);
     }
-    if (command == "check" || command == "map" || command == "export") {
-        if (argc < 3)
-            return usage_error("a world file is missing after ", argv[1]);
-        const char *output = nullptr;
-        for (int i = 3; i < argc; ++i) {
-            if (std::strcmp(argv[i], "-o") == 0 && command != "check" && i + 1 < argc &&
-                output == nullptr)
-                output = argv[++i];
-            else
-                return usage_error("unexpected argument: ", argv[i]);
+    const command_text *c = nullptr;
+    for (const command_text &each : COMMANDS)
+        if (std::strcmp(name, each.name) == 0)
+            c = &each;
+    if (c == nullptr)
+        return usage_error("unknown command: ", name);
+    std::string command = name;
+
+    // The command's arguments: options anywhere, one operand.
+    const char *operand = nullptr;
+    const char *output = nullptr;
+    map_options options{false, nullptr, 0};
+    for (int i = 2; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--help") == 0) {
+            print_usage(stdout, c);
+            (void)std::printf("\n%s%s", c->help, COMMON_HELP);
+            return stdout_done(0);
         }
-        if (command == "check")
-            return check(argv[2]);
-        if (command == "map")
-            return map(argv[2], output);
-        if (output == nullptr)
-            return usage_error("export needs -o OUT.obj");
-        return export_model(argv[2], output);
+        if ((command == "map" || command == "export") && std::strcmp(a, "-o") == 0) {
+            if (i + 1 >= argc)
+                return usage_error("-o needs a file name", "", c);
+            if (output != nullptr)
+                return usage_error("-o is given twice", "", c);
+            output = argv[++i];
+        } else if (command == "map" && std::strcmp(a, "--textures") == 0) {
+            options.textures = true;
+        } else if (a[0] == '-' && a[1] != '\0' && !(command == "replay" && a[1] >= '0' && a[1] <= '9')) {
+            return usage_error("unknown option: ", a, c);
+        } else if (operand == nullptr) {
+            operand = a;
+        } else {
+            return usage_error("unexpected argument: ", a, c);
+        }
     }
     if (command == "replay") {
         std::int64_t second = 0;
-        if (argc != 3)
-            return usage_error("replay takes one SECOND");
-        if (!parse_second(argv[2], second))
+        if (operand == nullptr)
+            return usage_error("replay takes one SECOND", "", c);
+        if (!parse_second(operand, second))
             return usage_error("not a second since 1970 nor a time like 2026-12-20T04:30:00Z: ",
-                               argv[2]);
-        return make_world(PROGRAM, static_cast<std::uint32_t>(static_cast<std::uint64_t>(second)));
+                               operand, c);
+        return make_world(PROGRAM, second, true);
     }
-    return usage_error("unknown command: ", argv[1]);
+    if (operand == nullptr)
+        return usage_error("a world file is missing after ", name, c);
+    if (command == "check")
+        return check(operand);
+    if (command == "map") {
+        if (output == nullptr)
+            output = "-";
+        int status = refuse_same(operand, output, c);
+        if (status >= 0)
+            return status;
+        catch_stop_signals();
+        return map({operand, output, options});
+    }
+    // export: the output's ending chooses the format.
+    if (output == nullptr)
+        return usage_error("export needs -o and a file name", "", c);
+    if (!ends_with(output, ".obj"))
+        return usage_error("the model's name must end in .obj: ", output, c);
+    std::string mtl = mtl_path_of(output);
+    int status = refuse_same(operand, output, c);
+    if (status < 0)
+        status = refuse_same(operand, mtl.c_str(), c);
+    if (status < 0 && same_file(output, mtl.c_str())) {
+        std::string problem = std::string(output) + " and " + mtl + " are one file";
+        status = usage_error(problem.c_str(), "", c);
+    }
+    if (status >= 0)
+        return status;
+    catch_stop_signals();
+    return export_obj(operand, output);
 }
 
 }  // namespace

@@ -401,7 +401,7 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
     if (fd < 0)
         throw std::runtime_error("cannot read " + std::string(file.file.temporary));
     reader_start(result->reader, fd);
-    bool read = check_world(result->reader, result->summary);
+    bool read = check_world(result->reader, result->summary, static_cast<std::int64_t>(bytes.size()));
 #ifdef _WIN32
     _close(fd);
 #else

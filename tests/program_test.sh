@@ -26,9 +26,36 @@ check "the picture ends with the total line" \
 
 dir=$(fresh replaces)
 plant_old_world "$dir"
-run_maze "$dir" --help -x "$(head -c 100000 /dev/zero | tr '\0' a)"
+run_maze "$dir" -help -x --helpx "$(head -c 100000 /dev/zero | tr '\0' a)"
 check "arguments are ignored" matches_seed "$dir"
 check "an old world file is replaced" [ "$(status_of "$dir")" = 0 ]
+
+# untouched_with DIR STATUS [PATTERN]: the run exited STATUS, left the old
+# world file as it was and no temporary file, and its standard error
+# matches PATTERN.
+untouched_with() {
+    [ "$(status_of "$1")" = "$2" ] && old_world_kept "$1" && no_temporary_left "$1" &&
+        { [ -z "${3:-}" ] || grep -q "$3" "$1/.stderr"; }
+}
+# Asking for help or the version must not cost the user their level.
+for args in "--help" "--version" "-x --help" "--version extra"; do
+    dir=$(fresh "asks-${args// /_}")
+    plant_old_world "$dir"
+    # shellcheck disable=SC2086
+    run_maze "$dir" $args
+    check "maze $args: exit 0, the old world file untouched, no temporary file" \
+        untouched_with "$dir" 0
+    check "maze $args: on standard output alone" [ -s "$dir/.stdout" -a ! -s "$dir/.stderr" ]
+done
+check "maze --help says how to use it" grep -q '^usage: maze$' "$work/asks---help/.stdout"
+check "maze --version names the version and the size" \
+    grep -Eq '^maze [0-9]+\.[0-9]+\.[0-9]+ \(mazes of 39 by 40 cells\)$' "$work/asks---version/.stdout"
+dir=$(fresh help-full)
+plant_old_world "$dir"
+run_maze "$dir" --help
+[ -w /dev/full ] && (cd "$dir" && "$maze" --help >/dev/full 2>"$dir/.stderr"; echo $? >"$dir/.status")
+check "maze --help to a full disk: exit 1, the reason, the old file untouched" \
+    untouched_with "$dir" 1 '^maze: standard output: No space left on device$'
 
 # --- the world file cannot be created ---------------------------------------
 

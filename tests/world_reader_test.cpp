@@ -3,6 +3,7 @@
 // summary of a good file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ TEST(WorldReader, TheSeedOneFileIsAValidPerfectMaze)
     EXPECT_EQ(c->summary.walls, 1680);
     EXPECT_EQ(c->summary.along_x, 876);
     ASSERT_TRUE(c->summary.marked_found);
-    EXPECT_EQ(c->summary.marked.line, 16);
+    EXPECT_EQ(c->summary.marked.line, 17);  // its marker line
     EXPECT_EQ(c->summary.marked.texture, 9);
     EXPECT_TRUE(c->summary.maze_checked);
     EXPECT_TRUE(c->summary.perfect);
@@ -129,6 +130,45 @@ TEST(WorldReader, EveryRuleFindsItsFault)
          RULE_VERTEX, 7, "vertex line"},
         {"a texture coordinate changed", set(8, "40.0 0.0 0.0    0.0  0.0"), RULE_CORNERS, 8,
          "\"40.0 0.0 0.0    1.0  0.0\""},
+        {"a NUL byte inside a vertex line", [](std::vector<std::string> l) {
+             l[5] += std::string("\0 junk", 6);
+             return joined(l);
+         }, RULE_LINE_BYTES, 6, "(0x00)"},
+        {"a NUL byte after the header's count", [](std::vector<std::string> l) {
+             l[0] += std::string(1, '\0');
+             return joined(l);
+         }, RULE_HEADER, 1, "NUMPOLLIES"},
+        {"an SVG file", [](std::vector<std::string>) {
+             return std::string("<?xml version=\"1.0\"?>\n<svg/>\n");
+         }, RULE_WORLD_FILE, 0, "not a world file: its first line is \"<?xml"},
+        {"an empty file", [](std::vector<std::string>) { return std::string(); }, RULE_WORLD_FILE,
+         0, "not a world file: the file is empty"},
+        {"texture 5 on an unmarked wall", [](std::vector<std::string> l) {
+             l[3] = "& 5";
+             l[9] = "& 5";
+             return joined(l);
+         }, RULE_TEXTURE, 4, "not 0 to 4"},
+        // Record 78 (line 1094 on) is the first wall along z, (40, 0): its
+        // marker line comes first, with no empty line before it.
+        {"a texture out of range in a wall along z", [](std::vector<std::string> l) {
+             l[1094] = "& 7";
+             l[1101] = "& 7";
+             return joined(l);
+         }, RULE_TEXTURE, 1095, "not 0 to 4"},
+        {"a broken vertex in a wall along z", set(1099, "40.0 0.0 1.0    0.0 0.0"), RULE_VERTEX,
+         1099, "vertex line"},
+        {"two marked walls", [](std::vector<std::string> l) {
+             l[2] = "$ 1";
+             l[3] = "& 9";
+             l[9] = "& 9";
+             return joined(l);
+         }, RULE_ONE_MARKED, 0, "2 walls are marked, not one"},
+        {"a top border wall missing", [](std::vector<std::string> l) {
+             // Record 3, lines 44 to 57, is the top border's wall at x = 38.
+             l.erase(l.begin() + 43, l.begin() + 57);
+             l[0] = "NUMPOLLIES 3358";
+             return joined(l);
+         }, RULE_PERFECT_MAZE, 0, "the top border has no wall at x = 38"},
         {"no wall marked", [](std::vector<std::string> l) {
              l[16] = "$ 0";
              l[17] = "& 3";
@@ -171,6 +211,69 @@ TEST(WorldReader, WallsThatAreNoPerfectMaze)
     EXPECT_NE(std::string(result->reader.first_error).find("second path"), std::string::npos)
         << result->reader.first_error;
     EXPECT_FALSE(result->summary.perfect);
+}
+
+// A wall along z at (x, z), as maze writes it, with texture 0.
+std::vector<std::string> wall_along_z(int x, int z)
+{
+    auto vertex = [](int vx, int vy, int vz, int u, int v) {
+        return std::to_string(vx) + ".0 " + std::to_string(vy) + ".0 " + std::to_string(vz) +
+               ".0    " + std::to_string(u) + ".0  " + std::to_string(v) + ".0";
+    };
+    return {"$ 0", "& 0", "", "@ 0", vertex(x, 1, z + 1, 0, 1), vertex(x, 0, z + 1, 0, 0),
+            vertex(x, 0, z, 1, 0), "", "& 0", "", "@ 0", vertex(x, 1, z + 1, 0, 1),
+            vertex(x, 1, z, 1, 1), vertex(x, 0, z, 1, 0)};
+}
+
+// A wall put where the maze had an opening closes one part off from the
+// rest: the check counts the parts, as the test's own model does.
+TEST(WorldReader, AClosedOffPartIsNoPerfectMaze)
+{
+    parsed_world parsed = parse_world(seed_one());
+    ASSERT_EQ(parsed.error, "");
+    std::vector<std::string> lines = lines_of(seed_one());
+    bool closed = false;
+    for (int x = 2; x <= 39 && !closed; ++x)
+        for (int z = 0; z < 40 && !closed; ++z) {
+            parsed_wall place{0, x, z, 0, 0};
+            bool open = std::find(parsed.walls.begin(), parsed.walls.end(), place) ==
+                        parsed.walls.end();
+            if (!open)
+                continue;
+            std::vector<std::string> more = lines;
+            for (const std::string &line : wall_along_z(x, z))
+                more.push_back(line);
+            more[0] = "NUMPOLLIES 3362";
+            auto result = check_bytes(joined(more));
+            EXPECT_EQ(result->reader.errors, 1);
+            EXPECT_EQ(result->reader.first_error_rule, RULE_PERFECT_MAZE);
+            EXPECT_EQ(std::string(result->reader.first_error),
+                      "the walls split the 1560 cells into 2 parts with no path between them");
+            closed = true;
+        }
+    EXPECT_TRUE(closed);
+}
+
+// Memory follows the walls a file holds, not the numbers they are written
+// with: walls far apart are no maze, found without a grid of their span.
+TEST(WorldReader, WallsFarApartAreRefusedWithoutTheirGrid)
+{
+    std::vector<std::string> lines = {"NUMPOLLIES 4"};
+    for (const std::string &line : wall_along_z(1, 0))
+        lines.push_back(line);
+    std::vector<std::string> far = wall_along_z(200000000, 100000000);
+    far[0] = "$ 1";
+    far[1] = far[8] = "& 9";
+    // A marked wall along z is allowed by the rules; only the maze fails.
+    for (const std::string &line : far)
+        lines.push_back(line);
+    auto result = check_bytes(joined(lines));
+    EXPECT_EQ(result->reader.errors, 1);
+    EXPECT_EQ(result->reader.first_error_rule, RULE_PERFECT_MAZE);
+    EXPECT_NE(std::string(result->reader.first_error).find("too far apart"), std::string::npos)
+        << result->reader.first_error;
+    EXPECT_TRUE(result->summary.grid.given_up);
+    EXPECT_EQ(result->summary.grid.points.capacity(), 0u);
 }
 
 // Errors after the first are counted: the reader finds its way back to

@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <filesystem>
 #include <io.h>
+#include <sys/utime.h>
 #include <system_error>
 #else
 #include <unistd.h>
@@ -135,6 +136,28 @@ void sync_folder(const char *)
     // Windows keeps no separate folder data to sync.
 }
 
+int set_file_time(int fd, std::int64_t second)
+{
+    __utimbuf64 times{second, second};
+    return _futime64(fd, &times) == 0 ? 0 : error_or(EIO);
+}
+
+int lstat_or_stat(const char *path, struct stat *st)
+{
+    return stat(path, st);
+}
+
+int link_file(const char *from, const char *to)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) {
+        errno = ec.value() != 0 && ec.category() == std::generic_category() ? ec.value() : EACCES;
+        return -1;
+    }
+    return 0;
+}
+
 #else
 
 struct old_file {
@@ -195,6 +218,25 @@ int move_file(const char *from, const char *to)
     return std::rename(from, to);
 }
 
+int set_file_time(int fd, std::int64_t second)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(second);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0 ? 0 : error_or(EIO);
+}
+
+int lstat_or_stat(const char *path, struct stat *st)
+{
+    return lstat(path, st);
+}
+
+int link_file(const char *from, const char *to)
+{
+    // A link at the target is kept as the link it is, not followed.
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
 // The move is an entry in the folder: syncing the folder makes it last.
 // It is already done when this fails, so a failure here is not reported.
 void sync_folder(const char *path)
@@ -230,6 +272,7 @@ int replacement_open(file_replacement &file, const char *target)
 {
     file.target = target;
     file.temporary[0] = '\0';
+    file.aside[0] = '\0';
     file.fd = -1;
     if (std::strlen(target) + 18 >= sizeof file.temporary)
         return ENAMETOOLONG;
@@ -265,7 +308,13 @@ int replacement_open(file_replacement &file, const char *target)
     return 0;
 }
 
-int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop)
+int replacement_set_time(file_replacement &file, std::int64_t second)
+{
+    errno = 0;
+    return set_file_time(file.fd, second);
+}
+
+int replacement_finish(file_replacement &file)
 {
     int error = 0;
     errno = 0;
@@ -275,14 +324,24 @@ int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t 
     if (close_file(file.fd) != 0 && error == 0)
         error = error_or(EIO);
     file.fd = -1;
-    if (error == 0 && stop != nullptr && *stop != 0)
+    if (error != 0) {
+        // The first failure is the one to report; a failed removal would
+        // leave only a recognisable temporary file.
+        (void)std::remove(file.temporary);
+        file.temporary[0] = '\0';
+    }
+    return error;
+}
+
+int replacement_move(file_replacement &file, const volatile std::sig_atomic_t *stop)
+{
+    int error = 0;
+    if (stop != nullptr && *stop != 0)
         error = EINTR;
     errno = 0;
     if (error == 0 && move_file(file.temporary, file.target) != 0)
         error = error_or(EIO);
     if (error != 0) {
-        // The first failure is the one to report; a failed removal would
-        // leave only a recognisable temporary file.
         (void)std::remove(file.temporary);
         file.temporary[0] = '\0';
         return error;
@@ -290,6 +349,45 @@ int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t 
     file.temporary[0] = '\0';
     sync_folder(file.target);
     return 0;
+}
+
+int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop)
+{
+    if (int error = replacement_finish(file))
+        return error;
+    return replacement_move(file, stop);
+}
+
+int replacement_keep_old(file_replacement &file)
+{
+    struct stat st;
+    if (lstat_or_stat(file.target, &st) != 0)
+        return errno == ENOENT ? 0 : error_or(EIO);
+    std::memcpy(file.aside, file.temporary, std::strlen(file.temporary) + 1);
+    // The kept name differs from the temporary file's in its last digit.
+    std::size_t at = std::strlen(file.aside) - 5;
+    file.aside[at] = file.aside[at] == 'a' ? 'b' : 'a';
+    errno = 0;
+    if (link_file(file.target, file.aside) != 0) {
+        file.aside[0] = '\0';
+        return error_or(EIO);
+    }
+    return 0;
+}
+
+void replacement_restore_old(file_replacement &file)
+{
+    if (file.aside[0] != '\0' && move_file(file.aside, file.target) == 0)
+        file.aside[0] = '\0';
+    replacement_drop_old(file);
+}
+
+void replacement_drop_old(file_replacement &file)
+{
+    if (file.aside[0] != '\0') {
+        (void)std::remove(file.aside);
+        file.aside[0] = '\0';
+    }
 }
 
 void replacement_abandon(file_replacement &file)

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 
 // Room for the temporary file's path: the target's and 18 characters.
 constexpr std::size_t REPLACEMENT_PATH_ROOM = 4096;
@@ -17,7 +18,8 @@ constexpr std::size_t REPLACEMENT_PATH_ROOM = 4096;
 struct file_replacement {
     const char *target;                     // the file to replace, kept by the caller
     char temporary[REPLACEMENT_PATH_ROOM];  // this run's own file beside it; "" when none
-    int fd;                                 // open on `temporary` between open and commit
+    int fd;                                 // open on `temporary` until it is finished
+    char aside[REPLACEMENT_PATH_ROOM];      // the old file kept under a second name; "" when none
 };
 
 // Creates a new file for writing in binary mode and returns its
@@ -34,11 +36,35 @@ int open_exclusive(const char *path);
 // allows; without an old file, the mode the umask gives.
 int replacement_open(file_replacement &file, const char *target);
 
-// Syncs and closes the temporary file and moves it over the target, then
-// syncs the folder. Returns 0 or errno; on failure, or when `stop` points
-// at a non-zero value before the move (EINTR), the temporary file is
-// removed and the target is untouched.
+// Sets the new file's modification time to `second` (since 1970, UTC).
+// Returns 0 or errno.
+int replacement_set_time(file_replacement &file, std::int64_t second);
+
+// Syncs and closes the temporary file: its bytes are on the disk, not
+// yet in place. Returns 0 or errno; on failure the temporary file is
+// removed.
+int replacement_finish(file_replacement &file);
+
+// Moves the finished temporary file over the target, then syncs the
+// folder. Returns 0 or errno; on failure, or when `stop` points at a
+// non-zero value before the move (EINTR), the temporary file is removed
+// and the target is untouched.
+int replacement_move(file_replacement &file, const volatile std::sig_atomic_t *stop = nullptr);
+
+// replacement_finish, then replacement_move.
 int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop = nullptr);
+
+// Keeps the file now at the target under a temporary name of its own as
+// well (a second link to it), so that replacement_restore_old can put it
+// back after the move. Does nothing when the target does not exist.
+// Returns 0 or errno.
+int replacement_keep_old(file_replacement &file);
+
+// Puts the kept old file back over the target (the new one goes).
+void replacement_restore_old(file_replacement &file);
+
+// Removes the old file's second name once it is no longer needed.
+void replacement_drop_old(file_replacement &file);
 
 // Closes and removes the temporary file, leaving the target untouched.
 void replacement_abandon(file_replacement &file);

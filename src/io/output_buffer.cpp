@@ -87,6 +87,21 @@ void output_text(output_buffer &out, const char *text, std::size_t length)
     }
 }
 
+void output_int(output_buffer &out, long long value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits, *p = end;
+    unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    output_text(out, p, static_cast<std::size_t>(end - p));
+}
+
 void output_format(output_buffer &out, const char *format, ...)
 {
     char *p = output_reserve(out, 1024);

@@ -41,6 +41,9 @@ inline void output_commit(output_buffer &out, const char *end)
 
 void output_text(output_buffer &out, const char *text, std::size_t length);
 
+// A signed whole number in decimal, without printf.
+void output_int(output_buffer &out, long long value);
+
 // Writes all of `length` bytes to `fd`, taking up writes that the system
 // cut short, and adds the bytes it took to `done`. Returns 0 or the errno
 // of the failure; a signal ends the write (EINTR) only when `stop` points

@@ -13,16 +13,14 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <poll.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
 #include "maze/make_world.h"
 
 #include "io/file_replacement.h"
+#include "io/stop_signals.h"
 #include "maze/generator.h"
 
 namespace {
@@ -32,92 +30,8 @@ const char WORLD_FOLDER[] = "Data";
 const char WORLD_PATH[] = "Data/Custom.txt";
 constexpr int STDERR_FD = 2;
 
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void on_stop_signal(int number)
-{
-    if (stop_signal == 0)
-        stop_signal = number;
-}
-
 maze_run run;
 file_replacement world;
-
-#ifdef _WIN32
-
-const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGBREAK};
-
-void catch_stop_signals()
-{
-    for (int number : STOP_SIGNALS) {
-        // A signal ignored when the program started stays ignored.
-        if (std::signal(number, on_stop_signal) == SIG_IGN)
-            (void)std::signal(number, SIG_IGN);
-    }
-}
-
-bool stderr_would_block()
-{
-    return false;
-}
-
-#else
-
-// Every signal whose default action ends the process, but for those that
-// report a fault of the program itself (SIGSEGV, SIGABRT, ...): each one
-// stops the run cleanly. SIGPIPE and SIGXFSZ are ignored instead, so that
-// a closed pipe or a file-size limit fails the write that met it.
-const int STOP_SIGNALS[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-
-// A signal ignored when the program started (nohup, `trap '' INT`, a
-// shell's background job) stays ignored, as the one who ran it wanted.
-void catch_signal(int number, const struct sigaction &action)
-{
-    struct sigaction old;
-    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-        return;
-    (void)sigaction(number, &action, nullptr);
-}
-
-void catch_stop_signals()
-{
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_stop_signal;
-    // No SA_RESTART: a write blocked on a full pipe returns, so that the
-    // stop is acted on at once.
-    action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
-    for (int number : STOP_SIGNALS)
-        sigaddset(&action.sa_mask, number);
-    for (int number : STOP_SIGNALS)
-        catch_signal(number, action);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
-        catch_signal(number, action);
-    (void)std::signal(SIGPIPE, SIG_IGN);
-    (void)std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// A run that was told to stop must not wait for a reader of standard
-// error that does not read: say nothing then.
-bool stderr_would_block()
-{
-    struct pollfd check = {STDERR_FD, POLLOUT, 0};
-    return poll(&check, 1, 0) != 1 || (check.revents & POLLOUT) == 0;
-}
-
-#endif
 
 // Prints "maze: <message>" on a line of its own. Nothing is printed when
 // standard error is not there to take it.
@@ -158,10 +72,10 @@ const char *create_hint(int error)
 
 }  // namespace
 
-int make_world(const char *program, std::uint32_t seed)
+int make_world(const char *program, std::int64_t second, bool stamp)
 {
+    auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
     program_name = program;
-    stop_signal = 0;
     catch_stop_signals();
 
     if (int error = replacement_open(world, WORLD_PATH)) {
@@ -183,7 +97,9 @@ int make_world(const char *program, std::uint32_t seed)
     int error;
     if (generate_maze(run, seed)) {
         shown = output_flush(run.picture);
-        error = replacement_commit(world, &stop_signal);
+        error = stamp ? replacement_set_time(world, second) : 0;
+        if (error == 0)
+            error = replacement_commit(world, &stop_signal);
         if (error == 0)
             return shown ? 0 : 1;
     } else {

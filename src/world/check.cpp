@@ -8,24 +8,12 @@
 
 namespace {
 
-struct grid_wall {
-    std::int32_t x, z;
-    std::int32_t orientation;
-    bool operator<(const grid_wall &o) const
-    {
-        return orientation != o.orientation ? orientation < o.orientation
-               : x != o.x                   ? x < o.x
-                                            : z < o.z;
-    }
-    bool operator==(const grid_wall &o) const
-    {
-        return orientation == o.orientation && x == o.x && z == o.z;
-    }
-};
+// The shortest wall record: a wall along z at the origin, 181 bytes.
+constexpr std::int64_t SHORTEST_RECORD = 181;
 
 bool whole(std::int64_t tenths)
 {
-    return tenths % 10 == 0 && tenths / 10 >= INT32_MIN && tenths / 10 <= INT32_MAX;
+    return tenths % 10 == 0;
 }
 
 std::int64_t find(std::vector<std::int32_t> &parent, std::int64_t cell)
@@ -44,85 +32,88 @@ void maze_problem(world_reader &reader, world_summary &summary, const char *deta
     reader_error(reader, 0, RULE_PERFECT_MAZE, detail);
 }
 
+// The walls outside the grid of cells, and the far border's one above
+// the top among them.
+void count_outside(world_summary &summary)
+{
+    const world_grid &g = summary.grid;
+    std::int64_t c = summary.columns, r = summary.rows;
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x) {
+            if (grid_wall(g, 1, x, z) >= 0 && !(x >= 1 && x <= c && z >= 0 && z <= r))
+                ++summary.outside;
+            if (grid_wall(g, 0, x, z) >= 0 && !(x >= 1 && x <= c + 1 && z >= 0 && z < r)) {
+                ++summary.outside;
+                if (x == c + 1 && z == r)
+                    ++summary.above_top;
+            }
+        }
+}
+
 // The walls as standing walls of a grid of cells, the borders complete,
 // and the open inner walls joining every cell to every other exactly once.
-void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_wall> &walls)
+void check_maze(world_reader &reader, world_summary &summary)
 {
+    const world_grid &g = summary.grid;
+    char detail[200];
+    if (g.given_up) {
+        maze_problem(reader, summary,
+                     "the walls lie too far apart to enclose a grid of cells: the file holds too "
+                     "few walls for the space they span");
+        return;
+    }
     std::int64_t columns = 0, rows = 0;
-    for (const grid_wall &w : walls)
-        if (w.orientation == ALONG_X) {
-            columns = std::max<std::int64_t>(columns, w.x);
-            rows = std::max<std::int64_t>(rows, w.z);
-        }
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+            if (grid_wall(g, 1, x, z) >= 0) {
+                columns = std::max(columns, x);
+                rows = std::max(rows, z);
+            }
     summary.columns = columns;
     summary.rows = rows;
-    char detail[200];
-    if (columns < 1 || rows < 1 || columns * rows > std::int64_t{1} << 31) {
+    if (columns < 1 || rows < 1 || columns * rows > g.limit) {
         maze_problem(reader, summary, "the walls along x imply no grid of cells");
         return;
     }
-    std::sort(walls.begin(), walls.end());
-    std::size_t c = static_cast<std::size_t>(columns), r = static_cast<std::size_t>(rows);
-    // Standing walls: along x at z = 0..rows, x = 1..columns; along z at
-    // x = 1..columns + 1, z = 0..rows - 1.
-    std::vector<unsigned char> along_x(c * (r + 1), 0), along_z((c + 1) * r, 0);
-    for (std::size_t i = 0; i < walls.size(); ++i) {
-        const grid_wall &w = walls[i];
-        if (i > 0 && w == walls[i - 1]) {
-            ++summary.written_twice;
-            if (w.orientation == ALONG_X && w.z == 0)
-                ++summary.bottom_twice;
-            continue;
-        }
-        if (w.orientation == ALONG_X && w.x >= 1 && w.x <= columns && w.z >= 0 && w.z <= rows) {
-            along_x[static_cast<std::size_t>(w.z) * c + static_cast<std::size_t>(w.x - 1)] = 1;
-        } else if (w.orientation == ALONG_Z && w.x >= 1 && w.x <= columns + 1 && w.z >= 0 &&
-                   w.z < rows) {
-            along_z[static_cast<std::size_t>(w.z) * (c + 1) + static_cast<std::size_t>(w.x - 1)] = 1;
-        } else {
-            ++summary.outside;
-            if (w.orientation == ALONG_Z && w.x == columns + 1 && w.z == rows)
-                ++summary.above_top;
-        }
-    }
-    auto x_wall = [&](std::size_t x, std::size_t z) { return along_x[z * c + x - 1] != 0; };
-    auto z_wall = [&](std::size_t x, std::size_t z) { return along_z[z * (c + 1) + x - 1] != 0; };
-    for (std::size_t x = 1; x <= c; ++x)
-        if (!x_wall(x, 0) || !x_wall(x, r)) {
-            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at x = %zu",
-                          x_wall(x, 0) ? "top" : "bottom", x);
+    count_outside(summary);
+    auto x_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 1, x, z) >= 0; };
+    auto z_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 0, x, z) >= 0; };
+    for (std::int64_t x = 1; x <= columns; ++x)
+        if (!x_wall(x, 0) || !x_wall(x, rows)) {
+            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at x = %lld",
+                                x_wall(x, 0) ? "top" : "bottom", static_cast<long long>(x));
             maze_problem(reader, summary, detail);
             return;
         }
-    for (std::size_t z = 0; z < r; ++z)
-        if (!z_wall(1, z) || !z_wall(c + 1, z)) {
-            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at z = %zu",
-                          z_wall(1, z) ? "far" : "near", z);
+    for (std::int64_t z = 0; z < rows; ++z)
+        if (!z_wall(1, z) || !z_wall(columns + 1, z)) {
+            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at z = %lld",
+                                z_wall(1, z) ? "far" : "near", static_cast<long long>(z));
             maze_problem(reader, summary, detail);
             return;
         }
     // Cell (x, z), x = 1..columns, z = 0..rows - 1, is number z * columns + x - 1.
-    std::vector<std::int32_t> parent(c * r);
+    std::vector<std::int32_t> parent(static_cast<std::size_t>(columns * rows));
     std::iota(parent.begin(), parent.end(), 0);
     std::int64_t joined = 0;
-    auto join = [&](std::size_t a, std::size_t b, std::size_t x, std::size_t z) {
-        std::int64_t ra = find(parent, static_cast<std::int64_t>(a));
-        std::int64_t rb = find(parent, static_cast<std::int64_t>(b));
+    auto join = [&](std::int64_t a, std::int64_t b, std::int64_t x, std::int64_t z) {
+        std::int64_t ra = find(parent, a);
+        std::int64_t rb = find(parent, b);
         if (ra == rb) {
             (void)std::snprintf(detail, sizeof detail,
-                          "the open wall at x = %zu, z = %zu makes a second path between two "
-                          "cells",
-                          x, z);
+                                "the open wall at x = %lld, z = %lld makes a second path between "
+                                "two cells",
+                                static_cast<long long>(x), static_cast<long long>(z));
             return false;
         }
         parent[static_cast<std::size_t>(ra)] = static_cast<std::int32_t>(rb);
         ++joined;
         return true;
     };
-    for (std::size_t z = 0; z < r; ++z)
-        for (std::size_t x = 1; x <= c; ++x) {
-            std::size_t cell = z * c + x - 1;
-            if (z >= 1 && !x_wall(x, z) && !join(cell, cell - c, x, z)) {
+    for (std::int64_t z = 0; z < rows; ++z)
+        for (std::int64_t x = 1; x <= columns; ++x) {
+            std::int64_t cell = z * columns + x - 1;
+            if (z >= 1 && !x_wall(x, z) && !join(cell, cell - columns, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
@@ -133,9 +124,10 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
         }
     if (joined != columns * rows - 1) {
         (void)std::snprintf(detail, sizeof detail,
-                      "the walls split the %lld cells into %lld parts with no path between them",
-                      static_cast<long long>(columns) * rows,
-                      static_cast<long long>(columns) * rows - joined);
+                            "the walls split the %lld cells into %lld parts with no path between "
+                            "them",
+                            static_cast<long long>(columns * rows),
+                            static_cast<long long>(columns * rows - joined));
         maze_problem(reader, summary, detail);
         return;
     }
@@ -144,12 +136,25 @@ void check_maze(world_reader &reader, world_summary &summary, std::vector<grid_w
 
 }  // namespace
 
-bool check_world(world_reader &reader, world_summary &summary)
+std::int64_t most_walls(std::int64_t size)
 {
-    summary = world_summary{};
+    return size / SHORTEST_RECORD + 1;
+}
+
+bool check_world(world_reader &reader, world_summary &summary, std::int64_t size)
+{
+    summary.walls = summary.along_x = 0;
+    std::fill(std::begin(summary.textures), std::end(summary.textures), 0);
+    summary.marked_found = false;
+    summary.marked = world_record{};
     summary.on_grid = true;
+    summary.maze_checked = false;
+    summary.columns = summary.rows = 0;
+    summary.written_twice = summary.bottom_twice = 0;
+    summary.outside = summary.above_top = 0;
+    summary.perfect = false;
     try {
-        std::vector<grid_wall> walls;
+        grid_start(summary.grid, most_walls(size));
         world_record record;
         while (read_record(reader, record)) {
             ++summary.walls;
@@ -162,13 +167,17 @@ bool check_world(world_reader &reader, world_summary &summary)
             }
             const world_vertex &start = record.corners[0];
             const world_vertex &end = record.corners[2];
-            if (!whole(start.x) || !whole(start.z) || !whole(end.x) || !whole(end.z)) {
+            if (!whole(start.x) || !whole(start.z)) {
                 summary.on_grid = false;
             } else if (summary.on_grid) {
                 // A wall along z is named by its lower end, as maze names it.
-                auto x = static_cast<std::int32_t>(start.x / 10);
-                auto z = static_cast<std::int32_t>(std::min(start.z, end.z) / 10);
-                walls.push_back({x, z, record.orientation});
+                std::int64_t x = start.x / 10, z = std::min(start.z, end.z) / 10;
+                if (!grid_add(summary.grid, record.orientation, x, z, record.texture) &&
+                    !summary.grid.given_up) {
+                    ++summary.written_twice;
+                    if (record.orientation == ALONG_X && z == 0)
+                        ++summary.bottom_twice;
+                }
             }
         }
         if (reader.read_error != 0)
@@ -176,12 +185,12 @@ bool check_world(world_reader &reader, world_summary &summary)
         if (reader.marked != 1) {
             char detail[80];
             (void)std::snprintf(detail, sizeof detail, "%lld walls are marked, not one",
-                          static_cast<long long>(reader.marked));
+                                static_cast<long long>(reader.marked));
             reader_error(reader, 0, RULE_ONE_MARKED, detail);
         }
         summary.maze_checked = summary.on_grid && reader.errors == 0;
         if (summary.maze_checked)
-            check_maze(reader, summary, walls);
+            check_maze(reader, summary);
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -1,12 +1,14 @@
 // What a world file holds: its walls counted, the marked one, the walls
 // written twice, and, where the walls lie on the unit grid, whether they
 // enclose a perfect maze (one path between any two cells) of the size
-// they imply. The walls are kept packed, a few bytes each, so that a
-// large file is checked in far less memory than its size.
+// they imply. The walls are kept as a grid of a byte per grid point, so
+// that a large file is checked in far less memory than its size, and
+// the grid stays for the commands that draw or model the maze.
 #pragma once
 
 #include <cstdint>
 
+#include "world/grid.h"
 #include "world/reader.h"
 
 struct world_summary {
@@ -23,9 +25,14 @@ struct world_summary {
     std::int64_t outside;        // walls beyond the borders
     std::int64_t above_top;      // of those, the far border's wall above the top
     bool perfect;
+    world_grid grid;             // the walls, when on_grid
 };
 
 // Reads the whole file through `reader`, whose errors say what is wrong,
-// and fills in `summary`. Returns false when the file could not be read
-// (reader.read_error) or memory ran out.
-bool check_world(world_reader &reader, world_summary &summary);
+// and fills in `summary`. `size` is the file's size in bytes, which
+// bounds the walls it can hold and so the grid. Returns false when the
+// file could not be read (reader.read_error) or memory ran out.
+bool check_world(world_reader &reader, world_summary &summary, std::int64_t size);
+
+// The most wall records a file of `size` bytes can hold.
+std::int64_t most_walls(std::int64_t size);

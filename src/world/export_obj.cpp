@@ -1,26 +1,57 @@
 #include "world/export_obj.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <new>
-#include <tuple>
 #include <unordered_map>
-#include <vector>
 
 #include "world/map.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
-struct point {
-    std::int64_t x, y, z;
-    bool operator==(const point &o) const { return x == o.x && y == o.y && z == o.z; }
-};
+void text(output_buffer &out, const char *t)
+{
+    output_text(out, t, std::strlen(t));
+}
 
+void tenths(output_buffer &out, std::int64_t value)
+{
+    char digits[24];
+    output_text(out, digits, format_tenths(digits, value));
+}
+
+// The texture coordinates of a wall's corners and the normals of its two
+// triangles are the same in every wall of an orientation, since the
+// reader's corner rule fixes where each corner stands: written once.
+const char FIXED_LINES[] =
+    "vt 0 1\nvt 0 0\nvt 1 0\nvt 1 1\n"
+    // along x, first and second triangle; along z, likewise: the cross
+    // product of each triangle's edges from its first corner
+    "vn 0 0 1\nvn 0 0 -1\nvn 1 0 0\nvn -1 0 0\n";
+// The corners' texture points: top of start, foot of start, foot of end;
+// top of start, top of end, foot of end.
+const int TEXTURE_POINT[6] = {1, 2, 3, 1, 4, 3};
+
+int normal_of(int orientation, int triangle)
+{
+    return (orientation == ALONG_X ? 1 : 3) + triangle;
+}
+
+struct point_key {
+    std::int64_t x, y, z;
+    bool operator==(const point_key &o) const { return x == o.x && y == o.y && z == o.z; }
+};
 struct point_hash {
-    std::size_t operator()(const point &p) const
+    std::size_t operator()(const point_key &p) const
     {
         std::uint64_t h = static_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15u;
         h ^= static_cast<std::uint64_t>(p.y) + 0x7F4A7C15u + (h << 6) + (h >> 2);
@@ -29,143 +60,140 @@ struct point_hash {
     }
 };
 
-// The model's indices of each distinct position, texture coordinate and
-// normal, given out in the order they first appear.
-struct model_indices {
-    std::unordered_map<point, std::int64_t, point_hash> positions;
-    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> texture_points;
-    std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::int64_t> normals;
+// The faces of one material, waiting in a temporary file.
+struct face_group {
+    std::FILE *file = nullptr;
+    output_buffer out;
 };
 
-// A line of the model: its key ("v", "vt") and numbers given in tenths.
-void put_numbers(output_buffer &out, const char *key, const std::int64_t *tenths, int count)
+int copy_group(face_group &g, output_buffer &obj)
 {
-    output_text(out, key, std::strlen(key));
-    for (int i = 0; i < count; ++i) {
-        char text[1 + 24];
-        text[0] = ' ';
-        std::size_t length = format_tenths(text + 1, tenths[i]);
-        output_text(out, text, length + 1);
+    if (!output_flush(g.out))
+        return g.out.error;
+    std::rewind(g.file);
+    char *room = nullptr;
+    for (;;) {
+        room = output_reserve(obj, OUTPUT_BUFFER_SIZE / 2);
+        std::size_t got = std::fread(room, 1, OUTPUT_BUFFER_SIZE / 2, g.file);
+        output_commit(obj, room + got);
+        if (got == 0)
+            break;
     }
-    output_text(out, "\n", 1);
-}
-
-std::int64_t position(model_indices &m, output_buffer &obj, const world_vertex &v)
-{
-    point p{v.x, v.y, v.z};
-    auto found = m.positions.find(p);
-    if (found != m.positions.end())
-        return found->second;
-    std::int64_t index = static_cast<std::int64_t>(m.positions.size()) + 1;
-    m.positions.emplace(p, index);
-    const std::int64_t numbers[3] = {v.x, v.y, v.z};
-    put_numbers(obj, "v", numbers, 3);
-    return index;
-}
-
-std::int64_t texture_point(model_indices &m, output_buffer &obj, const world_vertex &v)
-{
-    auto key = std::make_pair(v.u, v.v);
-    auto found = m.texture_points.find(key);
-    if (found != m.texture_points.end())
-        return found->second;
-    std::int64_t index = static_cast<std::int64_t>(m.texture_points.size()) + 1;
-    m.texture_points.emplace(key, index);
-    const std::int64_t numbers[2] = {v.u, v.v};
-    put_numbers(obj, "vt", numbers, 2);
-    return index;
-}
-
-std::int64_t gcd(std::int64_t a, std::int64_t b)
-{
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    while (b != 0) {
-        std::int64_t t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
-// The normal of a triangle from the order of its corners (their cross
-// product), as a direction reduced to its smallest whole numbers.
-std::int64_t normal(model_indices &m, output_buffer &obj, const world_vertex *c)
-{
-    std::int64_t ax = c[1].x - c[0].x, ay = c[1].y - c[0].y, az = c[1].z - c[0].z;
-    std::int64_t bx = c[2].x - c[0].x, by = c[2].y - c[0].y, bz = c[2].z - c[0].z;
-    std::int64_t nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-    std::int64_t g = gcd(gcd(nx, ny), nz);
-    if (g != 0) {
-        nx /= g;
-        ny /= g;
-        nz /= g;
-    }
-    auto key = std::make_tuple(nx, ny, nz);
-    auto found = m.normals.find(key);
-    if (found != m.normals.end())
-        return found->second;
-    std::int64_t index = static_cast<std::int64_t>(m.normals.size()) + 1;
-    m.normals.emplace(key, index);
-    double length = std::sqrt(static_cast<double>(nx * nx + ny * ny + nz * nz));
-    if (length == 0)
-        length = 1;
-    output_format(obj, "vn %.6g %.6g %.6g\n", static_cast<double>(nx) / length,
-                  static_cast<double>(ny) / length, static_cast<double>(nz) / length);
-    return index;
+    return std::ferror(g.file) != 0 ? EIO : 0;
 }
 
 }  // namespace
 
-bool write_obj(world_reader &reader, output_buffer &obj, const char *mtl_name,
-               std::int64_t textures[10])
+int write_obj(world_reader &reader, const world_summary &summary, output_buffer &obj,
+              const char *mtl_name)
 {
-    for (int t = 0; t < 10; ++t)
-        textures[t] = 0;
-    output_format(obj, "# A maze's walls, from a world file, by maze-world\nmtllib %s\n", mtl_name);
-    try {
-        // The corners are written as they first appear; the faces wait,
-        // grouped by material, since readers take a model's materials best
-        // one group each.
-        model_indices m;
-        std::vector<std::int32_t> faces[10];
-        world_record record;
-        while (read_record(reader, record)) {
-            ++textures[record.texture];
-            for (int triangle = 0; triangle < 2; ++triangle) {
-                const world_vertex *corners = triangle == 0 ? record.corners : record.corners + 3;
-                std::vector<std::int32_t> &face = faces[record.texture];
-                std::int64_t vn = normal(m, obj, corners);
-                for (int k = 0; k < 3; ++k) {
-                    face.push_back(static_cast<std::int32_t>(position(m, obj, corners[k])));
-                    face.push_back(static_cast<std::int32_t>(texture_point(m, obj, corners[k])));
-                    face.push_back(static_cast<std::int32_t>(vn));
+    text(obj, "# A maze's walls, from a world file, by maze-world\nmtllib ");
+    text(obj, mtl_name);
+    text(obj, "\n");
+
+    // Positions: on the grid, every grid point of the walls' extent at
+    // both heights, numbered from the grid; else each corner as it first
+    // appears, found again through a table.
+    const world_grid &g = summary.grid;
+    std::int64_t width = g.max_x - g.min_x + 1;
+    std::unordered_map<point_key, std::int64_t, point_hash> positions;
+    if (summary.on_grid) {
+        for (std::int64_t z = g.min_z; z <= g.max_z; ++z)
+            for (std::int64_t x = g.min_x; x <= g.max_x; ++x)
+                for (int y = 0; y < 2; ++y) {
+                    text(obj, "v ");
+                    output_int(obj, x);
+                    text(obj, y == 0 ? " 0 " : " 1 ");
+                    output_int(obj, z);
+                    text(obj, "\n");
                 }
-            }
-        }
-        if (reader.read_error != 0 || reader.errors != 0)
-            return false;
-        for (int t = 0; t < 10; ++t) {
-            if (faces[t].empty())
-                continue;
-            output_format(obj, "g texture_%d\nusemtl texture_%d\n", t, t);
-            const std::vector<std::int32_t> &f = faces[t];
-            for (std::size_t i = 0; i < f.size(); i += 9)
-                output_format(obj, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", f[i], f[i + 1], f[i + 2],
-                              f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8]);
-        }
-    } catch (const std::bad_alloc &) {
-        reader.read_error = ENOMEM;
-        return false;
     }
-    return reader.read_error == 0 && reader.errors == 0;
+    auto index_of = [&](const world_vertex &v) -> std::int64_t {
+        if (summary.on_grid)
+            return ((v.z / 10 - g.min_z) * width + (v.x / 10 - g.min_x)) * 2 + v.y / 10 + 1;
+        auto found = positions.find({v.x, v.y, v.z});
+        return found == positions.end() ? 0 : found->second;
+    };
+    world_record record;
+    if (!summary.on_grid) {
+        std::int64_t fd_start = reader.fd;
+        while (read_record(reader, record))
+            for (const world_vertex &v : record.corners)
+                if (positions.emplace(point_key{v.x, v.y, v.z},
+                                      static_cast<std::int64_t>(positions.size()) + 1)
+                        .second) {
+                    text(obj, "v ");
+                    tenths(obj, v.x);
+                    text(obj, " ");
+                    tenths(obj, v.y);
+                    text(obj, " ");
+                    tenths(obj, v.z);
+                    text(obj, "\n");
+                }
+        if (reader.read_error != 0)
+            return reader.read_error;
+        errno = 0;
+#ifdef _WIN32
+        if (_lseeki64(static_cast<int>(fd_start), 0, SEEK_SET) != 0)
+#else
+        if (lseek(static_cast<int>(fd_start), 0, SEEK_SET) != 0)
+#endif
+            return errno != 0 ? errno : EIO;
+        reader_start(reader, static_cast<int>(fd_start), reader.stop);
+    }
+    text(obj, FIXED_LINES);
+
+    std::unique_ptr<face_group[]> groups(new face_group[10]);
+    int error = 0;
+    while (error == 0 && read_record(reader, record)) {
+        face_group &group = groups[record.texture];
+        if (group.file == nullptr) {
+            errno = 0;
+            group.file = std::tmpfile();
+            if (group.file == nullptr) {
+                error = errno != 0 ? errno : EIO;
+                break;
+            }
+            output_start(group.out, fileno(group.file), reader.stop);
+        }
+        for (int triangle = 0; triangle < 2; ++triangle) {
+            text(group.out, "f");
+            for (int k = 0; k < 3; ++k) {
+                int corner = 3 * triangle + k;
+                text(group.out, " ");
+                output_int(group.out, index_of(record.corners[corner]));
+                text(group.out, "/");
+                output_int(group.out, TEXTURE_POINT[corner]);
+                text(group.out, "/");
+                output_int(group.out, normal_of(record.orientation, triangle));
+            }
+            text(group.out, "\n");
+        }
+    }
+    if (error == 0 && reader.read_error != 0)
+        error = reader.read_error;
+    for (int t = 0; t < 10; ++t) {
+        face_group &group = groups[t];
+        if (group.file == nullptr)
+            continue;
+        if (error == 0) {
+            text(obj, "g texture_");
+            output_int(obj, t);
+            text(obj, "\nusemtl texture_");
+            output_int(obj, t);
+            text(obj, "\n");
+            error = copy_group(group, obj);
+        }
+        (void)std::fclose(group.file);
+    }
+    return error;
 }
 
-void write_mtl(output_buffer &mtl, const std::int64_t textures[10])
+void write_mtl(output_buffer &mtl, const world_summary &summary)
 {
     output_format(mtl, "# Materials of a maze's walls, one per texture number, by maze-world\n");
     for (int t = 0; t < 10; ++t) {
-        if (textures[t] == 0)
+        if (summary.textures[t] == 0)
             continue;
         unsigned colour = texture_colour(t);
         double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;

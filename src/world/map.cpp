@@ -1,18 +1,75 @@
 #include "world/map.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <new>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-struct map_wall {
-    std::int64_t x0, z0, x1, z1;  // tenths
-    int texture;
-    bool marked;
+// Where the map's picture lies: the walls' extent in tenths, and the grid
+// of cells the walls along x span, for the numbers at the edges.
+struct map_frame {
+    std::int64_t min_x, max_x, min_z, max_z;  // tenths
+    std::int64_t columns, rows;
 };
+
+void text(output_buffer &out, const char *t)
+{
+    output_text(out, t, std::strlen(t));
+}
+
+// A pixel position from tenths of a unit: whole pixels where the maze's
+// numbers are whole, else with one decimal.
+void pixel(output_buffer &out, std::int64_t tenths_times_scale)
+{
+    // tenths_times_scale / 10 pixels
+    std::int64_t whole = tenths_times_scale / 10, rest = tenths_times_scale % 10;
+    if (rest < 0) {
+        rest += 10;
+        --whole;
+    }
+    output_int(out, whole);
+    if (rest != 0) {
+        char digits[2] = {'.', static_cast<char>('0' + rest)};
+        output_text(out, digits, 2);
+    }
+}
+
+void px(output_buffer &out, const map_frame &f, std::int64_t x)
+{
+    pixel(out, MAP_MARGIN * 10 + (f.max_x - x) * MAP_SCALE);
+}
+
+void py(output_buffer &out, const map_frame &f, std::int64_t z)
+{
+    pixel(out, MAP_MARGIN * 10 + (f.max_z - z) * MAP_SCALE);
+}
+
+// One wall as a subpath, its ends in tenths.
+void subpath(output_buffer &out, const map_frame &f, std::int64_t x0, std::int64_t z0,
+             std::int64_t x1, std::int64_t z1)
+{
+    text(out, "M");
+    px(out, f, x0);
+    text(out, " ");
+    py(out, f, z0);
+    if (z0 == z1) {
+        text(out, "H");
+        px(out, f, x1);
+    } else {
+        text(out, "V");
+        py(out, f, z1);
+    }
+}
+
+void colour(output_buffer &out, unsigned rgb)
+{
+    static const char hex[] = "0123456789abcdef";
+    char c[7] = {'#'};
+    for (int i = 0; i < 6; ++i)
+        c[1 + i] = hex[(rgb >> (20 - 4 * i)) & 0xF];
+    output_text(out, c, 7);
+}
 
 // A step for the numbers at the edges that keeps them at most 50 a side.
 std::int64_t label_step(std::int64_t count)
@@ -25,6 +82,155 @@ std::int64_t label_step(std::int64_t count)
     return count / 50 + 1;
 }
 
+void label(output_buffer &out, std::int64_t x10, std::int64_t y10, std::int64_t number)
+{
+    text(out, "<text x=\"");
+    pixel(out, x10);
+    text(out, "\" y=\"");
+    pixel(out, y10);
+    text(out, "\">");
+    output_int(out, number);
+    text(out, "</text>\n");
+}
+
+// The numbers of the labelled columns and rows: every step-th, the first
+// and the last; a few dozen whatever the numbers are.
+template <typename Each>
+void each_label(std::int64_t first, std::int64_t last, std::int64_t step, Each each)
+{
+    if (last < first)
+        return;
+    each(first);
+    for (std::int64_t n = (first / step + 1) * step; n < last; n += step)
+        each(n);
+    if (last != first)
+        each(last);
+}
+
+void begin_map(output_buffer &out, const map_frame &f, const world_summary &s,
+               const map_options &o)
+{
+    std::int64_t maze_width = (f.max_x - f.min_x) * MAP_SCALE;   // tenths of pixels
+    std::int64_t maze_height = (f.max_z - f.min_z) * MAP_SCALE;
+    std::int64_t width = maze_width + 2 * MAP_MARGIN * 10 + 1900;
+    std::int64_t height = std::max<std::int64_t>(maze_height + 2 * MAP_MARGIN * 10, 2600);
+    text(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    pixel(out, width);
+    text(out, "\" height=\"");
+    pixel(out, height);
+    text(out, "\" viewBox=\"0 0 ");
+    pixel(out, width);
+    text(out, " ");
+    pixel(out, height);
+    text(out, "\">\n<title>Maze map: ");
+    output_int(out, s.walls);
+    text(out, " walls</title>\n<style>\n"
+              "path { fill: none; stroke-width: 2; stroke-linecap: square; }\n"
+              "path.marked { stroke-width: 6; }\n"
+              "path.way { stroke-width: 4; stroke-linecap: round; stroke-linejoin: round; "
+              "stroke: #2ca02c; }\n"
+              "text { font-family: sans-serif; font-size: 10px; fill: #333333; }\n");
+    text(out, "path.walls { stroke: ");
+    colour(out, PLAIN_WALL_COLOUR);
+    text(out, "; }\npath.marked { stroke: ");
+    colour(out, MARKED_WALL_COLOUR);
+    text(out, "; }\n");
+    if (o.textures)
+        for (int t = 0; t <= 9; ++t) {
+            text(out, "path.t");
+            output_int(out, t);
+            text(out, " { stroke: ");
+            colour(out, texture_colour(t));
+            text(out, "; }\n");
+        }
+    text(out, "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+
+    // Column numbers above and below, row numbers left and right, each at
+    // the middle of its cell.
+    std::int64_t step = label_step(std::max(f.columns, f.rows));
+    text(out, "<g text-anchor=\"middle\">\n");
+    each_label(1, f.columns, step, [&](std::int64_t c) {
+        std::int64_t x = MAP_MARGIN * 10 + (f.max_x - (c * 10 + 5)) * MAP_SCALE;
+        label(out, x, MAP_MARGIN * 10 + (f.max_z - f.rows * 10) * MAP_SCALE - 80, c);
+        label(out, x, maze_height + MAP_MARGIN * 10 + 160, c);
+    });
+    each_label(0, f.rows - 1, step, [&](std::int64_t r) {
+        std::int64_t y = MAP_MARGIN * 10 + (f.max_z - (r * 10 + 5)) * MAP_SCALE + 30;
+        label(out, MAP_MARGIN * 5, y, r);
+        label(out, maze_width + MAP_MARGIN * 15, y, r);
+    });
+    text(out, "</g>\n<g id=\"walls\">\n");
+}
+
+void legend_line(output_buffer &out, std::int64_t x10, std::int64_t y10, const char *classes,
+                 const char *words, long long number)
+{
+    text(out, "<path class=\"");
+    text(out, classes);
+    text(out, "\" d=\"M");
+    pixel(out, x10);
+    text(out, " ");
+    pixel(out, y10 - 30);
+    text(out, "h24\"/><text x=\"");
+    pixel(out, x10 + 320);
+    text(out, "\" y=\"");
+    pixel(out, y10);
+    text(out, "\">");
+    text(out, words);
+    if (number >= 0)
+        output_int(out, number);
+    text(out, "</text>\n");
+}
+
+// The way, if any, the legend, and the end.
+void end_map(output_buffer &out, const map_frame &f, const world_summary &s, const map_options &o,
+             const std::int64_t counts[10])
+{
+    text(out, "</g>\n");
+    if (o.path != nullptr && o.path_cells > 0) {
+        text(out, "<path class=\"way\" d=\"");
+        for (std::int64_t i = 0; i < o.path_cells; ++i) {
+            text(out, i == 0 ? "M" : "L");
+            px(out, f, o.path[2 * i] * 10 + 5);
+            text(out, " ");
+            py(out, f, o.path[2 * i + 1] * 10 + 5);
+        }
+        text(out, "\"/>\n");
+    }
+    std::int64_t x = (f.max_x - f.min_x) * MAP_SCALE + 2 * MAP_MARGIN * 10;
+    std::int64_t y = MAP_MARGIN * 10;
+    text(out, "<g id=\"legend\">\n<text x=\"");
+    pixel(out, x);
+    text(out, "\" y=\"");
+    pixel(out, y);
+    text(out, o.textures ? "\">Walls by texture</text>\n" : "\">Walls</text>\n");
+    if (o.textures) {
+        for (int t = 0; t <= 9; ++t) {
+            if (counts[t] == 0)
+                continue;
+            y += 180;
+            char classes[8] = {'t', static_cast<char>('0' + t), '\0'};
+            char words[32] = "texture ";
+            words[8] = static_cast<char>('0' + t);
+            std::memcpy(words + 9, ": walls ", 9);
+            legend_line(out, x, y, classes, words, counts[t]);
+        }
+    } else {
+        y += 180;
+        legend_line(out, x, y, "walls", "walls", -1);
+    }
+    if (s.marked_found) {
+        y += 220;
+        legend_line(out, x, y, "marked", "marked wall (the exit)", -1);
+    }
+    if (o.path != nullptr && o.path_cells > 0) {
+        y += 220;
+        legend_line(out, x, y, "way", "the way out: cells ", o.path_cells);
+    }
+    text(out, "</g>\n</svg>\n");
+}
+
 }  // namespace
 
 unsigned texture_colour(int texture)
@@ -34,122 +240,99 @@ unsigned texture_colour(int texture)
     return colours[texture >= 0 && texture <= 9 ? texture : 6];
 }
 
-bool write_map(world_reader &reader, output_buffer &out)
+void write_grid_map(const world_summary &s, const map_options &o, output_buffer &out)
 {
-    std::vector<map_wall> walls;
+    const world_grid &g = s.grid;
+    map_frame f{g.min_x * 10, g.max_x * 10, g.min_z * 10, g.max_z * 10, s.columns, s.rows};
     std::int64_t counts[10] = {};
-    try {
-        world_record record;
-        while (read_record(reader, record)) {
-            const world_vertex &start = record.corners[0];
-            const world_vertex &end = record.corners[2];
-            walls.push_back({start.x, start.z, end.x, end.z, record.texture, record.marker == 1});
-            if (record.marker == 0)
-                ++counts[record.texture];
-        }
-    } catch (const std::bad_alloc &) {
-        reader.read_error = ENOMEM;
-        return false;
-    }
-    if (reader.read_error != 0 || reader.errors != 0)
-        return false;
-
-    // The bounds of every wall, and the grid of cells the walls along x
-    // span, for the numbers at the edges.
-    std::int64_t min_x = 0, max_x = 10, min_z = 0, max_z = 10;
-    std::int64_t columns = 0, rows = 0;
-    if (!walls.empty()) {
-        min_x = max_x = walls[0].x0;
-        min_z = max_z = walls[0].z0;
-    }
-    for (const map_wall &w : walls) {
-        min_x = std::min({min_x, w.x0, w.x1});
-        max_x = std::max({max_x, w.x0, w.x1});
-        min_z = std::min({min_z, w.z0, w.z1});
-        max_z = std::max({max_z, w.z0, w.z1});
-        if (w.z0 == w.z1) {
-            columns = std::max(columns, w.x0 / 10);
-            rows = std::max(rows, w.z0 / 10);
-        }
-    }
-    auto X = [&](std::int64_t x) {
-        return MAP_MARGIN + static_cast<double>(max_x - x) * MAP_SCALE / 10;
-    };
-    auto Y = [&](std::int64_t z) {
-        return MAP_MARGIN + static_cast<double>(max_z - z) * MAP_SCALE / 10;
-    };
-    double maze_width = static_cast<double>(max_x - min_x) * MAP_SCALE / 10;
-    double maze_height = static_cast<double>(max_z - min_z) * MAP_SCALE / 10;
-    double legend_x = maze_width + 2 * MAP_MARGIN;
-    double width = legend_x + 190;
-    double height = std::max(maze_height + 2 * MAP_MARGIN, 260.0);
-
-    output_format(out,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                  "viewBox=\"0 0 %.0f %.0f\">\n"
-                  "<title>Maze map: %lld walls</title>\n<style>\n"
-                  "line { stroke-width: 2; stroke-linecap: square; }\n"
-                  "line.marked { stroke-width: 6; }\n"
-                  "text { font-family: sans-serif; font-size: 10px; fill: #333333; }\n",
-                  width, height, width, height, static_cast<long long>(walls.size()));
-    for (int t = 0; t <= 9; ++t)
-        output_format(out, "line.t%d { stroke: #%06x; }\n", t, texture_colour(t));
-    output_format(out, "</style>\n<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n");
-
-    // Column numbers above and below, row numbers left and right, each at
-    // the middle of its cell.
-    std::int64_t step = label_step(std::max(columns, rows));
-    output_format(out, "<g text-anchor=\"middle\">\n");
-    for (std::int64_t c = 1; c <= columns; ++c)
-        if (c % step == 0 || c == 1 || c == columns) {
-            double x = X(c * 10 + 5);
-            output_format(out, "<text x=\"%.1f\" y=\"%.1f\">%lld</text>\n", x, Y(rows * 10) - 8,
-                          static_cast<long long>(c));
-            output_format(out, "<text x=\"%.1f\" y=\"%.1f\">%lld</text>\n", x,
-                          maze_height + MAP_MARGIN + 16, static_cast<long long>(c));
-        }
-    for (std::int64_t r = 0; r < rows; ++r)
-        if (r % step == 0 || r == rows - 1) {
-            double y = Y(r * 10 + 5) + 3;
-            output_format(out, "<text x=\"%.1f\" y=\"%.1f\">%lld</text>\n", MAP_MARGIN / 2.0, y,
-                          static_cast<long long>(r));
-            output_format(out, "<text x=\"%.1f\" y=\"%.1f\">%lld</text>\n",
-                          maze_width + MAP_MARGIN * 1.5, y, static_cast<long long>(r));
-        }
-    output_format(out, "</g>\n<g id=\"walls\">\n");
-    for (int pass = 0; pass < 2; ++pass)  // the marked wall last, on top
-        for (const map_wall &w : walls)
-            if (w.marked == (pass == 1))
-                output_format(out,
-                              "<line class=\"t%d%s\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" "
-                              "y2=\"%.1f\"/>\n",
-                              w.texture, w.marked ? " marked" : "", X(w.x0), Y(w.z0), X(w.x1),
-                              Y(w.z1));
-    output_format(out, "</g>\n<g id=\"legend\">\n");
-    double y = MAP_MARGIN;
-    output_format(out, "<text x=\"%.1f\" y=\"%.1f\">Walls by texture</text>\n", legend_x, y);
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+            for (int orientation = 0; orientation < 2; ++orientation) {
+                int t = grid_wall(g, orientation, x, z);
+                if (t >= 0)
+                    ++counts[t];
+            }
+    begin_map(out, f, s, o);
+    // One path for each colour: every wall of a texture, or every
+    // unmarked wall; then the marked wall, on top.
+    int marked_texture = s.marked.texture;
+    std::int64_t marked_x = s.marked.corners[0].x / 10, marked_z = s.marked.corners[0].z / 10;
     for (int t = 0; t <= 9; ++t) {
-        if (counts[t] == 0)
+        if (o.textures ? counts[t] == 0 : t != 0)
             continue;
-        y += 18;
-        output_format(out,
-                      "<line class=\"t%d\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>"
-                      "<text x=\"%.1f\" y=\"%.1f\">texture %d: %lld walls</text>\n",
-                      t, legend_x, y - 3, legend_x + 24, y - 3, legend_x + 32, y, t,
-                      static_cast<long long>(counts[t]));
-    }
-    for (const map_wall &w : walls)
-        // cppcheck-suppress useStlAlgorithm
-        if (w.marked) {
-            y += 22;
-            output_format(out,
-                          "<line class=\"t%d marked\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" "
-                          "y2=\"%.1f\"/><text x=\"%.1f\" y=\"%.1f\">marked wall, texture %d</text>\n",
-                          w.texture, legend_x, y - 3, legend_x + 24, y - 3, legend_x + 32, y,
-                          w.texture);
-            break;
+        text(out, "<path class=\"");
+        if (o.textures) {
+            char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
+            text(out, classes);
+        } else {
+            text(out, "walls");
         }
-    output_format(out, "</g>\n</svg>\n");
+        text(out, "\" d=\"");
+        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+            for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+                for (int orientation = 0; orientation < 2; ++orientation) {
+                    int wall = grid_wall(g, orientation, x, z);
+                    if (wall < 0 || (o.textures && wall != t))
+                        continue;
+                    if (orientation == 1 && wall == marked_texture && x == marked_x &&
+                        z == marked_z)
+                        continue;
+                    if (orientation == 1)
+                        subpath(out, f, x * 10, z * 10, x * 10 + 10, z * 10);
+                    else
+                        subpath(out, f, x * 10, z * 10, x * 10, z * 10 + 10);
+                }
+        text(out, "\"/>\n");
+    }
+    if (s.marked_found) {
+        const world_vertex &a = s.marked.corners[0], &b = s.marked.corners[2];
+        text(out, "<path class=\"marked\" d=\"");
+        subpath(out, f, a.x, a.z, b.x, b.z);
+        text(out, "\"/>\n");
+    }
+    end_map(out, f, s, o, counts);
+}
+
+bool write_file_map(world_reader &reader, const world_summary &s, const map_options &o,
+                    output_buffer &out)
+{
+    // Walls off the grid are few and far between in practice; they are
+    // kept as read, a few numbers each.
+    struct wall {
+        std::int64_t x0, z0, x1, z1;
+        int texture;
+        bool marked;
+    };
+    std::vector<wall> walls;
+    walls.reserve(static_cast<std::size_t>(s.walls));
+    map_frame f{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN, 0, 0};
+    std::int64_t counts[10] = {};
+    world_record record;
+    while (read_record(reader, record)) {
+        const world_vertex &a = record.corners[0], &b = record.corners[2];
+        walls.push_back({a.x, a.z, b.x, b.z, record.texture, record.marker == 1});
+        f.min_x = std::min({f.min_x, a.x, b.x});
+        f.max_x = std::max({f.max_x, a.x, b.x});
+        f.min_z = std::min({f.min_z, a.z, b.z});
+        f.max_z = std::max({f.max_z, a.z, b.z});
+        ++counts[record.texture];
+    }
+    if (reader.read_error != 0)
+        return false;
+    begin_map(out, f, s, o);
+    for (int pass = 0; pass < 2; ++pass)  // the marked wall last, on top
+        for (int t = 0; t <= 9; ++t) {
+            if (pass == 1 ? t != 0 : (o.textures ? counts[t] == 0 : t != 0))
+                continue;
+            text(out, "<path class=\"");
+            char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
+            text(out, pass == 1 ? "marked" : o.textures ? classes : "walls");
+            text(out, "\" d=\"");
+            for (const wall &w : walls)
+                if (w.marked == (pass == 1) && (pass == 1 || !o.textures || w.texture == t))
+                    subpath(out, f, w.x0, w.z0, w.x1, w.z1);
+            text(out, "\"/>\n");
+        }
+    end_map(out, f, s, o, counts);
     return true;
 }

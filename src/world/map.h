@@ -1,10 +1,15 @@
-// The map of a world file: its walls seen from above as SVG, coloured by
-// texture number with a legend, the marked wall drawn apart, oriented as
+// The map of a world file: its walls seen from above as SVG, oriented as
 // maze's text picture is (the highest column at the left, the highest row
-// at the top), with the column and row numbers at the edges.
+// at the top), with the column and row numbers at the edges. The walls
+// are drawn in one dark colour and the marked wall apart, or, with
+// `textures`, coloured by texture number with a legend. Walls of one
+// colour make one path, a subpath each.
 #pragma once
 
+#include <cstdint>
+
 #include "io/output_buffer.h"
+#include "world/check.h"
 #include "world/reader.h"
 
 // Pixels a unit of the maze takes in the map.
@@ -12,10 +17,24 @@ constexpr int MAP_SCALE = 16;
 // The room around the maze, in pixels, for the numbers at its edges.
 constexpr int MAP_MARGIN = 40;
 
-// Reads every wall through `reader` and, when the file breaks no rule,
-// writes its map to `out`. Returns false when the file could not be read
-// or has errors (the reader's say which), writing nothing.
-bool write_map(world_reader &reader, output_buffer &out);
+struct map_options {
+    bool textures;                 // colour the walls by texture
+    const std::int64_t *path;      // cells to mark, x and z in turn; null for none
+    std::int64_t path_cells;
+};
 
-// The colour of a texture number, as 0xrrggbb, for the map and the model.
+// The map of a checked file whose walls lie on the grid, drawn from the
+// summary's grid.
+void write_grid_map(const world_summary &summary, const map_options &options, output_buffer &out);
+
+// The map of a checked file whose walls do not all lie on the grid, read
+// again through `reader`. Returns false when the file could not be read.
+bool write_file_map(world_reader &reader, const world_summary &summary,
+                    const map_options &options, output_buffer &out);
+
+// The colour of a texture number, as 0xrrggbb, for the map and the models.
 unsigned texture_colour(int texture);
+
+// The colour of the walls on the plain map, and of the marked wall.
+constexpr unsigned PLAIN_WALL_COLOUR = 0x222222;
+constexpr unsigned MARKED_WALL_COLOUR = 0xd62728;

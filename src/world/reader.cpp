@@ -13,6 +13,8 @@
 const world_rule_text WORLD_RULES[RULE_COUNT] = {
     {"line-end", "every line ends with CR LF"},
     {"line-length", "no line is longer than a world file's lines are"},
+    {"line-bytes", "a line holds only printable ASCII characters"},
+    {"world-file", "the file starts with a \"NUMPOLLIES\" line"},
     {"header", "the first line is \"NUMPOLLIES\" and the number of triangles"},
     {"header-count", "the header's count is the number of triangles that follow"},
     {"record-start", "a wall's record starts with an empty line and its marker line (a wall "
@@ -48,6 +50,7 @@ enum line_end { END_CRLF, END_LF, END_CRCRLF, END_NONE };
 struct line_info {
     std::size_t length;  // the whole line's, without its line end
     line_end end;
+    int bad_byte;        // the first byte no world file holds, or -1
     int kind;
     int value;               // the digit of a marker, texture or orientation line
     world_vertex vertex;     // of a vertex line
@@ -67,6 +70,11 @@ bool fill(world_reader &r)
     if (r.at_end || r.read_error != 0)
         return false;
     for (;;) {
+        if (r.stop != nullptr && *r.stop != 0) {
+            r.read_error = EINTR;
+            r.at_end = true;
+            return false;
+        }
         errno = 0;
         long got = read_some(r.fd, r.buffer, sizeof r.buffer);
         if (got > 0) {
@@ -123,9 +131,21 @@ bool next_line(world_reader &r, line_info &info)
     if (info.end == END_LF && length > 0 && last == '\r') {
         --length;
         info.end = length > 0 && before_last == '\r' ? END_CRCRLF : END_CRLF;
+        // The line is what stands before its line end, however mangled.
+        if (info.end == END_CRCRLF)
+            --length;
     }
     info.length = length;
-    r.text[length < READER_LINE_ROOM - 1 ? length : READER_LINE_ROOM - 1] = '\0';
+    std::size_t kept = length < READER_LINE_ROOM - 1 ? length : READER_LINE_ROOM - 1;
+    r.text[kept] = '\0';
+    info.bad_byte = -1;
+    for (std::size_t i = 0; i < kept; ++i) {
+        auto byte = static_cast<unsigned char>(r.text[i]);
+        if (byte < ' ' || byte > '~') {
+            info.bad_byte = byte;
+            break;
+        }
+    }
     return true;
 }
 
@@ -182,7 +202,7 @@ void classify(const world_reader &r, line_info &info)
 {
     const char *t = r.text;
     info.kind = KIND_OTHER;
-    if (info.length >= READER_LINE_ROOM - 1)
+    if (info.length >= READER_LINE_ROOM - 1 || info.bad_byte >= 0)
         return;
     if (info.length == 0) {
         info.kind = KIND_EMPTY;
@@ -243,7 +263,8 @@ void start_record(world_reader &r, const int *layout)
     r.layout = layout;
     r.step = 0;
     r.record_broken = false;
-    r.record.line = r.line;
+    // The marker line: this one, or the next one after a wall's empty line.
+    r.record.line = layout == LAYOUT_ALONG_X ? r.line + 1 : r.line;
     r.record.orientation = layout == LAYOUT_ALONG_X ? ALONG_X : ALONG_Z;
     r.record.marker = 0;
     r.record.texture = -1;
@@ -302,7 +323,7 @@ bool finish_record(world_reader &r)
             (void)std::snprintf(detail, sizeof detail, marked ? "the marked wall's texture is %d, not 9"
                                                         : "a wall's texture is %d, not 0 to 4",
                           w.texture);
-            reader_error(r, w.line + (w.orientation == ALONG_X ? 2 : 1), RULE_TEXTURE, detail);
+            reader_error(r, w.line + 1, RULE_TEXTURE, detail);
             r.record_broken = true;
         }
     }
@@ -324,7 +345,7 @@ bool take_line(world_reader &r, const line_info &info)
             start_record(r, r.previous_kind == KIND_EMPTY && resyncing ? LAYOUT_ALONG_X
                                                                          : LAYOUT_ALONG_Z);
             if (r.layout == LAYOUT_ALONG_X) {
-                r.record.line = r.line - 1;
+                r.record.line = r.line;
                 r.step = 1;
             }
         } else if (info.kind == KIND_EMPTY && !resyncing) {
@@ -399,7 +420,21 @@ void take_header(world_reader &r, const line_info &info, bool &is_record_line)
 {
     is_record_line = false;
     const char *t = r.text;
-    if (info.length < READER_LINE_ROOM - 1 && std::strncmp(t, "NUMPOLLIES ", 11) == 0) {
+    char line[64];
+    char detail[200];
+    if (std::strncmp(t, "NUMPOLLIES", 10) != 0) {
+        // Some other kind of file altogether: say so, and read no further.
+        quoted(r, line, sizeof line);
+        (void)std::snprintf(detail, sizeof detail,
+                            "not a world file: its first line is \"%s\", not \"NUMPOLLIES\" and "
+                            "the number of triangles",
+                            line);
+        reader_error(r, 0, RULE_WORLD_FILE, detail);
+        r.not_world = true;
+        return;
+    }
+    if (info.length < READER_LINE_ROOM - 1 && info.bad_byte < 0 &&
+        std::strncmp(t, "NUMPOLLIES ", 11) == 0) {
         const char *p = t + 11;
         std::int64_t count = 0;
         const char *first = p;
@@ -410,14 +445,10 @@ void take_header(world_reader &r, const line_info &info, bool &is_record_line)
             return;
         }
     }
-    char line[64];
-    char detail[200];
     quoted(r, line, sizeof line);
     (void)std::snprintf(detail, sizeof detail,
                   "the first line is \"NUMPOLLIES\" and the number of triangles, not \"%s\"", line);
     reader_error(r, r.line, RULE_HEADER, detail);
-    // A file without its header is read from its first line on.
-    is_record_line = std::strncmp(t, "NUMPOLLIES", 10) != 0;
 }
 
 void check_line_end(world_reader &r, const line_info &info)
@@ -429,11 +460,21 @@ void check_line_end(world_reader &r, const line_info &info)
         reader_error(r, r.line, RULE_LINE_END, problems[info.end]);
     if (info.length >= READER_LINE_ROOM - 1)
         reader_error(r, r.line, RULE_LINE_LENGTH, "the line is longer than a world file's lines are");
+    if (info.bad_byte >= 0) {
+        char detail[80];
+        (void)std::snprintf(detail, sizeof detail,
+                            "the line holds a byte that no world file holds (0x%02x)", info.bad_byte);
+        reader_error(r, r.line, RULE_LINE_BYTES, detail);
+    }
 }
 
 // At the end: the header's count against the triangles that followed.
 void finish_file(world_reader &r)
 {
+    if (r.line == 0) {
+        reader_error(r, 0, RULE_WORLD_FILE, "not a world file: the file is empty");
+        return;
+    }
     if (r.layout != nullptr) {
         reader_error(r, r.line, RULE_RECORD_START, "the file ends inside a wall's record");
         r.layout = nullptr;
@@ -451,11 +492,13 @@ void finish_file(world_reader &r)
 
 }  // namespace
 
-void reader_start(world_reader &reader, int fd)
+void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t *stop)
 {
     reader.fd = fd;
     reader.read_error = 0;
+    reader.stop = stop;
     reader.at_end = false;
+    reader.not_world = false;
     reader.next = reader.end = 0;
     reader.line = 0;
     reader.header_count = -1;
@@ -487,12 +530,15 @@ void reader_error(world_reader &reader, std::int64_t line, world_rule rule, cons
 bool read_record(world_reader &reader, world_record &record)
 {
     line_info info;
-    while (next_line(reader, info)) {
+    while (!reader.not_world && next_line(reader, info)) {
+        bool is_record_line = true;
+        if (reader.line == 1) {
+            take_header(reader, info, is_record_line);
+            if (reader.not_world)
+                return false;
+        }
         check_line_end(reader, info);
         classify(reader, info);
-        bool is_record_line = true;
-        if (reader.line == 1)
-            take_header(reader, info, is_record_line);
         if (!is_record_line)
             continue;
         if (info.kind == KIND_TEXTURE)
@@ -504,7 +550,7 @@ bool read_record(world_reader &reader, world_record &record)
             return true;
         }
     }
-    if (reader.read_error == 0)
+    if (reader.read_error == 0 && !reader.not_world)
         finish_file(reader);
     return false;
 }

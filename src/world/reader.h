@@ -6,12 +6,15 @@
 // size: one buffer and the record being read.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 enum world_rule {
     RULE_LINE_END,
     RULE_LINE_LENGTH,
+    RULE_LINE_BYTES,
+    RULE_WORLD_FILE,
     RULE_HEADER,
     RULE_HEADER_COUNT,
     RULE_RECORD_START,
@@ -44,7 +47,7 @@ struct world_vertex {
 
 // A wall record as it stands in the file, once it has passed every rule.
 struct world_record {
-    std::int64_t line;  // the line of its first line
+    std::int64_t line;  // the line of its marker line
     int orientation;    // ALONG_X or ALONG_Z, from its layout
     int marker;         // 0 or 1
     int texture;
@@ -57,7 +60,10 @@ constexpr std::size_t READER_LINE_ROOM = 96;  // more than any valid line needs
 struct world_reader {
     int fd;
     int read_error;           // errno of a failed read, 0 while all is well
+    // Reading ends (read_error EINTR) once this points at a non-zero value.
+    const volatile std::sig_atomic_t *stop;
     bool at_end;
+    bool not_world;           // the first line is no header: nothing more is read
     std::size_t next, end;    // the unread part of `buffer`
     std::int64_t line;        // the number of the current line
     std::int64_t header_count;     // -1 without a valid header
@@ -81,7 +87,8 @@ struct world_reader {
 };
 
 // Starts reading the open file `fd` (the caller closes it).
-void reader_start(world_reader &reader, int fd);
+void reader_start(world_reader &reader, int fd,
+                  const volatile std::sig_atomic_t *stop = nullptr);
 
 // The next wall record that passes every rule; false at the end of the
 // file or when it cannot be read (reader.read_error). Records that break

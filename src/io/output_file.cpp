@@ -1,0 +1,122 @@
+#include "io/output_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int STDOUT_FD = 1;
+
+// A thing that cannot be replaced by a file: what the path leads to,
+// through any link, is a device, a FIFO or a socket.
+bool is_special(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return false;
+#ifdef _WIN32
+    return S_ISCHR(st.st_mode);
+#else
+    return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+#endif
+}
+
+int close_fd(int fd)
+{
+#ifdef _WIN32
+    return _close(fd);
+#else
+    return close(fd);
+#endif
+}
+
+}  // namespace
+
+int output_open(output_file &o, output_buffer &out, const char *path,
+                const volatile std::sig_atomic_t *stop)
+{
+    o.path = path;
+    o.replacing = false;
+    o.is_stdout = path[0] == '-' && path[1] == '\0';
+    o.file.fd = -1;
+    o.file.temporary[0] = '\0';
+    o.file.aside[0] = '\0';
+    if (o.is_stdout) {
+        output_start(out, STDOUT_FD, stop);
+        return 0;
+    }
+    if (is_special(path)) {
+        errno = 0;
+#ifdef _WIN32
+        int fd = _open(path, _O_WRONLY | _O_BINARY);
+#else
+        int fd = open(path, O_WRONLY | O_CLOEXEC);
+#endif
+        if (fd < 0)
+            return errno != 0 ? errno : EIO;
+        o.file.fd = fd;
+        output_start(out, fd, stop);
+        return 0;
+    }
+    if (int error = replacement_open(o.file, path))
+        return error;
+    o.replacing = true;
+    output_start(out, o.file.fd, stop);
+    return 0;
+}
+
+int output_finish(output_file &o, output_buffer &out)
+{
+    bool flushed = output_flush(out);
+    if (o.replacing) {
+        if (!flushed) {
+            replacement_abandon(o.file);
+            return out.error;
+        }
+        return replacement_finish(o.file);
+    }
+    int error = flushed ? 0 : out.error;
+    if (!o.is_stdout && o.file.fd >= 0) {
+        errno = 0;
+        if (close_fd(o.file.fd) != 0 && error == 0)
+            error = errno != 0 ? errno : EIO;
+        o.file.fd = -1;
+    }
+    return error;
+}
+
+int output_place(output_file &o, const volatile std::sig_atomic_t *stop)
+{
+    if (!o.replacing)
+        return 0;
+    o.replacing = false;
+    return replacement_move(o.file, stop);
+}
+
+void output_abandon(output_file &o)
+{
+    if (o.replacing) {
+        replacement_abandon(o.file);
+        replacement_drop_old(o.file);
+        o.replacing = false;
+    } else if (!o.is_stdout && o.file.fd >= 0) {
+        (void)close_fd(o.file.fd);
+        o.file.fd = -1;
+    }
+}
+
+bool same_file(const char *a, const char *b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}

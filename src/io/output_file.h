@@ -1,0 +1,37 @@
+// Where a command's output goes: a regular file (or a new name) is
+// replaced whole or not at all, through a temporary file beside it; a
+// character device, a FIFO or a socket is written into directly, as cp
+// and sort -o do, since it cannot be replaced; "-" is standard output.
+#pragma once
+
+#include <csignal>
+
+#include "io/file_replacement.h"
+#include "io/output_buffer.h"
+
+struct output_file {
+    const char *path;  // as given
+    bool replacing;    // through `file`, moved into place when complete
+    bool is_stdout;
+    file_replacement file;
+};
+
+// Opens `path` ("-" for standard output) and starts `out` on it, with
+// `stop` as output_start takes it. Returns 0 or errno.
+int output_open(output_file &o, output_buffer &out, const char *path,
+                const volatile std::sig_atomic_t *stop);
+
+// Flushes `out` and, for a file, syncs and closes it without moving it
+// into place yet. Returns 0 or errno; on failure the temporary file is
+// gone.
+int output_finish(output_file &o, output_buffer &out);
+
+// Moves a finished file into place (nothing to do for a device or
+// standard output). Returns 0 or errno.
+int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
+
+// Gives up: the temporary file, if any, is removed and the target kept.
+void output_abandon(output_file &o);
+
+// True when `a` and `b` name one existing file (through any link).
+bool same_file(const char *a, const char *b);
