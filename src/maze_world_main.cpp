@@ -231,24 +231,27 @@ struct map_request {
     map_options options;
 };
 
+// Outputs are opened first, as temporary files beside their targets, and
+// the input read after: a stop while the input is still coming (a pipe)
+// has the same temporary files to remove as one while writing.
 int map(const map_request &m)
 {
     std::string kept = unchanged(m.output);
-    int status = read_and_check(m.path, kept.c_str());
-    if (status >= 0)
-        return status;
     output_file o;
     if (int error = output_open(o, out, m.output, &stop_signal))
-        return fail(m.output, error);
+        return stop_signal != 0 ? interrupted(kept.c_str()) : fail(m.output, error);
+    int status = read_and_check(m.path, kept.c_str());
     bool read = true;
-    if (summary.on_grid) {
-        write_grid_map(summary, m.options, out);
-    } else {
-        if ((status = read_again(m.path)) >= 0) {
-            output_abandon(o);
-            return status;
-        }
-        read = write_file_map(reader, summary, m.options, out);
+    if (status < 0) {
+        if (summary.on_grid)
+            write_grid_map(summary, m.options, out);
+        else if ((status = read_again(m.path)) < 0)
+            read = write_file_map(reader, summary, m.options, out);
+    }
+    input_close(input);
+    if (status >= 0) {
+        output_abandon(o);
+        return status;
     }
     int error = read ? output_finish(o, out) : 0;
     if (error == 0 && read)
@@ -280,11 +283,6 @@ int export_obj(const char *path, const char *obj_path)
     std::size_t slash = mtl_path.find_last_of("/\\");
     std::string mtl_name = slash == std::string::npos ? mtl_path : mtl_path.substr(slash + 1);
     std::string kept = unchanged(obj_path, mtl_path.c_str());
-    int status = read_and_check(path, kept.c_str());
-    if (status >= 0)
-        return status;
-    if ((status = read_again(path)) >= 0)
-        return status;
     output_file obj, mtl;
     const char *failed = obj_path;
     int error = output_open(obj, out, obj_path, &stop_signal);
@@ -292,36 +290,45 @@ int export_obj(const char *path, const char *obj_path)
         failed = mtl_path.c_str();
         error = output_open(mtl, side, mtl_path.c_str(), &stop_signal);
     }
+    int status = -1;
     if (error == 0) {
+        status = read_and_check(path, kept.c_str());
+        if (status < 0)
+            status = read_again(path);
+    }
+    if (error == 0 && status < 0) {
         failed = obj_path;
         error = write_obj(reader, summary, out, mtl_name.c_str());
-        if (error == ENOMEM || (error != 0 && reader.read_error == error))
+        if (error != 0 && reader.read_error == error)
             failed = shown_path(path);
     }
-    if (error == 0)
+    input_close(input);
+    if (error == 0 && status < 0)
         error = output_finish(obj, out);
-    if (error == 0) {
+    if (error == 0 && status < 0) {
         failed = mtl_path.c_str();
         write_mtl(side, summary);
         error = output_finish(mtl, side);
     }
     // Both files are complete on the disk: now the pair is put in place,
     // the old material file kept aside until the model has followed it.
-    if (error == 0 && mtl.replacing)
+    if (error == 0 && status < 0 && mtl.replacing)
         error = replacement_keep_old(mtl.file);
-    if (error == 0)
+    if (error == 0 && status < 0)
         error = output_place(mtl, &stop_signal);
-    if (error == 0) {
+    if (error == 0 && status < 0) {
         failed = obj_path;
         error = output_place(obj, &stop_signal);
-        if (error != 0 && mtl.file.aside[0] != '\0')
+        if (error != 0)
             replacement_restore_old(mtl.file);
     }
     replacement_drop_old(mtl.file);
-    if (error != 0 || stop_signal != 0) {
+    if (error != 0 || status >= 0 || stop_signal != 0) {
         output_abandon(obj);
         output_abandon(mtl);
     }
+    if (status >= 0)  // said already
+        return status;
     if (stop_signal != 0)
         return interrupted(kept.c_str());
     if (error != 0)

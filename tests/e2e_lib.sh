@@ -23,9 +23,10 @@ check() {  # check DESCRIPTION COMMAND...
     shift
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
-# A case that cannot run here is skipped, except in CI, where every case
-# must run. A script with skipped cases and no failures exits 77, which
-# ctest shows as skipped.
+# A case that cannot run here (most often one that needs root) is skipped,
+# one by one, except in CI, where every case must run. The rest run: a
+# script whose cases passed but for some skipped ones passes, naming them;
+# one that could run no case at all exits 77, which ctest shows as skipped.
 cannot_run() {
     if [ -n "${CI:-}" ]; then
         fail "$1 (cannot run here)"
@@ -38,7 +39,7 @@ not() { ! "$@" >/dev/null 2>&1; }  # not COMMAND...: COMMAND fails
 finish() {
     echo "$passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ] || exit 1
-    [ "$skipped" -eq 0 ] || exit 77
+    [ "$passed" -gt 0 ] || exit 77
     exit 0
 }
 

@@ -218,6 +218,9 @@ HUP default
 QUIT default
 ALRM default
 USR1 default
+USR2 default
+PROF default
+RTMIN default
 INT large
 TERM large
 SIGNALS
@@ -405,7 +408,8 @@ if command -v faketime >/dev/null; then
     while read -r day time seed; do
         dir=$(fresh "clock-$seed")
         mkdir "$dir/Data"
-        run_in "$dir" env TZ=UTC faketime "$day $time" "$maze"
+        # -f stops the clock at that second: a running one could tick on.
+        run_in "$dir" env TZ=UTC faketime -f "$day $time" "$maze"
         check "clock at $day $time UTC: exit 0" [ "$(status_of "$dir")" = 0 ]
         check "clock at $day $time UTC: the output of the seed $seed" expect_seed "$dir" "$seed"
     done <<'CLOCKS'

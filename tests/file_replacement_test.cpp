@@ -62,14 +62,6 @@ struct replacement_fixture : testing::Test {
             n += entry.path().filename() != "Custom.txt";
         return n;
     }
-    // Opens the target exclusively, which must fail with EEXIST.
-    void expect_exclusive_open_refused()
-    {
-        errno = 0;
-        int fd = open_exclusive(target.c_str());
-        EXPECT_EQ(fd, -1);
-        EXPECT_EQ(errno, EEXIST);
-    }
     // Replaces the target with "new\r\n" through the whole cycle.
     void replace()
     {
@@ -83,74 +75,125 @@ struct replacement_fixture : testing::Test {
     }
 };
 
-TEST_F(replacement_fixture, ExclusiveOpenNeverTouchesAFileThatIsThere)
-{
-    write(target, "keep\r\n");
-    expect_exclusive_open_refused();
-    EXPECT_EQ(read_file_bytes(target), "keep\r\n");
-}
-
-// A link planted where the file would go, even one that points nowhere,
-// is never followed: the open fails and nothing appears at its target.
-TEST_F(replacement_fixture, ExclusiveOpenNeverFollowsALink)
+// Whatever is planted where the file would go, a file or a link, even
+// one that points nowhere, is never touched or followed: the exclusive
+// open fails and nothing appears at a link's target.
+TEST_F(replacement_fixture, ExclusiveOpenNeverTouchesWhatIsThere)
 {
     fs::path outside = folder / "outside.txt";
-    std::error_code ec;
-    fs::create_symlink(outside, target, ec);
+    const struct {
+        const char *what;
+        bool link;
+    } planted[] = {{"a file", false}, {"a link to nothing", true}};
+    for (const auto &p : planted) {
+        SCOPED_TRACE(p.what);
+        fs::remove(target);
+        if (p.link) {
+            std::error_code ec;
+            fs::create_symlink(outside, target, ec);
 #ifdef _WIN32
-    if (ec)
-        GTEST_SKIP() << "Wine cannot make symbolic links: " << ec.message();
+            if (ec)
+                continue;  // Wine cannot make symbolic links
 #endif
-    ASSERT_FALSE(ec) << ec.message();
-    expect_exclusive_open_refused();
-    EXPECT_FALSE(fs::exists(outside));
+            ASSERT_FALSE(ec) << ec.message();
+        } else {
+            write(target, "keep\r\n");
+        }
+        errno = 0;
+        int fd = open_exclusive(target.c_str());
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_FALSE(fs::exists(outside));
+        if (!p.link) {
+            EXPECT_EQ(read_file_bytes(target), "keep\r\n");
+        }
+    }
 }
 
-TEST_F(replacement_fixture, CommitReplacesAnExistingFileWhole)
+// Each way a replacement can end: committed, abandoned, stopped before
+// the move, its move failing, its old file kept aside and put back. The
+// target is the new file only when committed, and nothing is left beside
+// it in any case.
+TEST_F(replacement_fixture, EveryEndLeavesTheTargetWholeAndNothingBeside)
 {
-    write(target, std::string(100000, 'o'));
+    enum ending { COMMIT, ABANDON, STOP, FAILED_MOVE, RESTORE_OLD, KEEP_OLD_AND_DROP };
+    const struct {
+        const char *what;
+        ending end;
+        int result;
+        const char *target_after;  // null: a folder took its place
+    } cases[] = {
+        {"committed", COMMIT, 0, "new\r\n"},
+        {"abandoned", ABANDON, 0, "old\r\n"},
+        {"stopped before the move", STOP, EINTR, "old\r\n"},
+        {"the move failing", FAILED_MOVE, -1, nullptr},
+        {"moved, then the old file put back", RESTORE_OLD, 0, "old\r\n"},
+        {"moved with the old file kept, then let go", KEEP_OLD_AND_DROP, 0, "new\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(target, ignored);
+        write(target, std::string("old\r\n"));
+        file_replacement file;
+        ASSERT_EQ(replacement_open(file, target.c_str()), 0);
+        EXPECT_EQ(others(), 1);  // the temporary file, beside the target
+        put(file, "new\r\n");
+        EXPECT_EQ(read_file_bytes(target), "old\r\n");
+        volatile std::sig_atomic_t stop = SIGTERM;
+        int result = 0;
+        switch (c.end) {
+        case COMMIT:
+            result = replacement_commit(file);
+            break;
+        case ABANDON:
+            replacement_abandon(file);
+            break;
+        case STOP:
+            result = replacement_commit(file, &stop);
+            break;
+        case FAILED_MOVE:
+            fs::remove(target);
+            fs::create_directory(target);  // something takes the target's place
+            result = replacement_commit(file) != 0 ? -1 : 0;
+            break;
+        case RESTORE_OLD:
+        case KEEP_OLD_AND_DROP:
+            ASSERT_EQ(replacement_finish(file), 0);
+            ASSERT_EQ(replacement_keep_old(file), 0);
+            EXPECT_EQ(others(), 2);  // the new file and the old one's second name
+            ASSERT_EQ(replacement_move(file), 0);
+            EXPECT_EQ(read_file_bytes(target), "new\r\n");
+            if (c.end == RESTORE_OLD)
+                replacement_restore_old(file);
+            else
+                replacement_drop_old(file);
+            break;
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.target_after != nullptr) {
+            EXPECT_EQ(read_file_bytes(target), c.target_after);
+        } else {
+            EXPECT_TRUE(fs::is_directory(target));
+        }
+        EXPECT_EQ(others(), 0);
+    }
+}
+
+// replay dates its file by the second it was made for.
+TEST_F(replacement_fixture, TheNewFileCanBeDated)
+{
     file_replacement file;
     ASSERT_EQ(replacement_open(file, target.c_str()), 0);
-    EXPECT_EQ(others(), 1);  // the temporary file, beside the target
     put(file, "new\r\n");
-    EXPECT_EQ(read_file_bytes(target), std::string(100000, 'o'));
-    EXPECT_EQ(replacement_commit(file), 0);
-    EXPECT_EQ(read_file_bytes(target), "new\r\n");
-    EXPECT_EQ(others(), 0);
-}
-
-TEST_F(replacement_fixture, AbandonLeavesTheTargetAsItWas)
-{
-    write(target, "old\r\n");
-    file_replacement file;
-    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
-    put(file, "half a file");
-    replacement_abandon(file);
-    EXPECT_EQ(read_file_bytes(target), "old\r\n");
-    EXPECT_EQ(others(), 0);
-}
-
-TEST_F(replacement_fixture, FailedMoveRemovesTheTemporaryFile)
-{
-    file_replacement file;
-    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
-    fs::create_directory(target);  // something takes the target's place
-    EXPECT_NE(replacement_commit(file), 0);
-    EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(others(), 0);
-}
-
-// A stop that comes while the file is synced is honoured before the move.
-TEST_F(replacement_fixture, StopBeforeTheMoveKeepsTheOldFile)
-{
-    write(target, "old\r\n");
-    volatile std::sig_atomic_t stop = SIGTERM;
-    file_replacement file;
-    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
-    put(file, "new\r\n");
-    EXPECT_EQ(replacement_commit(file, &stop), EINTR);
-    EXPECT_EQ(read_file_bytes(target), "old\r\n");
-    EXPECT_EQ(others(), 0);
+    ASSERT_EQ(replacement_set_time(file, 1797741000), 0);
+    ASSERT_EQ(replacement_commit(file), 0);
+    auto written = fs::last_write_time(target);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        written.time_since_epoch() -
+        fs::file_time_type::clock::now().time_since_epoch() +
+        std::chrono::system_clock::now().time_since_epoch());
+    EXPECT_NEAR(static_cast<double>(seconds.count()), 1797741000.0, 2.0);
 }
 
 TEST_F(replacement_fixture, OpenFailsAndCreatesNothing)

@@ -1,25 +1,34 @@
 #!/usr/bin/env python3
 """Test helper: reads a world file with a parser of its own and the PNG
 that rsvg-convert made of maze-world's map, and checks, at every cell's
-walls, that a wall is drawn exactly where the file has one.
+walls, that a wall is drawn exactly where the file has one; with
+--textures, also that it has its texture's colour (the first record's,
+for a place written twice), the colours read from the SVG's legend; with
+the SVG given, that each column's number stands over the middle of its
+column.
 
-usage: map_pixels.py WORLD_FILE MAP_PNG SCALE MARGIN
+usage: map_pixels.py WORLD_FILE MAP_PNG SCALE MARGIN [MAP_SVG [--textures]]
 """
+import re
 import struct
 import sys
 import zlib
 
 
 def walls_of(path):
-    """The walls (orientation, x, z) of a world file, from its vertex lines."""
+    """The walls (orientation, x, z) of a world file, from its vertex
+    lines, each with its first record's texture."""
     lines = open(path, 'rb').read().decode('ascii').split('\r\n')
-    walls, i = set(), 1
+    walls, i, texture = {}, 1, None
     while i < len(lines):
+        if lines[i].startswith('& '):
+            texture = int(lines[i][2:])
         if lines[i].startswith('@ '):
             x, _, z = (float(n) for n in lines[i + 1].split()[:3])
             ex, _, ez = (float(n) for n in lines[i + 3].split()[:3])
             along_x = lines[i] == '@ 1'
-            walls.add((1, int(x), int(z)) if along_x else (0, int(x), int(min(z, ez))))
+            place = (1, int(x), int(z)) if along_x else (0, int(x), int(min(z, ez)))
+            walls.setdefault(place, texture)
             i += 8  # past this triangle and the next one's first lines
         i += 1
     return walls
@@ -66,8 +75,17 @@ def png_pixels(path):
     return width, height, channels, rows
 
 
+def legend_colours(svg):
+    """Texture number -> (r, g, b), from the map's style sheet."""
+    found = re.findall(r'path\.t(\d) \{ stroke: #([0-9a-f]{6}); \}', svg)
+    return {int(t): tuple(int(c[k:k + 2], 16) for k in (0, 2, 4)) for t, c in found}
+
+
 def main():
     world, png, scale, margin = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    svg = open(sys.argv[5]).read() if len(sys.argv) > 5 else None
+    by_texture = len(sys.argv) > 6 and sys.argv[6] == '--textures'
+    colours = legend_colours(svg) if by_texture else {}
     walls = walls_of(world)
     columns = max(x for o, x, z in walls if o == 1)
     rows = max(z for o, x, z in walls if o == 1)
@@ -84,6 +102,18 @@ def main():
     def Y(z):
         return margin + (top - z) * scale
 
+    if svg is not None:
+        # The column numbers over the top border, each at its column's middle.
+        top_y = min(float(y) for y in re.findall(r'<text x="[^"]*" y="([^"]*)">\d+</text>', svg))
+        labels = re.findall(r'<text x="([^"]*)" y="%s">(\d+)</text>' % re.escape('%g' % top_y), svg)
+        if not labels:
+            print('no column numbers over the maze')
+            return 1
+        for x, number in labels:
+            if abs(float(x) - X(int(number) + 0.5)) > 0.01:
+                print('column %s is numbered at x = %s, not over its middle, %g'
+                      % (number, x, X(int(number) + 0.5)))
+                return 1
     wrong, checked = [], 0
     for c in range(1, columns + 1):
         for h in range(0, rows + 1):
@@ -96,6 +126,10 @@ def main():
                 checked += 1
                 if drawn(px, py) != (wall in walls):
                     wrong.append(wall)
+                elif by_texture and wall in walls and wall != (1, columns, rows):
+                    p = pixels[int(py)][int(px) * channels:int(px) * channels + 3]
+                    if tuple(p) != colours[walls[wall]]:
+                        wrong.append((wall, 'colour', tuple(p), colours[walls[wall]]))
     if wrong:
         print('%d of %d wall places drawn wrongly, e.g. %s' % (len(wrong), checked, wrong[:5]))
         return 1

@@ -1,8 +1,10 @@
 #!/bin/bash
-# End-to-end tests of maze-world: its usage errors, check on good and
-# broken files, the map rendered by rsvg-convert and compared with the
-# file at every wall's place, the model loaded by assimp, and replay
-# making byte for byte what maze made in the same clock second.
+# End-to-end tests of maze-world: its usage errors and messages, check on
+# good and broken files, the map rendered by rsvg-convert and compared
+# with the file at every wall's place, the model read back face by face
+# and loaded by assimp, inputs and outputs of every kind (standard input,
+# devices, FIFOs, links, the input itself), hostile files, stops, limits,
+# and replay making byte for byte what maze made in the same clock second.
 #
 # usage: maze_world_test.sh MAZE_WORLD MAZE MAZE_SEEDED
 #   MAZE_WORLD   the program under test
@@ -22,6 +24,9 @@ run_world() {  # run_world DIR ARGS...
     run_in "$dir" "$world" "$@"
 }
 first_line_is() { [ "$(head -n 1 "$1")" = "$2" ]; }
+status_is() { [ "$(status_of "$1")" = "$2" ]; }
+is_root() { [ "$(id -u)" = 0 ]; }
+have() { command -v "$1" >/dev/null; }
 
 # --- usage ----------------------------------------------------------------
 
@@ -29,35 +34,65 @@ dir=$(fresh usage)
 while IFS='|' read -r args message; do
     # shellcheck disable=SC2086
     run_world "$dir" $args
-    check "usage error '$args': exit 2" [ "$(status_of "$dir")" = 2 ]
+    check "usage error '$args': exit 2" status_is "$dir" 2
     check "usage error '$args': names the problem" first_line_is "$dir/.stderr" "maze-world: $message"
-    check "usage error '$args': shows the usage" grep -q '^usage: maze-world check FILE$' "$dir/.stderr"
+    check "usage error '$args': shows the usage" grep -q '^usage: maze-world ' "$dir/.stderr"
 done <<'USAGE'
 |a command is missing
 frobnicate|unknown command: frobnicate
 check|a world file is missing after check
 check a b|unexpected argument: b
-map a -x|unexpected argument: -x
-map a -o|unexpected argument: -o
-export a|export needs -o OUT.obj
+map a -x|unknown option: -x
+map a -o|-o needs a file name
+map a -o b -o c|-o is given twice
+export a|export needs -o and a file name
+export a -o m.mtl|the model's name must end in .obj: m.mtl
+export a -o -|the model's name must end in .obj: -
 replay|replay takes one SECOND
+replay 1 2|unexpected argument: 2
 replay yesterday|not a second since 1970 nor a time like 2026-12-20T04:30:00Z: yesterday
 replay 2026-02-30T00:00:00Z|not a second since 1970 nor a time like 2026-12-20T04:30:00Z: 2026-02-30T00:00:00Z
 replay 2026-12-20T04:30:00|not a second since 1970 nor a time like 2026-12-20T04:30:00Z: 2026-12-20T04:30:00
 USAGE
 
 run_world "$dir" --help
-check "--help: exit 0, the usage on standard output" \
-    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "0:usage: maze-world check FILE" ]
-check "--help: nothing on standard error" [ ! -s "$dir/.stderr" ]
+check "--help: exit 0, the usage on standard output and nothing on standard error" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout"):$(wc -c <"$dir/.stderr")" = \
+      "0:usage: maze-world check FILE:0" ]
 run_world "$dir" --version
-check "--version: exit 0 and the version" grep -Eq '^maze-world [0-9]+\.[0-9]+\.[0-9]+ ' "$dir/.stdout"
+check "--version: exit 0 and the version" [ "$(status_of "$dir")" = 0 ]
+check "--version: the version and the size" \
+    grep -Eq '^maze-world [0-9]+\.[0-9]+\.[0-9]+ \(mazes of 39 by 40 cells\)$' "$dir/.stdout"
+for command in check map export replay; do
+    run_world "$dir" "$command" --help
+    check "$command --help: exit 0 and that command's usage" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "0:usage: maze-world $command$(
+            sed -n "s/^usage: maze-world $command//p; s/^       maze-world $command//p" \
+                <<<"$("$world" --help)" | head -n 1)" ]
+done
+if [ -w /dev/full ]; then
+    for args in "--help" "--version" "check $work/usage/none"; do
+        # shellcheck disable=SC2086
+        "$world" $args >/dev/full 2>"$dir/.stderr"
+        status=$?
+        [ "$args" = "check $work/usage/none" ] && expected='No such file or directory' \
+            || expected='No space left on device'
+        check "$args to a full disk: exit 2 and the reason" \
+            [ "$status:$(cat "$dir/.stderr")" = "2:maze-world: standard output: $expected" -o \
+              "$status:$(cat "$dir/.stderr")" = "2:maze-world: $work/usage/none: $expected" ]
+    done
+else
+    cannot_run "standard output on a full disk (needs /dev/full)"
+fi
 
 for command in check map; do
     run_world "$dir" "$command" missing.txt
-    check "$command of a file that is not there: exit 2" [ "$(status_of "$dir")" = 2 ]
-    check "$command of a file that is not there: the message" \
-        only_line_is "$dir/.stderr" '^maze-world: missing.txt: No such file or directory$'
+    check "$command of a file that is not there: exit 2 and the message" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \
+          "2:maze-world: missing.txt: No such file or directory" ]
+    run_world "$dir" "$command" /
+    check "$command of a folder: exit 2 and the message" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "2:maze-world: /: Is a directory" ]
 done
 
 # --- check ----------------------------------------------------------------
@@ -66,64 +101,134 @@ dir=$(fresh check)
 for seed in 1 2 3 1000 4294967295; do
     "$seeded" "$seed" "$dir/seed-$seed.txt" /dev/null
     run_world "$dir" check "seed-$seed.txt"
-    check "check of the world file of seed $seed: exit 0" [ "$(status_of "$dir")" = 0 ]
-    check "check of the world file of seed $seed: a perfect maze of 39 by 40 cells" \
-        grep -q '^a perfect maze of 39 by 40 cells' "$dir/.stdout"
+    check "check of the world file of seed $seed: exit 0, a perfect maze of 39 by 40 cells" \
+        [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stdout")" = \
+          "0:a perfect maze of 39 by 40 cells: one path between any two cells" ]
 done
-check "check names the marked wall and the walls written twice" \
-    grep -q '^marked wall: line 16, along x from (39.0, 40.0) to (40.0, 40.0), texture 9$' \
-    "$dir/.stdout"
+cp "$dir/seed-1.txt" "$dir/world.txt"
+run_world "$dir" check world.txt
+check "check of seed 1 says all it holds, as the golden text has it" \
+    cmp -s "$dir/.stdout" "$here/golden/seed-1-check.txt"
+run_world "$dir" check - <"$dir/world.txt"
+check "check - reads standard input" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "0:$(head -n 1 "$here/golden/seed-1-check.txt" |
+        sed 's/^world.txt:/standard input:/')" ]
 
 sed '1s/.*/NUMPOLLIES 3000\r/' "$dir/seed-1.txt" >"$dir/wrong-header.txt"
 run_world "$dir" check wrong-header.txt
-check "check of a wrong header: exit 1" [ "$(status_of "$dir")" = 1 ]
-check "check of a wrong header: the count it should have" first_line_is "$dir/.stdout" \
-    'wrong-header.txt:1: the header declares 3000 triangles, but 3360 follow: it should read "NUMPOLLIES 3360"'
+check "check of a wrong header: exit 1 and the count it should have" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = '1:wrong-header.txt:1: the header declares 3000 triangles, but 3360 follow: it should read "NUMPOLLIES 3360"' ]
 
-sed 's/\r$//' "$dir/seed-1.txt" >"$dir/lf.txt"
-run_world "$dir" check lf.txt
-check "check of a file with LF line ends: exit 1, the first error and a count of the rest" \
-    [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "1:lf.txt:1: the line ends with LF alone, not CR LF
-lf.txt: and 23520 more errors" ]
+# --- files that break a rule: check says why; map and export refuse them -
+
+# Broken files, each made from the seed-1 file by a shell command that
+# reads world.txt and writes broken.txt, and the first line check gives.
+# map and export must give the same line on standard error, exit 1 and
+# write nothing.
+inner_wall_gone() {  # the first inner wall along z taken out: a loop
+    awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" }
+         { line[NR] = $0 }
+         END {
+             for (i = 1; i <= NR; i++)
+                 if (line[i] == "@ 0" && line[i + 1] ~ /^([2-9]|[1-3][0-9])\.0 1\.0 /) { gone = i - 3; break }
+             line[1] = "NUMPOLLIES 3358"
+             for (i = 1; i <= NR; i++) if (i < gone || i >= gone + 14) print line[i]
+         }' world.txt >broken.txt
+}
+dir=$(fresh broken)
+cp "$work/check/seed-1.txt" "$dir/world.txt"
+"$world" map "$dir/world.txt" -o "$dir/map.svg"
+while IFS='|' read -r name make first; do
+    rm -f "$dir/broken.txt" "$dir"/out.*
+    (cd "$dir" && eval "$make")
+    run_world "$dir" check broken.txt
+    check "check of $name: exit 1 and the first error" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "1:$first" ]
+    run_world "$dir" map broken.txt -o out.svg
+    check "map of $name: exit 1, check's first error, no map" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(ls "$dir" | grep -c '^out\.')" = "1:$first:0" ]
+    run_world "$dir" export broken.txt -o out.obj
+    check "export of $name: exit 1, check's first error, no model and no materials" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(ls "$dir" | grep -c '^out\.')" = "1:$first:0" ]
+done <<'BROKEN'
+an empty file|: >broken.txt|broken.txt: not a world file: the file is empty
+an SVG file|cp map.svg broken.txt|broken.txt: not a world file: its first line is "<?xml version="1.0" encoding="UTF-8"?>", not "NUMPOLLIES" and the number of triangles
+a binary file|printf '\177ELF\002\001\001\000\000rest\n\000' >broken.txt|broken.txt: not a world file: its first line is "?ELF?????rest", not "NUMPOLLIES" and the number of triangles
+a header of no walls|printf 'NUMPOLLIES 0\r\n' >broken.txt|broken.txt: 0 walls are marked, not one
+LF line ends|sed 's/\r$//' world.txt >broken.txt|broken.txt:1: the line ends with LF alone, not CR LF
+a NUL byte in a line|sed '6s/\r$/\x00junk\r/' world.txt >broken.txt|broken.txt:6: the line holds a byte that no world file holds (0x00)
+two marked walls|sed '3s/.*/$ 1\r/; 4s/.*/\& 9\r/; 10s/.*/\& 9\r/' world.txt >broken.txt|broken.txt: 2 walls are marked, not one
+a loop|inner_wall_gone|broken.txt: the open wall at x = 39, z = 39 makes a second path between two cells
+BROKEN
 
 # --- map ------------------------------------------------------------------
 
 dir=$(fresh map)
 "$seeded" 1 "$dir/world.txt" /dev/null
 run_world "$dir" map world.txt -o map.svg
-check "map: exit 0" [ "$(status_of "$dir")" = 0 ]
-if command -v rsvg-convert >/dev/null && command -v python3 >/dev/null; then
-    rsvg-convert "$dir/map.svg" -o "$dir/map.png"
-    check "rsvg-convert renders the map" [ $? = 0 ]
-    check "the rendered map has a wall exactly where the file has one" \
-        python3 "$here/map_pixels.py" "$dir/world.txt" "$dir/map.png" 16 40
+check "map: exit 0, nothing said" [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = 0: ]
+run_world "$dir" map world.txt --textures -o textures.svg
+check "map --textures: exit 0" status_is "$dir" 0
+if have rsvg-convert && have python3; then
+    rsvg-convert "$dir/map.svg" -o "$dir/map.png" && rsvg-convert "$dir/textures.svg" -o "$dir/textures.png"
+    check "rsvg-convert renders both maps" [ $? = 0 ]
+    check "the rendered map has a wall exactly where the file has one, the numbers over their columns" \
+        python3 "$here/map_pixels.py" "$dir/world.txt" "$dir/map.png" 16 40 "$dir/map.svg"
+    check "map --textures draws each wall in its texture's colour" \
+        python3 "$here/map_pixels.py" "$dir/world.txt" "$dir/textures.png" 16 40 "$dir/textures.svg" --textures
     "$seeded" 2 "$dir/other.txt" /dev/null
     check "the comparison tells another maze's map apart" \
         not python3 "$here/map_pixels.py" "$dir/other.txt" "$dir/map.png" 16 40
+    sed 's/<text x="\([0-9]*\)" y="48">/<text x="\1" y="48" dx="16">/' "$dir/map.svg" >"$dir/shifted.svg"
+    sed -i 's/ dx="16"//; s/<text x="656" y="48">1</<text x="672" y="48">1</' "$dir/shifted.svg"
+    check "the comparison tells a column number a cell off" \
+        not python3 "$here/map_pixels.py" "$dir/world.txt" "$dir/map.png" 16 40 "$dir/shifted.svg"
 else
     cannot_run "rendering the map (needs rsvg-convert and python3)"
 fi
 run_world "$dir" map world.txt
 check "map without -o: the SVG on standard output" cmp -s "$dir/.stdout" "$dir/map.svg"
-run_world "$dir" map ../check/wrong-header.txt -o broken.svg
-check "map of a broken file: exit 1" [ "$(status_of "$dir")" = 1 ]
-check "map of a broken file: the error" grep -q '^\.\./check/wrong-header.txt:1: ' "$dir/.stderr"
-check "map of a broken file: no map" [ ! -e "$dir/broken.svg" ]
-check "map of a broken file: no temporary file left" no_temporary_left "$dir"
+run_world "$dir" map world.txt -o -
+check "map -o -: the SVG on standard output" cmp -s "$dir/.stdout" "$dir/map.svg"
+cat "$dir/world.txt" | (cd "$dir" && "$world" map - -o piped.svg)
+check "map - reads standard input, from a pipe" cmp -s "$dir/piped.svg" "$dir/map.svg"
+check "the map is small: one path per colour, a subpath a wall" [ "$(wc -c <"$dir/map.svg")" -lt 40000 ]
 
 # --- export ---------------------------------------------------------------
 
 dir=$(fresh export)
 "$seeded" 1 "$dir/world.txt" /dev/null
 run_world "$dir" export world.txt -o model.obj
-check "export: exit 0" [ "$(status_of "$dir")" = 0 ]
-check "export: a model and its materials" [ -s "$dir/model.obj" -a -s "$dir/model.mtl" ]
-if command -v assimp >/dev/null && command -v python3 >/dev/null; then
+check "export: exit 0" status_is "$dir" 0
+check "export: a model and its materials, and nothing else" \
+    [ "$(ls "$dir" | tr '\n' ' ')" = "model.mtl model.obj world.txt " ]
+if have python3; then
+    "$world" map "$dir/world.txt" --textures -o "$dir/legend.svg"
+    counts=$(python3 "$here/model_check.py" "$dir/world.txt" "$dir/model.obj" "$dir/model.mtl" "$dir/legend.svg")
+    check "the model is the file's triangles, face by face: corners, texture points, normals, colours" [ $? = 0 ]
+    # The check itself must see a swapped texture point, a turned normal
+    # and a wrong colour.
+    while IFS='|' read -r what edit file; do
+        sed "$edit" "$dir/model.$file" >"$dir/bad.$file"
+        other=obj
+        [ "$file" = obj ] && other=mtl
+        cp "$dir/model.$other" "$dir/bad.$other"
+        check "the face-by-face check sees $what" \
+            not python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl" "$dir/legend.svg"
+    done <<'BAD'
+u and v swapped|s/^vt 0 1$/vt swap/; s/^vt 1 0$/vt 0 1/; s/^vt swap$/vt 1 0/|obj
+a turned normal|s/^vn 0 0 1$/vn 0 0 -1/|obj
+a wrong colour|0,/^Kd/s/^Kd.*/Kd 0.5 0.5 0.5/|mtl
+BAD
+else
+    cannot_run "reading the model back (needs python3)"
+fi
+if have assimp && have python3; then
     info=$(cd "$dir" && assimp info model.obj 2>&1 | tr -d '\r')
     figure() { awk -v name="$1" -F': *' '$1 == name { print $2; exit }' <<<"$info" | tr -d ' '; }
     reported="faces $(figure Faces) vertices $(figure Vertices) materials $(figure Materials)"
     check "assimp loads the model with the faces, vertices and materials the file implies" \
-        [ "$reported" = "$(python3 "$here/model_counts.py" "$dir/world.txt")" ]
+        [ "$reported" = "$counts" ]
     point() { sed -n "s/^$1 point *//p" <<<"$info"; }
     check "the model's bounds are the maze's, with the far border's wall above the top" \
         [ "$(point Minimum)|$(point Maximum)" = \
@@ -131,19 +236,186 @@ if command -v assimp >/dev/null && command -v python3 >/dev/null; then
 else
     cannot_run "loading the model (needs assimp and python3)"
 fi
-run_world "$dir" export ../check/lf.txt -o broken.obj
-check "export of a broken file: exit 1" [ "$(status_of "$dir")" = 1 ]
-check "export of a broken file: no model and no materials" [ ! -e "$dir/broken.obj" -a ! -e "$dir/broken.mtl" ]
+
+# --- inputs and outputs of every kind -----------------------------------
+
+dir=$(fresh same)
+"$seeded" 1 "$dir/w.txt" /dev/null
+cp "$dir/w.txt" "$dir/.original"
+ln -s w.txt "$dir/link.txt"
+ln "$dir/w.txt" "$dir/hard.txt"
+cp "$dir/w.txt" "$dir/w.mtl"
+ln -s m.obj "$dir/m.mtl"
+while IFS='|' read -r args message; do
+    # shellcheck disable=SC2086
+    run_world "$dir" $args
+    check "$args: refused, exit 2, the reason" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: $message" ]
+    check "$args: the input untouched, nothing written" \
+        [ "$(cmp -s "$dir/w.txt" "$dir/.original" && cmp -s "$dir/w.mtl" "$dir/.original" &&
+             echo same):$(ls "$dir" | tr '\n' ' ')" = "same:hard.txt link.txt m.mtl w.mtl w.txt " ]
+done <<'SAME'
+map w.txt -o w.txt|w.txt is the file to read, w.txt: refusing to write over it
+map w.txt -o link.txt|link.txt is the file to read, w.txt: refusing to write over it
+map link.txt -o hard.txt|hard.txt is the file to read, link.txt: refusing to write over it
+export w.mtl -o w.obj|w.mtl is the file to read, w.mtl: refusing to write over it
+SAME
+# A link from the materials' name to the model's makes them one file.
+touch "$dir/m.obj"
+run_world "$dir" export w.txt -o m.obj
+check "export to an OBJ whose MTL is a link to it: refused, exit 2" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(wc -c <"$dir/m.obj")" = \
+      "2:maze-world: m.obj and m.mtl are one file:0" ]
+rm -f "$dir/m.obj"
+
+dir=$(fresh devices)
+"$seeded" 1 "$dir/w.txt" /dev/null
+"$world" map "$dir/w.txt" -o "$dir/expected.svg"
+mkfifo "$dir/fifo"
+timeout 20 cat "$dir/fifo" >"$dir/from-fifo" &
+reader=$!
+run_world "$dir" map w.txt -o fifo
+wait "$reader"
+check "map into a FIFO: written into it, and it stays a FIFO" \
+    [ "$(status_of "$dir"):$([ -p "$dir/fifo" ] && cmp -s "$dir/from-fifo" "$dir/expected.svg" &&
+        echo written)" = 0:written ]
+if is_root; then
+    mknod "$dir/null" c 1 3
+    ln -s null "$dir/null-link"
+    for target in null null-link; do
+        run_world "$dir" map w.txt -o "$target"
+        check "map -o $target, as root: exit 0 and the device is still the device" \
+            [ "$(status_of "$dir"):$(stat -L -c %F:%t,%T "$dir/$target")" = "0:character special file:1,3" ]
+    done
+    check "the link to the device is still a link" [ -L "$dir/null-link" ]
+    check "no temporary file beside the device" no_temporary_left "$dir"
+else
+    cannot_run "writing into a device as root (needs root to make a device node)"
+fi
+
+# --- files made to cost memory or time ------------------------------------
+
+# wall_along_z X Z MARKER TEXTURE: one record, as maze writes it.
+wall_along_z() {
+    local x=$1 z=$2 top=$(($2 + 1))
+    printf '$ %s\r\n& %s\r\n\r\n@ 0\r\n' "$3" "$4"
+    printf '%s.0 1.0 %s.0    0.0  1.0\r\n%s.0 0.0 %s.0    0.0  0.0\r\n%s.0 0.0 %s.0    1.0  0.0\r\n' \
+        "$x" "$top" "$x" "$top" "$x" "$z"
+    printf '\r\n& %s\r\n\r\n@ 0\r\n' "$4"
+    printf '%s.0 1.0 %s.0    0.0  1.0\r\n%s.0 1.0 %s.0    1.0  1.0\r\n%s.0 0.0 %s.0    1.0  0.0\r\n' \
+        "$x" "$top" "$x" "$z" "$x" "$z"
+}
+dir=$(fresh hostile)
+{ printf 'NUMPOLLIES 4\r\n'; wall_along_z 1 0 0 0; wall_along_z 200000000 0 1 9; } >"$dir/far.txt"
+{ printf 'NUMPOLLIES 4\r\n'; wall_along_z 1 0 0 0; wall_along_z 100000000000000 7 1 9; } >"$dir/farther.txt"
+if have /usr/bin/time; then
+    for file in far farther; do
+        for command in check map export; do
+            out=()
+            [ "$command" = check ] || out=(-o "out.$([ "$command" = map ] && echo svg || echo obj)")
+            (cd "$dir" && timeout 20 /usr/bin/time -f %M -o .peak "$world" "$command" "$file.txt" "${out[@]}" \
+                >.stdout 2>.stderr)
+            status=$?
+            said=$(cat "$dir/.stdout" "$dir/.stderr" | head -n 1)
+            check "$command of $file.txt, $(wc -c <"$dir/$file.txt") bytes of walls far apart: exit 1 at once, no maze" \
+                [ "$status:$said" = "1:$file.txt: the walls lie too far apart to enclose a grid of cells: the file holds too few walls for the space they span" ]
+            peak=$(tail -n 1 "$dir/.peak")
+            check "$command of $file.txt: peak memory under 64 MB ($peak KB)" [ "$peak" -lt 65536 ]
+        done
+    done
+else
+    cannot_run "peak memory of hostile files (needs GNU time)"
+fi
+
+# --- stops and limits -----------------------------------------------------
+
+# park_world DIR ARGS...: starts maze-world in DIR reading standard input
+# from a FIFO that this shell holds open on descriptor 3 and never
+# writes, with every signal at its default, and waits until it is blocked
+# reading with its temporary files made. Sets `pid`.
+park_world() {
+    local dir=$1 i
+    shift
+    mkfifo "$dir/.fifo"
+    exec 3<>"$dir/.fifo"
+    (cd "$dir" && exec env --default-signal "$world" "$@" <"$dir/.fifo" >"$dir/.stdout" 2>"$dir/.stderr" 3>&-) &
+    pid=$!
+    for ((i = 0; i < 2000; i++)); do
+        case $(cat "/proc/$pid/wchan" 2>/dev/null) in
+        *pipe*) [ "$(temporaries "$dir")" -gt 0 ] && return 0 ;;
+        esac
+        sleep 0.005
+    done
+    return 1
+}
+while read -r signal command; do
+    dir=$(fresh "stop-$signal-$command")
+    if [ "$command" = map ]; then
+        args=(map - -o out.svg) outputs="out.svg" kept="out.svg is unchanged"
+    else
+        args=(export - -o out.obj) outputs="out.obj and out.mtl" kept="out.obj and out.mtl are unchanged"
+    fi
+    for f in $outputs; do
+        [ "$f" = and ] || echo "old $f" >"$dir/$f"
+    done
+    cat "$dir"/out.* >"$dir/.old"
+    if park_world "$dir" "${args[@]}"; then
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        exec 3>&-
+        check "SIG$signal while $command waits for its input: exit 128 + $(kill -l "$signal"), the message" \
+            [ "$status:$(cat "$dir/.stderr")" = "$((128 + $(kill -l "$signal"))):maze-world: interrupted; $kept" ]
+        check "SIG$signal while $command waits for its input: old outputs unchanged, no temporary file" \
+            [ "$(cat "$dir"/out.* | cmp -s - "$dir/.old" && echo same):$(temporaries "$dir")" = same:0 ]
+    else
+        fail "SIG$signal, $command: never blocked on its input with its temporary files"
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid"
+        exec 3>&-
+    fi
+done <<'SIGNALS'
+INT map
+TERM map
+HUP map
+INT export
+TERM export
+HUP export
+SIGNALS
+
+dir=$(fresh limits)
+"$seeded" 1 "$dir/w.txt" /dev/null
+for command in map export; do
+    [ "$command" = map ] && out=m.svg || out=m.obj
+    (cd "$dir" && ulimit -f 8 && exec env --default-signal "$world" "$command" w.txt -o "$out" \
+        2>.stderr)
+    check "$command under a file-size limit: exit 2, File too large, nothing left" \
+        [ "$?:$(cat "$dir/.stderr"):$(ls "$dir" | tr '\n' ' ')" = \
+          "2:maze-world: $out: File too large:w.txt " ]
+done
+# A limit that the model passes only in its last write, after its
+# materials are complete: the old pair must stay as it was.
+echo "old model" >"$dir/m.obj"
+echo "old materials" >"$dir/m.mtl"
+"$world" export "$dir/w.txt" -o "$dir/whole.obj"
+limit=$(( $(wc -c <"$dir/whole.obj") / 1024 - 2 ))
+(cd "$dir" && ulimit -f "$limit" && exec env --default-signal "$world" export w.txt -o m.obj 2>.stderr)
+check "export whose model meets a file-size limit at its end: exit 2 and the reason" \
+    [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: File too large" ]
+check "export whose model meets a file-size limit at its end: the old pair unchanged, no temporary file" \
+    [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(temporaries "$dir")" = "old model:old materials:0" ]
 
 # --- replay ---------------------------------------------------------------
 
-if command -v faketime >/dev/null; then
+if have faketime; then
     while read -r second as_given; do
         dir=$(fresh "replay-$second")
         mkdir -p "$dir/maze/Data" "$dir/replay/Data"
-        (cd "$dir/maze" && TZ=UTC faketime "@$second" "$maze" 2>"$dir/maze/picture")
+        # -f stops the clock at that second: a running one could tick on.
+        (cd "$dir/maze" && TZ=UTC faketime -f "$(date -u -d "@$second" '+%Y-%m-%d %H:%M:%S')" "$maze" \
+            2>"$dir/maze/picture")
         run_world "$dir/replay" replay "$as_given"
-        check "replay $as_given: exit 0" [ "$(status_of "$dir/replay")" = 0 ]
+        check "replay $as_given: exit 0" status_is "$dir/replay" 0
         check "replay $as_given: the world file maze made in that second" \
             cmp -s "$dir/maze/Data/Custom.txt" "$dir/replay/Data/Custom.txt"
         check "replay $as_given: the picture maze showed" \
@@ -157,10 +429,30 @@ else
     cannot_run "replay against maze (needs faketime)"
 fi
 
+# The replayed file's modification time is the second it was made for, so
+# that a file's second can be read off it; a time given as a date is read
+# as UTC whatever the local zone, with the Gregorian calendar's leap days.
+dir=$(fresh replay-times)
+mkdir "$dir/Data"
+for given in 2026-12-20T04:30:00Z 2000-03-01T00:00:00Z 2024-02-29T23:59:59Z 2027-06-01T12:00:00Z \
+    1999-12-31T23:59:59Z 2100-03-01T00:00:00Z 1797741000 0; do
+    case $given in
+    *Z) expected=$(date -u -d "${given%Z}Z" +%s) ;;
+    *) expected=$given ;;
+    esac
+    TZ=Asia/Tokyo run_world "$dir" replay "$given"
+    check "replay $given under TZ=Asia/Tokyo: exit 0, the file dated $expected" \
+        [ "$(status_of "$dir"):$(stat -c %Y "$dir/Data/Custom.txt")" = "0:$expected" ]
+done
+for given in 2100-02-29T00:00:00Z 2023-02-29T00:00:00Z 2026-04-31T00:00:00Z 2026-12-20T24:00:00Z; do
+    TZ=Asia/Tokyo run_world "$dir" replay "$given"
+    check "replay $given: no such time, exit 2" status_is "$dir" 2
+done
+
 dir=$(fresh replay-no-data)
 run_world "$dir" replay 1
-check "replay without Data: exit 1" [ "$(status_of "$dir")" = 1 ]
-check "replay without Data: maze's message" \
-    grep -q '^maze-world: cannot create Data/Custom.txt: No such file or directory' "$dir/.stderr"
+check "replay without Data: exit 1 and maze's message" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = \
+      "1:maze-world: cannot create Data/Custom.txt: No such file or directory (create the folder Data in the working directory first)" ]
 
 finish

@@ -10,10 +10,10 @@
 #include "io/output_buffer.h"
 
 struct output_file {
-    const char *path;  // as given
-    bool replacing;    // through `file`, moved into place when complete
-    bool is_stdout;
-    file_replacement file;
+    const char *path = nullptr;  // as given
+    bool replacing = false;      // through `file`, moved into place when complete
+    bool is_stdout = false;
+    file_replacement file = {nullptr, {}, -1, {}};
 };
 
 // Opens `path` ("-" for standard output) and starts `out` on it, with

@@ -182,7 +182,7 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         }
         if (reader.read_error != 0)
             return false;
-        if (reader.marked != 1) {
+        if (reader.marked != 1 && !reader.not_world) {
             char detail[80];
             (void)std::snprintf(detail, sizeof detail, "%lld walls are marked, not one",
                                 static_cast<long long>(reader.marked));

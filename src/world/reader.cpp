@@ -138,6 +138,7 @@ bool next_line(world_reader &r, line_info &info)
     info.length = length;
     std::size_t kept = length < READER_LINE_ROOM - 1 ? length : READER_LINE_ROOM - 1;
     r.text[kept] = '\0';
+    r.text_length = kept;
     info.bad_byte = -1;
     for (std::size_t i = 0; i < kept; ++i) {
         auto byte = static_cast<unsigned char>(r.text[i]);
@@ -219,9 +220,11 @@ void classify(const world_reader &r, line_info &info)
 void quoted(const world_reader &r, char *out, std::size_t room)
 {
     std::size_t n = 0;
-    for (const char *p = r.text; *p != '\0' && n + 4 < room && n < 40; ++p)
-        out[n++] = *p >= ' ' && *p <= '~' ? *p : '?';
-    if (r.text[0] != '\0' && std::strlen(r.text) > n)
+    for (std::size_t i = 0; i < r.text_length && n + 4 < room && n < 40; ++i) {
+        char c = r.text[i];
+        out[n++] = c >= ' ' && c <= '~' ? c : '?';
+    }
+    if (r.text_length > n)
         out[n++] = '.', out[n++] = '.', out[n++] = '.';
     out[n] = '\0';
 }

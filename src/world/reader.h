@@ -83,6 +83,7 @@ struct world_reader {
     world_record record;
     std::int64_t corner_lines[6];
     char text[READER_LINE_ROOM];
+    std::size_t text_length;  // of what `text` holds of the line
     char buffer[READER_BUFFER_SIZE];
 };
 

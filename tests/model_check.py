@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Test helper: checks an OBJ model and its MTL file against the world file
+they were made from, with a parser of its own. Every triangle of the file
+must be a face of the model, with the file's corners and texture
+coordinates in the file's order, the normal of that order (the cross
+product of its edges from the first corner), and the material of its
+texture number; each material's colour must be its texture's colour on the
+map's legend (the SVG of map --textures). Prints the faces, vertices (as
+a reader that joins identical ones per material counts them) and
+materials.
+
+usage: model_check.py WORLD_FILE MODEL_OBJ MODEL_MTL MAP_SVG
+"""
+import collections
+import re
+import sys
+
+
+def triangles_of(path):
+    """(texture, ((x, y, z, u, v) x 3)) for each triangle, in file order."""
+    lines = open(path, 'rb').read().decode('ascii').split('\r\n')
+    found, texture = [], None
+    for i, line in enumerate(lines):
+        if line.startswith('& '):
+            texture = int(line[2:])
+        elif line.startswith('@ '):
+            corners = tuple(tuple(float(n) for n in lines[i + k].split()) for k in (1, 2, 3))
+            found.append((texture, corners))
+    return found
+
+
+def normal(corners):
+    (ax, ay, az), (bx, by, bz) = [tuple(p[j] - corners[0][j] for j in range(3))
+                                  for p in corners[1:]]
+    n = (ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx)
+    length = sum(c * c for c in n) ** 0.5
+    return tuple(round(c / length, 6) + 0.0 for c in n)
+
+
+def main():
+    world, obj, mtl, svg = sys.argv[1:5]
+    v, vt, vn, faces, material = [], [], [], [], None
+    for line in open(obj):
+        part = line.split()
+        if not part:
+            continue
+        if part[0] == 'v':
+            v.append(tuple(float(n) for n in part[1:4]))
+        elif part[0] == 'vt':
+            vt.append(tuple(float(n) for n in part[1:3]))
+        elif part[0] == 'vn':
+            vn.append(tuple(float(n) for n in part[1:4]))
+        elif part[0] == 'usemtl':
+            material = part[1]
+        elif part[0] == 'f':
+            corners, normals = [], set()
+            for ref in part[1:]:
+                a, b, c = (int(n) for n in ref.split('/'))
+                corners.append(v[a - 1] + vt[b - 1])
+                normals.add(tuple(round(n, 6) + 0.0 for n in vn[c - 1]))
+            if len(normals) != 1:
+                print('a face with corners of different normals:', line.strip())
+                return 1
+            faces.append((material, tuple(corners), normals.pop()))
+    wanted = collections.Counter(('texture_%d' % t, c, normal(c)) for t, c in triangles_of(world))
+    got = collections.Counter(faces)
+    if wanted != got:
+        missing = list((wanted - got).elements())[:2]
+        extra = list((got - wanted).elements())[:2]
+        print('the model is not the file\'s triangles: missing %s, extra %s' % (missing, extra))
+        return 1
+    legend = {int(t): c for t, c in
+              re.findall(r'path\.t(\d) \{ stroke: #([0-9a-f]{6}); \}', open(svg).read())}
+    name, colours = None, {}
+    for line in open(mtl):
+        part = line.split()
+        if part and part[0] == 'newmtl':
+            name = part[1]
+        elif part and part[0] == 'Kd':
+            colours[name] = tuple(float(n) for n in part[1:4])
+    used = {m for m, _, _ in faces}
+    if set(colours) != used:
+        print('materials %s, but the faces use %s' % (sorted(colours), sorted(used)))
+        return 1
+    for name, kd in colours.items():
+        rgb = legend[int(name.split('_')[1])]
+        want = tuple(int(rgb[k:k + 2], 16) / 255 for k in (0, 2, 4))
+        if any(abs(a - b) > 0.0005 for a, b in zip(kd, want)):
+            print('%s has the colour %s, but the map shows its texture as #%s' % (name, kd, rgb))
+            return 1
+    vertices = len({(m, c, n) for m, cs, n in faces for c in cs})
+    print('faces %d vertices %d materials %d' % (len(faces), vertices, len(colours)))
+    return 0
+
+
+sys.exit(main())
