@@ -44,6 +44,15 @@ zip README.md
 zip LICENSE
 CONTENTS
 
+# The HTML manuals stand alone: their style inside, no stylesheet to miss.
+for page in maze maze-world; do
+    html=$(unzip -p "$zip" "$page.html")
+    check "$page.html carries its own style and links no stylesheet" \
+        [ "$(grep -c '<style>' <<<"$html"):$(grep -c 'rel="stylesheet"' <<<"$html")" = 1:0 ]
+done
+check "the changelog names maze-world" \
+    grep -q maze-world <<<"$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/maze/changelog.gz | gzip -d)"
+
 field() { dpkg-deb -f "$deb" "$1"; }
 check "the Debian package depends on the C library, as dpkg-shlibdeps found" \
     grep -q '^libc6 ' <<<"$(field Depends)"

@@ -1,0 +1,36 @@
+#!/bin/bash
+# Installs what the test suite needs on Debian when it is missing: as root
+# it installs it; otherwise it prints the one line to run as root and goes
+# on, and the cases that need a missing tool are reported as skipped.
+#
+# usage: tests/install-dependencies.sh
+set -u
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake make libgtest-dev valgrind faketime locales util-linux strace time
+          librsvg2-bin assimp-utils python3)
+missing=()
+for p in "${packages[@]}"; do
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+done
+# A locale whose decimal point is a comma, for the fault tests.
+need_locale=
+locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || need_locale=yes
+
+if [ "${#missing[@]}" -eq 0 ] && [ -z "$need_locale" ]; then
+    exit 0
+fi
+if [ "$(id -u)" != 0 ]; then
+    line="apt-get install -y ${missing[*]:-locales} && localedef -i de_DE -f UTF-8 de_DE.UTF-8"
+    [ -n "$need_locale" ] || line="apt-get install -y ${missing[*]}"
+    echo "tests/install-dependencies.sh: some of what the tests need is missing; as root, run:" >&2
+    echo "    $line" >&2
+    exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+if [ "${#missing[@]}" -gt 0 ]; then
+    apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}" || exit 1
+fi
+if [ -n "$need_locale" ]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || exit 1
+fi
