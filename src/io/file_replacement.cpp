@@ -308,7 +308,7 @@ int replacement_open(file_replacement &file, const char *target)
     return 0;
 }
 
-int replacement_set_time(file_replacement &file, std::int64_t second)
+int replacement_set_time(const file_replacement &file, std::int64_t second)
 {
     errno = 0;
     return set_file_time(file.fd, second);

@@ -38,7 +38,7 @@ int replacement_open(file_replacement &file, const char *target);
 
 // Sets the new file's modification time to `second` (since 1970, UTC).
 // Returns 0 or errno.
-int replacement_set_time(file_replacement &file, std::int64_t second);
+int replacement_set_time(const file_replacement &file, std::int64_t second);
 
 // Syncs and closes the temporary file: its bytes are on the disk, not
 // yet in place. Returns 0 or errno; on failure the temporary file is

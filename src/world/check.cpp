@@ -126,7 +126,7 @@ void check_maze(world_reader &reader, world_summary &summary)
         (void)std::snprintf(detail, sizeof detail,
                             "the walls split the %lld cells into %lld parts with no path between "
                             "them",
-                            static_cast<long long>(columns * rows),
+                            static_cast<long long>(columns) * rows,
                             static_cast<long long>(columns * rows - joined));
         maze_problem(reader, summary, detail);
         return;

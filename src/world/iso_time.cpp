@@ -29,7 +29,7 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d)
     return era * 146097 + doe - 719468;
 }
 
-bool parse_iso_time(const char *text, std::int64_t &second)
+bool parse_iso_time(const char *text, std::int64_t *second)
 {
     static const char form[] = "0000-00-00T00:00:00Z";
     if (std::strlen(text) != sizeof form - 1)
@@ -46,14 +46,14 @@ bool parse_iso_time(const char *text, std::int64_t &second)
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > month_days[mo - 1] || (mo == 2 && d == 29 && !leap))
         return false;
-    second = days_from_civil(y, mo, d) * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + s;
+    *second = days_from_civil(y, mo, d) * 86400 + std::int64_t{h} * 3600 + std::int64_t{mi} * 60 + s;
     return true;
 }
 
 bool parse_second(const char *text, std::int64_t &second)
 {
     if (std::strlen(text) == 20 && text[4] == '-')
-        return parse_iso_time(text, second);
+        return parse_iso_time(text, &second);
     const char *p = text;
     bool negative = *p == '-';
     if (negative)

@@ -13,9 +13,9 @@
 #include "world/reader.h"
 
 // Pixels a unit of the maze takes in the map.
-constexpr int MAP_SCALE = 16;
+constexpr std::int64_t MAP_SCALE = 16;
 // The room around the maze, in pixels, for the numbers at its edges.
-constexpr int MAP_MARGIN = 40;
+constexpr std::int64_t MAP_MARGIN = 40;
 
 struct map_options {
     bool textures;                 // colour the walls by texture

@@ -140,6 +140,7 @@ bool next_line(world_reader &r, line_info &info)
     r.text[kept] = '\0';
     r.text_length = kept;
     info.bad_byte = -1;
+    // cppcheck-suppress knownConditionTrueFalse
     for (std::size_t i = 0; i < kept; ++i) {
         auto byte = static_cast<unsigned char>(r.text[i]);
         if (byte < ' ' || byte > '~') {
