@@ -32,24 +32,6 @@ void maze_problem(world_reader &reader, world_summary &summary, const char *deta
     reader_error(reader, 0, RULE_PERFECT_MAZE, detail);
 }
 
-// The walls outside the grid of cells, and the far border's one above
-// the top among them.
-void count_outside(world_summary &summary)
-{
-    const world_grid &g = summary.grid;
-    std::int64_t c = summary.columns, r = summary.rows;
-    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x) {
-            if (grid_wall(g, 1, x, z) >= 0 && !(x >= 1 && x <= c && z >= 0 && z <= r))
-                ++summary.outside;
-            if (grid_wall(g, 0, x, z) >= 0 && !(x >= 1 && x <= c + 1 && z >= 0 && z < r)) {
-                ++summary.outside;
-                if (x == c + 1 && z == r)
-                    ++summary.above_top;
-            }
-        }
-}
-
 // The walls as standing walls of a grid of cells, the borders complete,
 // and the open inner walls joining every cell to every other exactly once.
 void check_maze(world_reader &reader, world_summary &summary)
@@ -62,20 +44,13 @@ void check_maze(world_reader &reader, world_summary &summary)
                      "few walls for the space they span");
         return;
     }
-    std::int64_t columns = 0, rows = 0;
-    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-            if (grid_wall(g, 1, x, z) >= 0) {
-                columns = std::max(columns, x);
-                rows = std::max(rows, z);
-            }
+    std::int64_t columns = g.columns, rows = g.rows;
     summary.columns = columns;
     summary.rows = rows;
     if (columns < 1 || rows < 1 || columns * rows > g.limit) {
         maze_problem(reader, summary, "the walls along x imply no grid of cells");
         return;
     }
-    count_outside(summary);
     auto x_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 1, x, z) >= 0; };
     auto z_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 0, x, z) >= 0; };
     for (std::int64_t x = 1; x <= columns; ++x)
@@ -92,10 +67,15 @@ void check_maze(world_reader &reader, world_summary &summary)
             maze_problem(reader, summary, detail);
             return;
         }
+    // The borders stand, so the box holds every point from (1, 0) to
+    // (columns + 1, rows): the grid is read row by row from here on.
+    auto row_of = [&](std::int64_t z) {
+        return g.points.data() + static_cast<std::size_t>((z - g.z0) * g.width + (1 - g.x0)) - 1;
+    };
     // Cell (x, z), x = 1..columns, z = 0..rows - 1, is number z * columns + x - 1.
     std::vector<std::int32_t> parent(static_cast<std::size_t>(columns * rows));
     std::iota(parent.begin(), parent.end(), 0);
-    std::int64_t joined = 0;
+    std::int64_t joined = 0, inside = 0;
     auto join = [&](std::int64_t a, std::int64_t b, std::int64_t x, std::int64_t z) {
         std::int64_t ra = find(parent, a);
         std::int64_t rb = find(parent, b);
@@ -110,18 +90,24 @@ void check_maze(world_reader &reader, world_summary &summary)
         ++joined;
         return true;
     };
-    for (std::int64_t z = 0; z < rows; ++z)
+    for (std::int64_t z = 0; z < rows; ++z) {
+        const unsigned char *row = row_of(z);  // row[x]: the point (x, z)
         for (std::int64_t x = 1; x <= columns; ++x) {
             std::int64_t cell = z * columns + x - 1;
-            if (z >= 1 && !x_wall(x, z) && !join(cell, cell - columns, x, z)) {
+            bool wall_below = (row[x] & 0xF) != 0, wall_beside = (row[x] >> 4) != 0;
+            inside += wall_below + wall_beside;
+            if (z >= 1 && !wall_below && !join(cell, cell - columns, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
-            if (x >= 2 && !z_wall(x, z) && !join(cell, cell - 1, x, z)) {
+            if (x >= 2 && !wall_beside && !join(cell, cell - 1, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
         }
+        inside += (row[columns + 1] >> 4) != 0;  // the far border
+    }
+    inside += columns;  // the top border, complete
     if (joined != columns * rows - 1) {
         (void)std::snprintf(detail, sizeof detail,
                             "the walls split the %lld cells into %lld parts with no path between "
@@ -131,6 +117,8 @@ void check_maze(world_reader &reader, world_summary &summary)
         maze_problem(reader, summary, detail);
         return;
     }
+    summary.outside = g.distinct - inside;
+    summary.above_top = z_wall(columns + 1, rows) ? 1 : 0;
     summary.perfect = true;
 }
 

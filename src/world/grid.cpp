@@ -68,32 +68,20 @@ void grid_start(world_grid &grid, std::int64_t max_walls)
     grid.min_x = grid.min_z = INT64_MAX;
     grid.max_x = grid.max_z = INT64_MIN;
     grid.distinct = 0;
+    grid.columns = grid.rows = 0;
 }
 
-bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z, int texture)
+bool grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
+                      int texture)
 {
     if (grid.given_up)
         return false;
-    std::int64_t end_x = orientation == 1 ? x + 1 : x, end_z = orientation == 1 ? z : z + 1;
-    if (x < grid.x0 || z < grid.z0 || x >= grid.x0 + grid.width || z >= grid.z0 + grid.height ||
-        grid.width == 0) {
-        if (!grow(grid, x, z)) {
-            grid.given_up = true;
-            grid.points.clear();
-            grid.points.shrink_to_fit();
-            return false;
-        }
-    }
-    grid.min_x = std::min(grid.min_x, x);
-    grid.max_x = std::max(grid.max_x, end_x);
-    grid.min_z = std::min(grid.min_z, z);
-    grid.max_z = std::max(grid.max_z, end_z);
-    unsigned char &p =
-        grid.points[static_cast<std::size_t>((z - grid.z0) * grid.width + (x - grid.x0))];
-    int shift = orientation == 1 ? 0 : 4;
-    if (((p >> shift) & 0xF) != 0)
+    if (!grow(grid, x, z)) {
+        grid.given_up = true;
+        grid.points.clear();
+        grid.points.shrink_to_fit();
+        grid.width = grid.height = 0;  // every later wall comes here, and is refused
         return false;
-    p = static_cast<unsigned char>(p | ((texture + 1) << shift));
-    ++grid.distinct;
-    return true;
+    }
+    return grid_add(grid, orientation, x, z, texture);
 }

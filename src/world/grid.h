@@ -20,16 +20,51 @@ struct world_grid {
     // their corners.
     std::int64_t min_x, max_x, min_z, max_z;
     std::int64_t distinct;          // wall places taken
+    // The largest x and z of the walls along x: the grid of cells they
+    // imply has that many columns and rows.
+    std::int64_t columns, rows;
 };
 
 // Empties the grid for a file that can hold at most `max_walls` walls.
 void grid_start(world_grid &grid, std::int64_t max_walls);
 
+// grid_add for a wall outside the box or in an empty grid.
+bool grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
+                      int texture);
+
 // Puts a wall at its place: along x (orientation 1) from (x, z) to
 // (x + 1, z), along z (orientation 0) from (x, z) to (x, z + 1). Returns
 // false when a wall already stands there (the first one's texture stays)
 // or the grid has been given up.
-bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z, int texture);
+inline bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
+                     int texture)
+{
+    std::int64_t dx = x - grid.x0, dz = z - grid.z0;
+    if (dx < 0 || dz < 0 || dx >= grid.width || dz >= grid.height)
+        return grid_add_growing(grid, orientation, x, z, texture);
+    std::int64_t end_x = x + orientation, end_z = z + 1 - orientation;
+    if (x < grid.min_x)
+        grid.min_x = x;
+    if (end_x > grid.max_x)
+        grid.max_x = end_x;
+    if (z < grid.min_z)
+        grid.min_z = z;
+    if (end_z > grid.max_z)
+        grid.max_z = end_z;
+    if (orientation == 1) {
+        if (x > grid.columns)
+            grid.columns = x;
+        if (z > grid.rows)
+            grid.rows = z;
+    }
+    unsigned char &p = grid.points[static_cast<std::size_t>(dz * grid.width + dx)];
+    int shift = orientation == 1 ? 0 : 4;
+    if (((p >> shift) & 0xF) != 0)
+        return false;
+    p = static_cast<unsigned char>(p | ((texture + 1) << shift));
+    ++grid.distinct;
+    return true;
+}
 
 // The texture of the wall at a place, or -1 when there is none.
 inline int grid_wall(const world_grid &grid, int orientation, std::int64_t x, std::int64_t z)

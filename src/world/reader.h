@@ -4,6 +4,11 @@
 // comes from one table of rules; the reader keeps the first one found
 // and counts the rest. Memory stays bounded whatever the file's
 // size: one buffer and the record being read.
+//
+// Most records are read whole at a glance: since every number has one
+// valid text, a record is valid exactly when its bytes are the ones its
+// first corner implies, which one comparison shows. A record that is not
+// is read again line by line, which finds and words its errors.
 #pragma once
 
 #include <csignal>
@@ -54,7 +59,7 @@ struct world_record {
     world_vertex corners[6];  // the two triangles, three corners each
 };
 
-constexpr std::size_t READER_BUFFER_SIZE = std::size_t{64} * 1024;
+constexpr std::size_t READER_BUFFER_SIZE = std::size_t{256} * 1024;
 constexpr std::size_t READER_LINE_ROOM = 96;  // more than any valid line needs
 
 struct world_reader {
@@ -64,6 +69,11 @@ struct world_reader {
     const volatile std::sig_atomic_t *stop;
     bool at_end;
     bool not_world;           // the first line is no header: nothing more is read
+    // For the tests: false reads every record line by line; a first read
+    // of at most `first_read` bytes (0: as many as fit) puts the buffer's
+    // end where a test wants it.
+    bool fast;
+    std::size_t first_read;
     std::size_t next, end;    // the unread part of `buffer`
     std::int64_t line;        // the number of the current line
     std::int64_t header_count;     // -1 without a valid header
@@ -84,7 +94,7 @@ struct world_reader {
     std::int64_t corner_lines[6];
     char text[READER_LINE_ROOM];
     std::size_t text_length;  // of what `text` holds of the line
-    char buffer[READER_BUFFER_SIZE];
+    char buffer[READER_BUFFER_SIZE + 1];  // a NUL after the unread bytes stops every scan
 };
 
 // Starts reading the open file `fd` (the caller closes it).
@@ -100,5 +110,5 @@ bool read_record(world_reader &reader, world_record &record);
 void reader_error(world_reader &reader, std::int64_t line, world_rule rule, const char *detail);
 
 // Writes a number in tenths as the file does ("-3.5", "40.0") into `text`
-// (at least 24 bytes); returns its length.
+// (at least 24 bytes), ending it with a NUL; returns its length.
 std::size_t format_tenths(char *text, std::int64_t tenths);
