@@ -384,7 +384,48 @@ std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t li
     return -1;
 }
 
-std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
+std::string records_read(const std::string &bytes, bool fast, std::size_t first_read)
+{
+    capture_file file("maze-records");
+    std::size_t done = 0;
+    if (write_all(file.file.fd, bytes.data(), bytes.size(), nullptr, done) != 0)
+        throw std::runtime_error("cannot write " + std::string(file.file.temporary));
+    int fd = open(file.file.temporary, O_RDONLY
+#ifdef _WIN32
+                                           | O_BINARY
+#endif
+    );
+    if (fd < 0)
+        throw std::runtime_error("cannot read " + std::string(file.file.temporary));
+    auto reader = std::make_unique<world_reader>();
+    reader_start(*reader, fd);
+    reader->fast = fast;
+    reader->first_read = first_read;
+    std::string text;
+    world_record r;
+    while (read_record(*reader, r)) {
+        text += std::to_string(r.line) + " " + std::to_string(r.orientation) + " " +
+                std::to_string(r.marker) + " " + std::to_string(r.texture);
+        for (const world_vertex &v : r.corners)
+            text += " " + std::to_string(v.x) + "," + std::to_string(v.y) + "," +
+                    std::to_string(v.z) + "," + std::to_string(v.u) + "," + std::to_string(v.v);
+        text += "\n";
+    }
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+    text += "end: " + std::to_string(reader->errors) + " errors, the first at " +
+            std::to_string(reader->first_error_line) + " (" + std::to_string(reader->first_error_rule) +
+            "): " + reader->first_error + "; " + std::to_string(reader->triangles) + " triangles, " +
+            std::to_string(reader->walls) + " walls, " + std::to_string(reader->marked) +
+            " marked, line " + std::to_string(reader->line) + "\n";
+    return text;
+}
+
+std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
+                                           std::size_t first_read)
 {
     // A file of this process's own, made exclusively: test programs run
     // at once must never share one.
@@ -401,6 +442,8 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes)
     if (fd < 0)
         throw std::runtime_error("cannot read " + std::string(file.file.temporary));
     reader_start(result->reader, fd);
+    result->reader.fast = fast;
+    result->reader.first_read = first_read;
     bool read = check_world(result->reader, result->summary, static_cast<std::int64_t>(bytes.size()));
 #ifdef _WIN32
     _close(fd);

@@ -76,4 +76,11 @@ struct checked_world {
     world_reader reader;
     world_summary summary;
 };
-std::unique_ptr<checked_world> check_bytes(const std::string &bytes);
+// Every record the reader returns for a file of `bytes`, each as a line
+// of text with all it holds, and then the reader's state at the end.
+std::string records_read(const std::string &bytes, bool fast, std::size_t first_read = 0);
+
+// `fast` false reads every record line by line; `first_read` limits the
+// reader's first read (0: no limit), to put a buffer's end anywhere.
+std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast = true,
+                                           std::size_t first_read = 0);

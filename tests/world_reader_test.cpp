@@ -276,6 +276,103 @@ TEST(WorldReader, WallsFarApartAreRefusedWithoutTheirGrid)
     EXPECT_EQ(result->summary.grid.points.capacity(), 0u);
 }
 
+// What a check found, in full: the verdict, the first error word for
+// word, and the summary.
+std::string verdict_of(const checked_world &c)
+{
+    const world_reader &r = c.reader;
+    const world_summary &s = c.summary;
+    return std::to_string(r.errors) + "|" + std::to_string(r.first_error_line) + "|" +
+           std::to_string(r.first_error_rule) + "|" + r.first_error + "|" +
+           std::to_string(r.triangles) + "|" + std::to_string(s.walls) + "|" +
+           std::to_string(s.along_x) + "|" + std::to_string(s.marked.line) + "|" +
+           std::to_string(s.written_twice) + "|" + std::to_string(s.outside) + "|" +
+           std::to_string(s.perfect);
+}
+
+// The fast path and the line-by-line reader must agree on every file:
+// each line of the first records, the marked wall's and the first walls
+// along z, deleted, doubled, emptied, or with a byte changed at each
+// place, and a record split between two reads at every offset.
+TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
+{
+    // The first 81 walls of the seed-1 file, headed by their count: small,
+    // so that thousands of variants read quickly.
+    std::vector<std::string> lines = lines_of(seed_one());
+    lines.resize(1 + 81 * 14);
+    lines[0] = "NUMPOLLIES 162";
+    std::vector<std::string> variants;
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 1; i <= 43; ++i)  // the first three walls, the marked one among them
+        chosen.push_back(i);
+    for (std::size_t i = 1093; i <= 1121; ++i)  // the first two walls along z
+        chosen.push_back(i);
+    chosen.push_back(lines.size() - 1);  // the last line
+    for (std::size_t i : chosen) {
+        std::vector<std::string> l = lines;
+        l.erase(l.begin() + static_cast<long>(i));
+        variants.push_back(joined(l));
+        l = lines;
+        l.insert(l.begin() + static_cast<long>(i), lines[i]);
+        variants.push_back(joined(l));
+        l = lines;
+        l[i] = "";
+        variants.push_back(joined(l));
+        for (std::size_t at = 0; at < lines[i].size(); ++at)
+            for (char c : {'x', '0', '1', '5', '9', '-', '.', ' ', '\r', '\0'}) {
+                if (lines[i][at] == c)
+                    continue;
+                l = lines;
+                l[i][at] = c;
+                variants.push_back(joined(l));
+            }
+        l = lines;
+        l[i] += "0";
+        variants.push_back(joined(l));
+    }
+    // Whole walls changed: both texture lines to each digit, with either
+    // marker (records 0 to 2 along x, 78 and 79 along z).
+    for (std::size_t record : {0, 1, 2, 78, 79}) {
+        std::size_t marker = 1 + 14 * record + (record < 78 ? 1 : 0);
+        for (char m : {'0', '1'})
+            for (char t = '0'; t <= '9'; ++t) {
+                std::vector<std::string> l = lines;
+                l[marker] = std::string("$ ") + m;
+                l[marker + 1] = l[marker + 1 + (record < 78 ? 6 : 7)] = std::string("& ") + t;
+                variants.push_back(joined(l));
+            }
+    }
+    std::string bytes = joined(lines);
+    variants.push_back(bytes.substr(0, bytes.size() - 1));  // no LF at the end
+    variants.push_back(bytes.substr(0, 2000));
+    int compared = 0;
+    for (const std::string &v : variants) {
+        ASSERT_EQ(records_read(v, true), records_read(v, false)) << "variant " << compared;
+        ASSERT_EQ(verdict_of(*check_bytes(v, true)), verdict_of(*check_bytes(v, false)))
+            << "variant " << compared;
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
+    // Buffer ends at every offset of the first records, in a good file and
+    // in one broken at its third record.
+    std::vector<std::string> broken = lines;
+    broken[31] = "39.0 1.0 40.0    0.0  1.5";
+    for (const std::string &v : {joined(lines), joined(broken)}) {
+        std::string slow = records_read(v, false);
+        for (std::size_t first = 1; first <= 700; ++first)
+            ASSERT_EQ(records_read(v, true, first), slow) << "first read " << first;
+    }
+}
+
+// The fast path takes every record of a good file but the last few,
+// which lie too near the end of the file for it.
+TEST(WorldReader, TheFastPathTakesAGoodFilesRecords)
+{
+    auto c = check_bytes(seed_one());
+    EXPECT_EQ(c->reader.errors, 0);
+    EXPECT_GE(c->reader.fast_records, 1680 - 3);
+}
+
 // Errors after the first are counted: the reader finds its way back to
 // the next wall after each broken one.
 TEST(WorldReader, CountsEveryBrokenWall)

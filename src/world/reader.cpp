@@ -590,6 +590,10 @@ READER_INLINE std::size_t step_text(char *to, const char *from, std::size_t leng
         for (; to[i] == '0'; --i)
             to[i] = '9';
         --to[i];
+        if (to[0] == '0') {  // 10.0 less one is 9.0, not 09.0
+            std::memmove(to, to + 1, length - 1);
+            --length;
+        }
     }
     return length;
 }
@@ -686,6 +690,7 @@ bool fast_record(world_reader &r, world_record &record)
     r.line += 14;
     r.triangles += 2;
     ++r.walls;
+    ++r.fast_records;
     r.marked += marker;
     r.previous_kind = KIND_VERTEX;
     record.orientation = along_x ? ALONG_X : ALONG_Z;
@@ -712,6 +717,7 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.not_world = false;
     reader.fast = true;
     reader.first_read = 0;
+    reader.fast_records = 0;
     reader.next = reader.end = 0;
     reader.line = 0;
     reader.header_count = -1;

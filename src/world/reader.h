@@ -74,6 +74,7 @@ struct world_reader {
     // end where a test wants it.
     bool fast;
     std::size_t first_read;
+    std::int64_t fast_records;  // records the fast path took
     std::size_t next, end;    // the unread part of `buffer`
     std::int64_t line;        // the number of the current line
     std::int64_t header_count;     // -1 without a valid header
