@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -341,6 +342,22 @@ TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
                 l[marker + 1] = l[marker + 1 + (record < 78 ? 6 : 7)] = std::string("& ") + t;
                 variants.push_back(joined(l));
             }
+    }
+    // The same walls moved far off, so that numbers of every length and
+    // sign are read: the fast path's digits, carries and borrows.
+    for (long long shift : {-50LL, -1LL, 961LL, 9961LL, 123456LL, 9999961LL, 99999999LL,
+                            12345678901LL, 999999999999961LL}) {
+        std::vector<std::string> l = lines;
+        for (std::string &line : l) {
+            double x = 0, y = 0, z = 0, u = 0, v = 0;
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &x, &y, &z, &u, &v) != 5)
+                continue;
+            char text[160];
+            std::snprintf(text, sizeof text, "%.1f %.1f %.1f    %.1f  %.1f",
+                          x + static_cast<double>(shift), y, z + static_cast<double>(shift % 1000), u, v);
+            line = text;
+        }
+        variants.push_back(joined(l));
     }
     std::string bytes = joined(lines);
     variants.push_back(bytes.substr(0, bytes.size() - 1));  // no LF at the end
