@@ -11,6 +11,32 @@
 #include <unistd.h>
 #endif
 
+const char DIGIT_PAIRS[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+const std::uint64_t POWERS_OF_TEN[20] = {1u,
+                                         10u,
+                                         100u,
+                                         1000u,
+                                         10000u,
+                                         100000u,
+                                         1000000u,
+                                         10000000u,
+                                         100000000u,
+                                         1000000000u,
+                                         10000000000u,
+                                         100000000000u,
+                                         1000000000000u,
+                                         10000000000000u,
+                                         100000000000000u,
+                                         1000000000000000u,
+                                         10000000000000000u,
+                                         100000000000000000u,
+                                         1000000000000000000u,
+                                         10000000000000000000u};
+
 namespace {
 
 // One write of at most OUTPUT_BUFFER_SIZE bytes; the system's count or -1.
@@ -85,21 +111,6 @@ void output_text(output_buffer &out, const char *text, std::size_t length)
         text += piece;
         length -= piece;
     }
-}
-
-void output_int(output_buffer &out, long long value)
-{
-    char digits[24];
-    char *end = digits + sizeof digits, *p = end;
-    unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--p = '-';
-    output_text(out, p, static_cast<std::size_t>(end - p));
 }
 
 void output_format(output_buffer &out, const char *format, ...)

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
@@ -41,8 +43,50 @@ inline void output_commit(output_buffer &out, const char *end)
 
 void output_text(output_buffer &out, const char *text, std::size_t length);
 
+// The two digits of every number from 00 to 99, and 10 to the power of
+// 0 to 19, for put_decimal.
+extern const char DIGIT_PAIRS[201];
+extern const std::uint64_t POWERS_OF_TEN[20];
+
+// Writes `value` in decimal at `p` (room for 20 digits) and returns the
+// end: the digits are counted first and then filled in from the last,
+// two at a time.
+inline char *put_decimal(char *p, std::uint64_t value)
+{
+    std::size_t digits = 1;
+    while (digits < 20 && value >= POWERS_OF_TEN[digits])
+        ++digits;
+    char *end = p + digits;
+    while (value >= 100) {
+        end -= 2;
+        std::memcpy(end, DIGIT_PAIRS + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, DIGIT_PAIRS + 2 * value, 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return p + digits;
+}
+
+// The same, signed.
+inline char *put_signed(char *p, long long value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        return put_decimal(p, 0 - static_cast<std::uint64_t>(value));
+    }
+    return put_decimal(p, static_cast<std::uint64_t>(value));
+}
+
 // A signed whole number in decimal, without printf.
-void output_int(output_buffer &out, long long value);
+inline void output_int(output_buffer &out, long long value)
+{
+    char *p = output_reserve(out, 24);
+    output_commit(out, put_signed(p, value));
+}
 
 // Writes all of `length` bytes to `fd`, taking up writes that the system
 // cut short, and adds the bytes it took to `done`. Returns 0 or the errno

@@ -101,11 +101,14 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
         for (std::int64_t z = g.min_z; z <= g.max_z; ++z)
             for (std::int64_t x = g.min_x; x <= g.max_x; ++x)
                 for (int y = 0; y < 2; ++y) {
-                    text(obj, "v ");
-                    output_int(obj, x);
-                    text(obj, y == 0 ? " 0 " : " 1 ");
-                    output_int(obj, z);
-                    text(obj, "\n");
+                    char *p = output_reserve(obj, 64);
+                    *p++ = 'v';
+                    *p++ = ' ';
+                    p = put_signed(p, x);
+                    std::memcpy(p, y == 0 ? " 0 " : " 1 ", 3);
+                    p = put_signed(p + 3, z);
+                    *p++ = '\n';
+                    output_commit(obj, p);
                 }
     }
     auto index_of = [&](const world_vertex &v) -> std::int64_t {
@@ -156,18 +159,24 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
             }
             output_start(group.out, fileno(group.file), reader.stop);
         }
+        // "f p/t/n p/t/n p/t/n": the texture points and the normal are
+        // single digits, the positions looked up.
         for (int triangle = 0; triangle < 2; ++triangle) {
-            text(group.out, "f");
+            char *p = output_reserve(group.out, 96);
+            char normal = static_cast<char>('0' + normal_of(record.orientation, triangle));
+            *p++ = 'f';
             for (int k = 0; k < 3; ++k) {
                 int corner = 3 * triangle + k;
-                text(group.out, " ");
-                output_int(group.out, index_of(record.corners[corner]));
-                text(group.out, "/");
-                output_int(group.out, TEXTURE_POINT[corner]);
-                text(group.out, "/");
-                output_int(group.out, normal_of(record.orientation, triangle));
+                *p++ = ' ';
+                p = put_signed(p, index_of(record.corners[corner]));
+                p[0] = '/';
+                p[1] = static_cast<char>('0' + TEXTURE_POINT[corner]);
+                p[2] = '/';
+                p[3] = normal;
+                p += 4;
             }
-            text(group.out, "\n");
+            *p++ = '\n';
+            output_commit(group.out, p);
         }
     }
     if (error == 0 && reader.read_error != 0)

@@ -240,52 +240,104 @@ unsigned texture_colour(int texture)
     return colours[texture >= 0 && texture <= 9 ? texture : 6];
 }
 
+namespace {
+
+// Where a path's pen stands, in pixels: every subpath but the first is a
+// move relative to the end of the one before, which keeps the numbers
+// short.
+struct pen {
+    std::int64_t x = 0, y = 0;
+};
+
+// One subpath: from (x, y) along `direction` ('h' or 'v') by `length`
+// pixels.
+void stroke(output_buffer &out, pen &at, std::int64_t x, std::int64_t y, char direction,
+            std::int64_t length)
+{
+    char *p = output_reserve(out, 80);
+    *p++ = 'm';
+    p = put_signed(p, x - at.x);
+    *p++ = ' ';
+    p = put_signed(p, y - at.y);
+    *p++ = direction;
+    p = put_signed(p, length);
+    output_commit(out, p);
+    at.x = direction == 'h' ? x + length : x;
+    at.y = direction == 'v' ? y + length : y;
+}
+
+// The walls of one colour as one path: along x a row at a time and along
+// z a column at a time, walls that follow on in one line drawn as one.
+template <typename Drawn>
+void grid_path(output_buffer &out, const world_grid &g, const char *classes, Drawn drawn)
+{
+    auto X = [&](std::int64_t x) { return MAP_MARGIN + (g.max_x - x) * MAP_SCALE; };
+    auto Y = [&](std::int64_t z) { return MAP_MARGIN + (g.max_z - z) * MAP_SCALE; };
+    text(out, "<path class=\"");
+    text(out, classes);
+    text(out, "\" d=\"");
+    pen at;
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x) {
+            if (!drawn(1, x, z))
+                continue;
+            std::int64_t last = x;
+            while (last + 1 < g.x0 + g.width && drawn(1, last + 1, z))
+                ++last;
+            stroke(out, at, X(x), Y(z), 'h', -(last + 1 - x) * MAP_SCALE);
+            x = last;
+        }
+    for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
+            if (!drawn(0, x, z))
+                continue;
+            std::int64_t last = z;
+            while (last + 1 < g.z0 + g.height && drawn(0, x, last + 1))
+                ++last;
+            stroke(out, at, X(x), Y(z), 'v', -(last + 1 - z) * MAP_SCALE);
+            z = last;
+        }
+    text(out, "\"/>\n");
+}
+
+}  // namespace
+
 void write_grid_map(const world_summary &s, const map_options &o, output_buffer &out)
 {
     const world_grid &g = s.grid;
     map_frame f{g.min_x * 10, g.max_x * 10, g.min_z * 10, g.max_z * 10, s.columns, s.rows};
     std::int64_t counts[10] = {};
-    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-            for (int orientation = 0; orientation < 2; ++orientation) {
-                int t = grid_wall(g, orientation, x, z);
-                if (t >= 0)
-                    ++counts[t];
-            }
+    for (unsigned char p : g.points) {
+        if ((p & 0xF) != 0)
+            ++counts[(p & 0xF) - 1];
+        if ((p >> 4) != 0)
+            ++counts[(p >> 4) - 1];
+    }
     begin_map(out, f, s, o);
     // One path for each colour: every wall of a texture, or every
     // unmarked wall; then the marked wall, on top.
-    int marked_texture = s.marked.texture;
-    std::int64_t marked_x = s.marked.corners[0].x / 10, marked_z = s.marked.corners[0].z / 10;
-    for (int t = 0; t <= 9; ++t) {
-        if (o.textures ? counts[t] == 0 : t != 0)
-            continue;
-        text(out, "<path class=\"");
-        if (o.textures) {
+    const world_record &m = s.marked;
+    std::int64_t marked_x = m.corners[0].x / 10;
+    std::int64_t marked_z = std::min(m.corners[0].z, m.corners[2].z) / 10;
+    auto is_marked = [&](int orientation, std::int64_t x, std::int64_t z) {
+        return s.marked_found && orientation == m.orientation && x == marked_x && z == marked_z;
+    };
+    if (o.textures) {
+        for (int t = 0; t <= 9; ++t) {
+            if (counts[t] == 0)
+                continue;
             char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
-            text(out, classes);
-        } else {
-            text(out, "walls");
+            grid_path(out, g, classes, [&](int orientation, std::int64_t x, std::int64_t z) {
+                return grid_wall(g, orientation, x, z) == t && !is_marked(orientation, x, z);
+            });
         }
-        text(out, "\" d=\"");
-        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-            for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-                for (int orientation = 0; orientation < 2; ++orientation) {
-                    int wall = grid_wall(g, orientation, x, z);
-                    if (wall < 0 || (o.textures && wall != t))
-                        continue;
-                    if (orientation == 1 && wall == marked_texture && x == marked_x &&
-                        z == marked_z)
-                        continue;
-                    if (orientation == 1)
-                        subpath(out, f, x * 10, z * 10, x * 10 + 10, z * 10);
-                    else
-                        subpath(out, f, x * 10, z * 10, x * 10, z * 10 + 10);
-                }
-        text(out, "\"/>\n");
+    } else {
+        grid_path(out, g, "walls", [&](int orientation, std::int64_t x, std::int64_t z) {
+            return grid_wall(g, orientation, x, z) >= 0 && !is_marked(orientation, x, z);
+        });
     }
     if (s.marked_found) {
-        const world_vertex &a = s.marked.corners[0], &b = s.marked.corners[2];
+        const world_vertex &a = m.corners[0], &b = m.corners[2];
         text(out, "<path class=\"marked\" d=\"");
         subpath(out, f, a.x, a.z, b.x, b.z);
         text(out, "\"/>\n");
