@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "io/input_file.h"
 #include "io/output_file.h"
@@ -22,6 +24,9 @@
 #include "world/export_obj.h"
 #include "world/iso_time.h"
 #include "world/map.h"
+#include "world/paths.h"
+#include "world/export_gltf.h"
+#include "world/export_stl.h"
 #include "world/reader.h"
 
 #ifndef MAZE_VERSION
@@ -43,13 +48,25 @@ const command_text COMMANDS[] = {
      "  Reads a world file strictly and says what it holds, or what is wrong and\n"
      "  where: the first error by line, and how many more. Exit 0 valid, 1\n"
      "  invalid, 2 unreadable.\n"},
-    {"map", "maze-world map FILE [--textures] [-o OUT.svg]",
+    {"map", "maze-world map FILE [--textures] [--solution] [-o OUT.svg]",
      "  Draws the maze seen from above as SVG, on standard output or to OUT.svg:\n"
      "  the walls in one colour, the marked wall apart; --textures colours them\n"
-     "  by texture number, with a legend.\n"},
-    {"export", "maze-world export FILE -o OUT.obj",
-     "  Writes the walls as a Wavefront OBJ model, OUT.obj, with its materials\n"
-     "  in OUT.mtl beside it.\n"},
+     "  by texture number, with a legend; --solution draws the way out.\n"},
+    {"export", "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--cell MM] [--wall SHARE]",
+     "  Writes the walls as a 3-D model, the format chosen by the name's ending:\n"
+     "  .obj a Wavefront OBJ model with its materials in OUT.mtl; .glb glTF 2.0,\n"
+     "  binary, each wall once; .stl a solid to 3-D print, in millimetres: the\n"
+     "  maze on a base plate, a cell --cell mm wide (10), the walls --wall of a\n"
+     "  cell thick (0.2, from 0.05 to 0.5) and a cell high.\n"},
+    {"solve", "maze-world solve FILE [--from C,R] [--to C,R] [--picture]",
+     "  Prints the way out, a cell \"C R\" a line, from the cell farthest from the\n"
+     "  exit (the cell inside the marked wall) to the exit, and its length on\n"
+     "  standard error; --from and --to choose its ends. --picture prints the\n"
+     "  maze as maze draws it instead, the way marked: * a cell of the way open\n"
+     "  below, # one with a wall below.\n"},
+    {"stats", "maze-world stats FILE [--json]",
+     "  Prints the maze's figures: cells, dead ends, corridors, junctions,\n"
+     "  crossroads, the longest path and the way out; --json as one JSON object.\n"},
     {"replay", "maze-world replay SECOND",
      "  Makes in the working folder the Data/Custom.txt and the picture that maze\n"
      "  made in that clock second: seconds since 1970 (UTC), or a time such as\n"
@@ -58,7 +75,8 @@ const command_text COMMANDS[] = {
 
 const char COMMON_HELP[] =
     "\n"
-    "FILE may be - for standard input. -o - writes the map on standard output.\n"
+    "Cells are C,R as on the map: column C, row R. FILE may be - for standard\n"
+    "input. -o - writes the map on standard output.\n"
     "A file given to -o is replaced whole or not at all; a device, FIFO or\n"
     "socket is written into. A world file's second is its modification time,\n"
     "or the second before it (stat -c %Y Data/Custom.txt).\n";
@@ -225,29 +243,46 @@ std::string unchanged(const char *a, const char *b = nullptr)
     return text + " unchanged";
 }
 
-struct map_request {
-    const char *path;
-    const char *output;
-    map_options options;
-};
+// What a command that writes one output needs of its file: valid (and
+// for some, a maze to walk), the reason why not in `problem`.
+enum need { NEED_VALID, NEED_GRID, NEED_MAZE };
 
-// Outputs are opened first, as temporary files beside their targets, and
-// the input read after: a stop while the input is still coming (a pipe)
-// has the same temporary files to remove as one while writing.
-int map(const map_request &m)
+maze_cells maze;
+std::vector<std::int32_t> distance, queue, way;
+
+// The file's maze, once checked; -1 when there is one, else the exit
+// status, the reason said.
+int maze_or_status(const char *path, need what)
 {
-    std::string kept = unchanged(m.output);
+    if (what == NEED_VALID)
+        return -1;
+    const char *problem = maze_of(summary, maze);
+    if (what == NEED_GRID && summary.on_grid)
+        return -1;
+    if (what == NEED_GRID)
+        problem = "the walls are not all on the unit grid: the model is made from the grid";
+    if (problem == nullptr)
+        return -1;
+    (void)std::fprintf(stderr, "%s: %s\n", shown_path(path), problem);
+    return 1;
+}
+
+// Reads FILE through the check, then writes one output with `write`,
+// which returns false when a second reading of the file failed. Outputs
+// are opened first, as temporary files beside their targets, and the
+// input read after: a stop while the input is still coming (a pipe) has
+// the same temporary files to remove as one while writing.
+template <typename Write>
+int write_one(const char *path, const char *output, need what, Write write)
+{
+    std::string kept = unchanged(output);
     output_file o;
-    if (int error = output_open(o, out, m.output, &stop_signal))
-        return stop_signal != 0 ? interrupted(kept.c_str()) : fail(m.output, error);
-    int status = read_and_check(m.path, kept.c_str());
-    bool read = true;
-    if (status < 0) {
-        if (summary.on_grid)
-            write_grid_map(summary, m.options, out);
-        else if ((status = read_again(m.path)) < 0)
-            read = write_file_map(reader, summary, m.options, out);
-    }
+    if (int error = output_open(o, out, output, &stop_signal))
+        return stop_signal != 0 ? interrupted(kept.c_str()) : fail(output, error);
+    int status = read_and_check(path, kept.c_str());
+    if (status < 0)
+        status = maze_or_status(path, what);
+    bool read = status >= 0 || write();
     input_close(input);
     if (status >= 0) {
         output_abandon(o);
@@ -262,13 +297,185 @@ int map(const map_request &m)
     }
     if (!read) {
         output_abandon(o);
-        return fail(shown_path(m.path), reader.read_error);
+        return fail(shown_path(path), reader.read_error);
     }
     if (error != 0) {
         output_abandon(o);
-        return fail(o.is_stdout ? "standard output" : m.output, error);
+        return fail(o.is_stdout ? "standard output" : output, error);
     }
     return 0;
+}
+
+// The way out: from `from` (-1: the cell farthest from the end) to `to`
+// (-1: the exit), into `way`.
+void find_way(std::int64_t from, std::int64_t to)
+{
+    std::int64_t end = to >= 0 ? to : maze.exit;
+    std::int64_t farthest = walk_from(maze, end, distance, queue);
+    way_to(maze, from >= 0 ? from : farthest, distance, way);
+}
+
+int map(const char *path, const char *output, map_options options, bool solution)
+{
+    return write_one(path, output, solution ? NEED_MAZE : NEED_VALID, [&] {
+        if (solution) {
+            find_way(-1, -1);
+            options.maze = &maze;
+            options.way = &way;
+        }
+        if (summary.on_grid) {
+            write_grid_map(summary, options, out);
+            return true;
+        }
+        return read_again(path) < 0 && write_file_map(reader, summary, options, out);
+    });
+}
+
+// A cell as C,R, or -1 when the text is none; `column` and `row` as given.
+bool parse_cell(const char *text, std::int64_t &column, std::int64_t &row)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long c = std::strtoll(text, &end, 10);
+    if (end == text || *end != ',' || errno != 0)
+        return false;
+    const char *second = end + 1;
+    long long r = std::strtoll(second, &end, 10);
+    if (end == second || *end != '\0' || errno != 0)
+        return false;
+    column = c;
+    row = r;
+    return true;
+}
+
+struct solve_request {
+    const char *path;
+    const char *from, *to;  // C,R as given, or null
+    bool picture;
+};
+
+// A cell given as C,R, checked against the maze: its number, or -1 with
+// the usage error said (exit 2).
+std::int64_t maze_cell(const char *text)
+{
+    std::int64_t c = 0, r = 0;
+    if (!parse_cell(text, c, r) || c < 1 || c > maze.columns || r < 0 || r >= maze.rows) {
+        (void)std::fprintf(stderr,
+                           "%s: %s is no cell of this maze: cells are C,R with C from 1 to %lld "
+                           "and R from 0 to %lld\n",
+                           PROGRAM, text, static_cast<long long>(maze.columns),
+                           static_cast<long long>(maze.rows - 1));
+        return -1;
+    }
+    return cell_number(maze, c, r);
+}
+
+// The maze in the text picture's characters, the way marked in each cell
+// it passes: '*' for a cell open below, '#' for one with a wall below,
+// so that no wall is hidden.
+void print_picture()
+{
+    std::vector<char> on_way(static_cast<std::size_t>(maze.columns * maze.rows), 0);
+    for (std::int32_t cell : way)
+        on_way[static_cast<std::size_t>(cell)] = 1;
+    std::string line;
+    for (std::int64_t x = maze.columns; x >= 1; --x)
+        line += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
+    (void)std::printf("%s\n", line.c_str());
+    for (std::int64_t z = maze.rows - 1; z >= 0; --z) {
+        line = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
+        for (std::int64_t x = maze.columns; x >= 1; --x) {
+            bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
+            bool side = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
+            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))])
+                line += below ? '#' : '*';
+            else
+                line += below ? '_' : ' ';
+            line += side ? '|' : '.';
+        }
+        (void)std::printf("%s\n", line.c_str());
+    }
+}
+
+// Reads FILE through the check and finds its maze; -1 or the exit status.
+int read_maze(const char *path)
+{
+    int status = read_and_check(path, "nothing was written");
+    input_close(input);
+    if (status < 0)
+        status = maze_or_status(path, NEED_MAZE);
+    return status;
+}
+
+int solve(const solve_request &q)
+{
+    if (int status = read_maze(q.path); status >= 0)
+        return status;
+    std::int64_t from = -1, to = -1;
+    if ((q.from != nullptr && (from = maze_cell(q.from)) < 0) ||
+        (q.to != nullptr && (to = maze_cell(q.to)) < 0))
+        return 2;
+    find_way(from, to);
+    if (q.picture) {
+        print_picture();
+    } else {
+        for (std::int32_t cell : way)
+            (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
+                              static_cast<long long>(row_of(maze, cell)));
+    }
+    std::int32_t first = way.front(), last = way.back();
+    (void)std::fprintf(stderr, "%zu cells from %lld,%lld to %lld,%lld\n", way.size(),
+                       static_cast<long long>(column_of(maze, first)),
+                       static_cast<long long>(row_of(maze, first)),
+                       static_cast<long long>(column_of(maze, last)),
+                       static_cast<long long>(row_of(maze, last)));
+    return stdout_done(0);
+}
+
+int stats(const char *path, bool json)
+{
+    if (int status = read_maze(path); status >= 0)
+        return status;
+    maze_figures f;
+    figures_of(maze, f);
+    double share = static_cast<double>(f.dead_ends) / static_cast<double>(f.cells);
+    auto c = [&](std::int64_t cell) { return column_of(maze, cell); };
+    auto r = [&](std::int64_t cell) { return row_of(maze, cell); };
+    if (json) {
+        (void)std::printf("{\"cells\": %lld, \"dead_ends\": %lld, \"corridors\": %lld, "
+                          "\"junctions\": %lld, \"crossroads\": %lld, \"dead_end_share\": %.6f, "
+                          "\"longest_path\": %lld, \"longest_path_from\": [%lld, %lld], "
+                          "\"longest_path_to\": [%lld, %lld], \"solution_length\": %lld}\n",
+                          static_cast<long long>(f.cells), static_cast<long long>(f.dead_ends),
+                          static_cast<long long>(f.corridors), static_cast<long long>(f.junctions),
+                          static_cast<long long>(f.crossroads), share,
+                          static_cast<long long>(f.longest_path),
+                          static_cast<long long>(c(f.longest_from)),
+                          static_cast<long long>(r(f.longest_from)),
+                          static_cast<long long>(c(f.longest_to)),
+                          static_cast<long long>(r(f.longest_to)),
+                          static_cast<long long>(f.solution_length));
+    } else {
+        (void)std::printf("cells: %lld (%lld by %lld)\n"
+                          "dead ends: %lld (%.1f %% of the cells)\n"
+                          "corridors: %lld\njunctions: %lld\ncrossroads: %lld\n"
+                          "longest path: %lld cells, from %lld,%lld to %lld,%lld\n"
+                          "way out: %lld cells, from %lld,%lld to the exit at %lld,%lld\n",
+                          static_cast<long long>(f.cells), static_cast<long long>(maze.columns),
+                          static_cast<long long>(maze.rows), static_cast<long long>(f.dead_ends),
+                          100 * share, static_cast<long long>(f.corridors),
+                          static_cast<long long>(f.junctions), static_cast<long long>(f.crossroads),
+                          static_cast<long long>(f.longest_path),
+                          static_cast<long long>(c(f.longest_from)),
+                          static_cast<long long>(r(f.longest_from)),
+                          static_cast<long long>(c(f.longest_to)),
+                          static_cast<long long>(r(f.longest_to)),
+                          static_cast<long long>(f.solution_length),
+                          static_cast<long long>(c(f.longest_from)),
+                          static_cast<long long>(r(f.longest_from)),
+                          static_cast<long long>(c(maze.exit)), static_cast<long long>(r(maze.exit)));
+    }
+    return stdout_done(0);
 }
 
 // The material file beside an OBJ model: its name with .mtl for .obj.
@@ -364,6 +571,32 @@ int refuse_same(const char *path, const char *output, const command_text *c)
     return -1;
 }
 
+// An option's value: "--name=value", or the next argument; null when it
+// is not this option. Sets `missing` when the value is not there.
+const char *option_value(const char *name, int argc, char **argv, int &i, bool &missing)
+{
+    std::size_t n = std::strlen(name);
+    if (std::strncmp(argv[i], name, n) != 0)
+        return nullptr;
+    if (argv[i][n] == '=')
+        return argv[i] + n + 1;
+    if (argv[i][n] != '\0')
+        return nullptr;
+    if (i + 1 >= argc) {
+        missing = true;
+        return nullptr;
+    }
+    return argv[++i];
+}
+
+// A number of `text`, within [lo, hi]; false when it is none.
+bool parse_share(const char *text, double lo, double hi, double &value)
+{
+    char *end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= lo && value <= hi;
+}
+
 int run(int argc, char **argv)
 {
     if (argc < 2)
@@ -393,9 +626,13 @@ int run(int argc, char **argv)
     // The command's arguments: options anywhere, one operand.
     const char *operand = nullptr;
     const char *output = nullptr;
-    map_options options{false, nullptr, 0};
+    const char *from = nullptr, *to = nullptr, *cell = nullptr, *wall = nullptr;
+    map_options options{false, nullptr, nullptr};
+    bool solution = false, picture = false, json = false;
     for (int i = 2; i < argc; ++i) {
         const char *a = argv[i];
+        bool missing = false;
+        const char *value = nullptr;
         if (std::strcmp(a, "--help") == 0) {
             print_usage(stdout, c);
             (void)std::printf("\n%s%s", c->help, COMMON_HELP);
@@ -409,6 +646,32 @@ int run(int argc, char **argv)
             output = argv[++i];
         } else if (command == "map" && std::strcmp(a, "--textures") == 0) {
             options.textures = true;
+        } else if (command == "map" && std::strcmp(a, "--solution") == 0) {
+            solution = true;
+        } else if (command == "solve" && std::strcmp(a, "--picture") == 0) {
+            picture = true;
+        } else if (command == "stats" && std::strcmp(a, "--json") == 0) {
+            json = true;
+        } else if (command == "solve" &&
+                   ((value = option_value("--from", argc, argv, i, missing)) != nullptr || missing)) {
+            if (missing)
+                return usage_error("--from needs a cell, C,R", "", c);
+            from = value;
+        } else if (command == "solve" &&
+                   ((value = option_value("--to", argc, argv, i, missing)) != nullptr || missing)) {
+            if (missing)
+                return usage_error("--to needs a cell, C,R", "", c);
+            to = value;
+        } else if (command == "export" &&
+                   ((value = option_value("--cell", argc, argv, i, missing)) != nullptr || missing)) {
+            if (missing)
+                return usage_error("--cell needs a width in millimetres", "", c);
+            cell = value;
+        } else if (command == "export" &&
+                   ((value = option_value("--wall", argc, argv, i, missing)) != nullptr || missing)) {
+            if (missing)
+                return usage_error("--wall needs a share of a cell, from 0.05 to 0.5", "", c);
+            wall = value;
         } else if (a[0] == '-' && a[1] != '\0' && !(command == "replay" && a[1] >= '0' && a[1] <= '9')) {
             return usage_error("unknown option: ", a, c);
         } else if (operand == nullptr) {
@@ -428,8 +691,16 @@ int run(int argc, char **argv)
     }
     if (operand == nullptr)
         return usage_error("a world file is missing after ", name, c);
+    std::int64_t ignored_c = 0, ignored_r = 0;
+    for (const char *given : {from, to})
+        if (given != nullptr && !parse_cell(given, ignored_c, ignored_r))
+            return usage_error("a cell is C,R, two whole numbers, not ", given, c);
     if (command == "check")
         return check(operand);
+    if (command == "solve")
+        return solve({operand, from, to, picture});
+    if (command == "stats")
+        return stats(operand, json);
     if (command == "map") {
         if (output == nullptr)
             output = "-";
@@ -437,25 +708,48 @@ int run(int argc, char **argv)
         if (status >= 0)
             return status;
         catch_stop_signals();
-        return map({operand, output, options});
+        return map(operand, output, options, solution);
     }
     // export: the output's ending chooses the format.
     if (output == nullptr)
         return usage_error("export needs -o and a file name", "", c);
-    if (!ends_with(output, ".obj"))
-        return usage_error("the model's name must end in .obj: ", output, c);
-    std::string mtl = mtl_path_of(output);
+    bool obj = ends_with(output, ".obj"), glb = ends_with(output, ".glb"),
+         stl = ends_with(output, ".stl");
+    if (!obj && !glb && !stl)
+        return usage_error("the model's name must end in .obj, .glb or .stl: ", output, c);
+    solid_options solid{10, 0.2, 0.2};
+    if ((cell != nullptr || wall != nullptr) && !stl)
+        return usage_error("--cell and --wall are for a solid, .stl", "", c);
+    if (cell != nullptr && !parse_share(cell, 0.001, 1e6, solid.cell))
+        return usage_error("--cell takes a width in millimetres, more than 0: ", cell, c);
+    if (wall != nullptr && !parse_share(wall, 0.05, 0.5, solid.wall))
+        return usage_error("--wall takes a share of a cell from 0.05 to 0.5: ", wall, c);
     int status = refuse_same(operand, output, c);
-    if (status < 0)
-        status = refuse_same(operand, mtl.c_str(), c);
-    if (status < 0 && same_file(output, mtl.c_str())) {
-        std::string problem = std::string(output) + " and " + mtl + " are one file";
-        status = usage_error(problem.c_str(), "", c);
+    if (obj) {
+        std::string mtl = mtl_path_of(output);
+        if (status < 0)
+            status = refuse_same(operand, mtl.c_str(), c);
+        if (status < 0 && same_file(output, mtl.c_str())) {
+            std::string problem = std::string(output) + " and " + mtl + " are one file";
+            status = usage_error(problem.c_str(), "", c);
+        }
+        if (status >= 0)
+            return status;
+        catch_stop_signals();
+        return export_obj(operand, output);
     }
     if (status >= 0)
         return status;
     catch_stop_signals();
-    return export_obj(operand, output);
+    if (glb)
+        return write_one(operand, output, NEED_GRID, [&] {
+            write_glb(summary, out);
+            return true;
+        });
+    return write_one(operand, output, NEED_MAZE, [&] {
+        write_stl(maze, solid, out);
+        return true;
+    });
 }
 
 }  // namespace

@@ -8,16 +8,28 @@ set -u
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev valgrind faketime locales util-linux strace time
-          librsvg2-bin assimp-utils python3)
+          librsvg2-bin assimp-utils admesh python3 chromium)
 missing=()
 for p in "${packages[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+done
+# Node.js may come from elsewhere than Debian: what counts is that it runs.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+# The Node.js packages, in tests/node: the glTF validator, the browser
+# driver and the lint.
+need_npm=
+for p in gltf-validator puppeteer-core eslint @eslint/js; do
+    [ -f "tests/node/node_modules/$p/package.json" ] || need_npm=yes
 done
 # A locale whose decimal point is a comma, for the fault tests.
 need_locale=
 locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || need_locale=yes
 
+npm_install() {
+    npm install --prefix tests/node --no-package-lock --no-audit --no-fund --loglevel=error
+}
 if [ "${#missing[@]}" -eq 0 ] && [ -z "$need_locale" ]; then
+    [ -z "$need_npm" ] || npm_install || exit 1
     exit 0
 fi
 if [ "$(id -u)" != 0 ]; then
@@ -25,6 +37,9 @@ if [ "$(id -u)" != 0 ]; then
     [ -n "$need_locale" ] || line="apt-get install -y ${missing[*]}"
     echo "tests/install-dependencies.sh: some of what the tests need is missing; as root, run:" >&2
     echo "    $line" >&2
+    if [ -n "$need_npm" ] && command -v npm >/dev/null; then
+        npm_install || exit 1
+    fi
     exit 0
 fi
 export DEBIAN_FRONTEND=noninteractive
@@ -33,4 +48,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 if [ -n "$need_locale" ]; then
     localedef -i de_DE -f UTF-8 de_DE.UTF-8 || exit 1
+fi
+if [ -n "$need_npm" ]; then
+    npm_install || exit 1
 fi

@@ -94,7 +94,8 @@ def main():
 
     def drawn(px, py):
         p = pixels[int(py)][int(px) * channels:int(px) * channels + 3]
-        return sum(p) < 600  # not the white background
+        way = abs(p[0] - 44) + abs(p[1] - 160) + abs(p[2] - 44) < 60  # the way out's green
+        return sum(p) < 600 and not way  # not the white background
 
     def X(x):
         return margin + (columns + 1 - x) * scale

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -188,13 +189,17 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
              const std::int64_t counts[10])
 {
     text(out, "</g>\n");
-    if (o.path != nullptr && o.path_cells > 0) {
+    bool way = o.way != nullptr && !o.way->empty();
+    if (way) {
+        // Through the middle of each cell, a line to the next.
         text(out, "<path class=\"way\" d=\"");
-        for (std::int64_t i = 0; i < o.path_cells; ++i) {
-            text(out, i == 0 ? "M" : "L");
-            px(out, f, o.path[2 * i] * 10 + 5);
+        bool first = true;
+        for (std::int32_t cell : *o.way) {
+            text(out, first ? "M" : "L");
+            px(out, f, column_of(*o.maze, cell) * 10 + 5);
             text(out, " ");
-            py(out, f, o.path[2 * i + 1] * 10 + 5);
+            py(out, f, row_of(*o.maze, cell) * 10 + 5);
+            first = false;
         }
         text(out, "\"/>\n");
     }
@@ -224,9 +229,10 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
         y += 220;
         legend_line(out, x, y, "marked", "marked wall (the exit)", -1);
     }
-    if (o.path != nullptr && o.path_cells > 0) {
+    if (way) {
         y += 220;
-        legend_line(out, x, y, "way", "the way out: cells ", o.path_cells);
+        std::string words = "the way out: " + std::to_string(o.way->size()) + " cells";
+        legend_line(out, x, y, "way", words.c_str(), -1);
     }
     text(out, "</g>\n</svg>\n");
 }

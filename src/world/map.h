@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "io/output_buffer.h"
 #include "world/check.h"
+#include "world/paths.h"
 #include "world/reader.h"
 
 // Pixels a unit of the maze takes in the map.
@@ -18,9 +20,9 @@ constexpr std::int64_t MAP_SCALE = 16;
 constexpr std::int64_t MAP_MARGIN = 40;
 
 struct map_options {
-    bool textures;                 // colour the walls by texture
-    const std::int64_t *path;      // cells to mark, x and z in turn; null for none
-    std::int64_t path_cells;
+    bool textures;                         // colour the walls by texture
+    const maze_cells *maze;                // with `way`: the way to draw, or null
+    const std::vector<std::int32_t> *way;  // its cells, from start to end
 };
 
 // The map of a checked file whose walls lie on the grid, drawn from the

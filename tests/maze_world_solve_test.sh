@@ -1,0 +1,220 @@
+#!/bin/bash
+# End-to-end tests of what maze-world makes of a perfect maze: the way out
+# (solve, and map --solution), the maze's figures (stats), the glTF model
+# checked by the Khronos validator and assimp, and the solid to print
+# checked by ADMesh. The tests' own model of the maze (maze_model.py)
+# finds the way, the figures and the solid's volume independently.
+#
+# usage: maze_world_solve_test.sh MAZE_WORLD MAZE_SEEDED
+
+set -u
+world=$(realpath "$1")
+seeded=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_lib.sh"
+
+run_world() {  # run_world DIR ARGS...
+    local dir=$1
+    shift
+    run_in "$dir" "$world" "$@"
+}
+status_is() { [ "$(status_of "$1")" = "$2" ]; }
+have() { command -v "$1" >/dev/null; }
+model() { python3 "$here/maze_model.py" "$@"; }
+
+if ! have python3; then
+    cannot_run "every case (the tests' model needs python3)"
+    finish
+fi
+
+dir=$(fresh solve)
+for seed in 1 2 77; do
+    "$seeded" "$seed" "$dir/seed-$seed.txt" /dev/null
+done
+
+# Files that are valid but hold no maze to walk: the marked wall moved to
+# an inner wall, an inner wall taken out (a loop), every wall moved half a
+# unit off the grid.
+python3 - "$dir" <<'MAKE'
+import sys
+folder = sys.argv[1]
+lines = open(folder + '/seed-1.txt', 'rb').read().decode('ascii').split('\r\n')
+def save(name, lines):
+    open(folder + '/' + name, 'wb').write('\r\n'.join(lines).encode('ascii'))
+# The first inner wall along z: its "@ 0" line, its first vertex at x 2 to 39.
+at = next(i for i, l in enumerate(lines) if l == '@ 0' and 2 <= float(lines[i + 1].split()[0]) <= 39)
+moved = list(lines)
+moved[16], moved[17], moved[23] = '$ 0', '& 0', '& 0'
+moved[at - 3], moved[at - 2], moved[at + 5] = '$ 1', '& 9', '& 9'
+save('marked-inside.txt', moved)
+loop = lines[:at - 3] + lines[at + 11:]
+loop[0] = 'NUMPOLLIES 3358'
+save('loop.txt', loop)
+shifted = []
+for l in lines:
+    part = l.split()
+    if len(part) == 5:
+        l = '%.1f %s %s    %s  %s' % (float(part[0]) + 0.5, part[1], part[2], part[3], part[4])
+    shifted.append(l)
+save('off-grid.txt', shifted)
+MAKE
+
+# --- solve ----------------------------------------------------------------
+
+for seed in 1 2 77; do
+    run_world "$dir" solve "seed-$seed.txt"
+    check "solve seed $seed: exit 0 and the model's way, from the farthest cell to the exit" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/seed-$seed.txt")" ]
+    first=$(head -n 1 "$dir/.stdout" | tr ' ' ,)
+    last=$(tail -n 1 "$dir/.stdout" | tr ' ' ,)
+    check "solve seed $seed: its length and ends on standard error" \
+        [ "$(cat "$dir/.stderr")" = "$(wc -l <"$dir/.stdout") cells from $first to $last" ]
+done
+check "the way of seed 1 ends at the exit, inside the marked wall at the top left" \
+    [ "$(tail -n 1 "$dir/.stdout")" = "39 39" ]
+while IFS='|' read -r args model_args; do
+    # shellcheck disable=SC2086
+    run_world "$dir" solve seed-1.txt $args
+    # shellcheck disable=SC2086
+    check "solve $args: the model's way" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/seed-1.txt" $model_args)" ]
+done <<'WAYS'
+--from 1,0|1,0
+--from=20,20|20,20
+--from 1,0 --to 39,0|1,0 39,0
+--to=5,5 --from=30,30|30,30 5,5
+--from 7,7 --to 7,7|7,7 7,7
+WAYS
+run_world "$dir" solve seed-1.txt --from 7,7 --to 7,7
+check "a way of one cell has length 1" [ "$(cat "$dir/.stderr")" = "1 cells from 7,7 to 7,7" ]
+
+run_world "$dir" solve seed-1.txt --picture
+check "solve --picture: the maze as maze draws it, the way marked in the model's cells" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model picture "$dir/seed-1.txt")" ]
+check "solve --picture hides no wall: unmarked, it is maze's own picture" \
+    [ "$(tr '*#' ' _' <"$dir/.stdout")" = "$(head -n 41 "$here/golden/seed-1-picture.txt")" ]
+
+while IFS='|' read -r args status message; do
+    # shellcheck disable=SC2086
+    run_world "$dir" solve $args
+    check "solve $args: exit $status and why" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "$status:$message" ]
+done <<'REFUSED'
+seed-1.txt --from 0,0|2|maze-world: 0,0 is no cell of this maze: cells are C,R with C from 1 to 39 and R from 0 to 39
+seed-1.txt --to 39,40|2|maze-world: 39,40 is no cell of this maze: cells are C,R with C from 1 to 39 and R from 0 to 39
+seed-1.txt --from 3|2|maze-world: a cell is C,R, two whole numbers, not 3
+seed-1.txt --from|2|maze-world: --from needs a cell, C,R
+marked-inside.txt|1|marked-inside.txt: the marked wall is not on the border
+loop.txt|1|loop.txt: the open wall at x = 39, z = 39 makes a second path between two cells
+off-grid.txt|1|off-grid.txt: the walls are not all on the unit grid: there is no maze to walk
+REFUSED
+
+# --- stats ----------------------------------------------------------------
+
+for seed in 1 77; do
+    run_world "$dir" stats "seed-$seed.txt" --json
+    got=$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+for k in ("longest_path_from", "longest_path_to"): d.pop(k)
+print(json.dumps(d))' <"$dir/.stdout")
+    check "stats --json of seed $seed: the model's figures" [ "$got" = "$(model figures "$dir/seed-$seed.txt")" ]
+    ends=$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+print("%d,%d %d,%d %d" % (*d["longest_path_from"], *d["longest_path_to"], d["longest_path"]))' <"$dir/.stdout")
+    read -r from to length <<<"$ends"
+    check "stats --json of seed $seed: the longest path's ends are that far apart" \
+        [ "$(model way "$dir/seed-$seed.txt" "$from" "$to" | wc -l)" = "$length" ]
+done
+run_world "$dir" stats seed-1.txt
+check "stats: the figures for people" \
+    [ "$(status_of "$dir"):$(sed -n '1p;2p;7p' "$dir/.stdout" | tr '\n' '|')" = \
+      "0:cells: 1560 (39 by 40)|dead ends: 460 (29.5 % of the cells)|way out: 191 cells, from 14,22 to the exit at 39,39|" ]
+
+# --- map --solution ---------------------------------------------------------
+
+run_world "$dir" map seed-1.txt --solution -o solution.svg
+check "map --solution: exit 0" status_is "$dir" 0
+way_points=$(grep -o '<path class="way" d="[^"]*"' "$dir/solution.svg" | head -n 1 | sed 's/.*d="//; s/"$//' |
+    tr 'ML' '\n\n' | sed '/^$/d')
+expected_points=$(model way "$dir/seed-1.txt" | awk '{ printf "%d %d\n", 40 + (40 - ($1 + 0.5)) * 16, 40 + (41 - ($2 + 0.5)) * 16 }')
+check "map --solution draws the model's way through the middle of each of its cells" \
+    [ "$way_points" = "$expected_points" ]
+if have rsvg-convert; then
+    rsvg-convert "$dir/solution.svg" -o "$dir/solution.png"
+    check "the map with the way renders, every wall still in its place, the way under none" \
+        python3 "$here/map_pixels.py" "$dir/seed-1.txt" "$dir/solution.png" 16 40 "$dir/solution.svg"
+else
+    cannot_run "rendering the map with the way (needs rsvg-convert)"
+fi
+
+# --- glTF ---------------------------------------------------------------
+
+distinct_walls=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import maze_model
+print(len(maze_model.read(sys.argv[2])[0]))' "$here" "$dir/seed-1.txt")
+textures=$(grep -a '^& ' "$dir/seed-1.txt" | sort -u | wc -l)
+for name in model.glb MODEL.GLB; do
+    run_world "$dir" export seed-1.txt -o "$name"
+    check "export -o $name: exit 0" status_is "$dir" 0
+done
+if have node && [ -d "$here/node/node_modules/gltf-validator" ]; then
+    check "the Khronos validator: no errors, no warnings, a triangle pair per wall place, a material per texture" \
+        [ "$(node "$here/gltf_check.js" "$dir/model.glb")" = \
+          "errors 0 warnings 0 triangles $((2 * distinct_walls)) materials $textures" ]
+else
+    cannot_run "validating the glTF model (needs node and tests/node: tests/install-dependencies.sh)"
+fi
+if have assimp; then
+    info=$(cd "$dir" && assimp info model.glb 2>&1 | tr -d '\r')
+    figure() { awk -v name="$1" -F': *' '$1 == name { print $2; exit }' <<<"$info" | tr -d ' '; }
+    check "assimp loads the glTF model: the triangles and materials" \
+        [ "$(figure Faces) $(figure Materials)" = "$((2 * distinct_walls)) $textures" ]
+else
+    cannot_run "loading the glTF model (needs assimp)"
+fi
+run_world "$dir" export seed-1.txt -o model.gltf
+check "export to an unknown ending: exit 2" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = \
+      "2:maze-world: the model's name must end in .obj, .glb or .stl: model.gltf" ]
+
+# --- the solid to print -----------------------------------------------------
+
+if have admesh; then
+    while IFS='|' read -r options cell wall; do
+        # shellcheck disable=SC2086
+        run_world "$dir" export seed-1.txt -o solid.stl $options
+        check "export -o solid.stl $options: exit 0" status_is "$dir" 0
+        report=$(admesh "$dir/solid.stl" 2>&1)
+        value() { sed -n "s/.*$1 *: *\([-0-9.]*\).*/\1/p" <<<"$report" | head -n 1; }
+        check "ADMesh, $options: one part, nothing to fix, remove, add or turn, no degenerate facets" \
+            [ "$(value 'Number of parts'):$(value 'Edges fixed'):$(value 'Facets removed'):$(value 'Facets added'):$(value 'Backwards edges'):$(value 'Degenerate facets'):$(value 'Facets reversed')" = \
+              "1:0:0:0:0:0:0" ]
+        check "ADMesh, $options: no facet with a disconnected edge" \
+            [ "$(sed -n 's/.*Total disconnected facets *: *\([0-9]*\).*/\1/p' <<<"$report")" = 0 ]
+        # ADMesh sums the volume in single precision: within 1e-4.
+        expected=$(model volume "$dir/seed-1.txt" "$cell" "$wall" 0.2)
+        check "ADMesh, $options: the model's volume, $expected mm3" \
+            awk -v a="$(value Volume)" -v b="$expected" 'BEGIN { exit !(a > b * 0.9999 && a < b * 1.0001) }'
+    done <<'SOLIDS'
+|10|0.2
+--cell=5|5|0.2
+--wall 0.5|10|0.5
+--cell=2.5 --wall=0.05|2.5|0.05
+SOLIDS
+else
+    cannot_run "checking the solid (needs admesh)"
+fi
+while IFS='|' read -r args message; do
+    # shellcheck disable=SC2086
+    run_world "$dir" export seed-1.txt $args
+    check "export $args: exit 2 and why" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: $message" ]
+done <<'REFUSED'
+-o solid.stl --wall 0.6|--wall takes a share of a cell from 0.05 to 0.5: 0.6
+-o solid.stl --wall=0.04|--wall takes a share of a cell from 0.05 to 0.5: 0.04
+-o solid.stl --cell 0|--cell takes a width in millimetres, more than 0: 0
+-o model.glb --cell 5|--cell and --wall are for a solid, .stl
+REFUSED
+run_world "$dir" export marked-inside.txt -o inside.stl
+check "a solid of a maze whose marked wall is not on the border: exit 1, nothing written" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$([ -e "$dir/inside.stl" ] && echo written)" = \
+      "1:marked-inside.txt: the marked wall is not on the border:" ]
+
+finish
