@@ -94,7 +94,7 @@ def main():
 
     def drawn(px, py):
         p = pixels[int(py)][int(px) * channels:int(px) * channels + 3]
-        way = abs(p[0] - 44) + abs(p[1] - 160) + abs(p[2] - 44) < 60  # the way out's green
+        way = abs(p[0] - 255) + abs(p[1] - 0) + abs(p[2] - 204) < 60  # the way out, in magenta
         return sum(p) < 600 and not way  # not the white background
 
     def X(x):

@@ -46,8 +46,8 @@ map a -x|unknown option: -x
 map a -o|-o needs a file name
 map a -o b -o c|-o is given twice
 export a|export needs -o and a file name
-export a -o m.mtl|the model's name must end in .obj: m.mtl
-export a -o -|the model's name must end in .obj: -
+export a -o m.mtl|the model's name must end in .obj, .glb or .stl: m.mtl
+export a -o -|the model's name must end in .obj, .glb or .stl: -
 replay|replay takes one SECOND
 replay 1 2|unexpected argument: 2
 replay yesterday|not a second since 1970 nor a time like 2026-12-20T04:30:00Z: yesterday

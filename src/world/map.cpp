@@ -130,7 +130,7 @@ void begin_map(output_buffer &out, const map_frame &f, const world_summary &s,
               "path { fill: none; stroke-width: 2; stroke-linecap: square; }\n"
               "path.marked { stroke-width: 6; }\n"
               "path.way { stroke-width: 4; stroke-linecap: round; stroke-linejoin: round; "
-              "stroke: #2ca02c; }\n"
+              "stroke: #ff00cc; }\n"
               "text { font-family: sans-serif; font-size: 10px; fill: #333333; }\n");
     text(out, "path.walls { stroke: ");
     colour(out, PLAIN_WALL_COLOUR);
