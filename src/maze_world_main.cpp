@@ -27,6 +27,7 @@
 #include "world/paths.h"
 #include "world/export_gltf.h"
 #include "world/export_stl.h"
+#include "world/view.h"
 #include "world/reader.h"
 
 #ifndef MAZE_VERSION
@@ -67,6 +68,12 @@ const command_text COMMANDS[] = {
     {"stats", "maze-world stats FILE [--json]",
      "  Prints the maze's figures: cells, dead ends, corridors, junctions,\n"
      "  crossroads, the longest path and the way out; --json as one JSON object.\n"},
+    {"view", "maze-world view FILE [-o OUT.html]",
+     "  Writes a page that walks through the maze in a browser, in first person:\n"
+     "  one HTML file with all it needs, on standard output or to OUT.html. On the\n"
+     "  page: arrows or W, S walk and turn, A and D step aside, the mouse turns; M\n"
+     "  the map, P the way out, ? the keys. Its address keeps the place:\n"
+     "  #at=C,R,DIR (DIR n, e, s or w); #map opens on the map.\n"},
     {"replay", "maze-world replay SECOND",
      "  Makes in the working folder the Data/Custom.txt and the picture that maze\n"
      "  made in that clock second: seconds since 1970 (UTC), or a time such as\n"
@@ -638,7 +645,8 @@ int run(int argc, char **argv)
             (void)std::printf("\n%s%s", c->help, COMMON_HELP);
             return stdout_done(0);
         }
-        if ((command == "map" || command == "export") && std::strcmp(a, "-o") == 0) {
+        if ((command == "map" || command == "export" || command == "view") &&
+            std::strcmp(a, "-o") == 0) {
             if (i + 1 >= argc)
                 return usage_error("-o needs a file name", "", c);
             if (output != nullptr)
@@ -701,6 +709,22 @@ int run(int argc, char **argv)
         return solve({operand, from, to, picture});
     if (command == "stats")
         return stats(operand, json);
+    if (command == "view") {
+        if (output == nullptr)
+            output = "-";
+        int status = refuse_same(operand, output, c);
+        if (status >= 0)
+            return status;
+        catch_stop_signals();
+        const char *slash = std::strrchr(operand, '/');
+        const char *name = std::strcmp(operand, "-") == 0 ? "standard input"
+                           : slash != nullptr             ? slash + 1
+                                                          : operand;
+        return write_one(operand, output, NEED_MAZE, [&] {
+            write_view(summary, maze, name, out);
+            return true;
+        });
+    }
     if (command == "map") {
         if (output == nullptr)
             output = "-";

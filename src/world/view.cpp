@@ -1,0 +1,161 @@
+#include "world/view.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "world/map.h"
+
+extern const char VIEW_HTML[];
+extern const std::size_t VIEW_HTML_SIZE;
+extern const char VIEW_SCRIPT[];
+extern const std::size_t VIEW_SCRIPT_SIZE;
+
+namespace {
+
+void text(output_buffer &out, const std::string &t)
+{
+    output_text(out, t.data(), t.size());
+}
+
+// The file's name as HTML text, and as a JSON string's inside. Neither
+// may hold "</": the page's data sits in a script element.
+std::string html_escaped(const char *name)
+{
+    std::string s;
+    for (const char *p = name; *p != '\0'; ++p)
+        switch (*p) {
+        case '<': s += "&lt;"; break;
+        case '>': s += "&gt;"; break;
+        case '&': s += "&amp;"; break;
+        case '"': s += "&quot;"; break;
+        default: s += *p;
+        }
+    return s;
+}
+
+std::string json_escaped(const char *name)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string s;
+    for (const char *p = name; *p != '\0'; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
+            s += "\\u00";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+void base64(output_buffer &out, const std::vector<unsigned char> &bytes)
+{
+    static const char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::size_t n = bytes.size(), i = 0;
+    for (; i + 3 <= n; i += 3) {
+        std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
+                          bytes[i + 2];
+        char *p = output_reserve(out, 4);
+        p[0] = digits[v >> 18];
+        p[1] = digits[(v >> 12) & 63];
+        p[2] = digits[(v >> 6) & 63];
+        p[3] = digits[v & 63];
+        output_commit(out, p + 4);
+    }
+    if (i < n) {
+        std::uint32_t v = std::uint32_t{bytes[i]} << 16;
+        if (i + 1 < n)
+            v |= std::uint32_t{bytes[i + 1]} << 8;
+        char four[4] = {digits[v >> 18], digits[(v >> 12) & 63],
+                        i + 1 < n ? digits[(v >> 6) & 63] : '=', '='};
+        output_text(out, four, 4);
+    }
+}
+
+// The direction from one cell to the next, as the page names it.
+const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
+{
+    if (to == from + m.columns)
+        return "n";
+    if (to == from - m.columns)
+        return "s";
+    if (to == from + 1)
+        return "w";
+    return "e";
+}
+
+void data(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+{
+    std::vector<std::int32_t> distance, queue, way;
+    std::int64_t start = walk_from(m, m.exit, distance, queue);
+    way_to(m, start, distance, way);
+    std::int64_t next[4];
+    const char *face = way.size() > 1 ? facing(m, start, way[1])
+                       : open_neighbours(m, start, next) > 0 ? facing(m, start, next[0])
+                                                             : "n";
+    const world_grid &g = s.grid;
+    const world_record &k = s.marked;
+    std::int64_t kz = (k.corners[0].z < k.corners[2].z ? k.corners[0].z : k.corners[2].z) / 10;
+    auto cell = [&](std::int64_t c) {
+        return "[" + std::to_string(column_of(m, c)) + "," + std::to_string(row_of(m, c)) + "]";
+    };
+    text(out, "{\"title\":\"maze-world view: " + json_escaped(name) + "\",\"columns\":" +
+                  std::to_string(m.columns) + ",\"rows\":" + std::to_string(m.rows) +
+                  ",\"exit\":" + cell(m.exit) + ",\"start\":" + cell(start) + ",\"facing\":\"" +
+                  face + "\",\"marked\":[" + std::to_string(k.orientation) + "," +
+                  std::to_string(k.corners[0].x / 10) + "," + std::to_string(kz) +
+                  "],\"colours\":[");
+    for (int t = 0; t <= 9; ++t) {
+        char colour[16];
+        unsigned rgb = t == 9 ? MARKED_WALL_COLOUR : texture_colour(t);
+        static const char hex[] = "0123456789abcdef";
+        colour[0] = '"';
+        colour[1] = '#';
+        for (int i = 0; i < 6; ++i)
+            colour[2 + i] = hex[(rgb >> (20 - 4 * i)) & 15];
+        colour[8] = '"';
+        colour[9] = t == 9 ? ']' : ',';
+        output_text(out, colour, 10);
+    }
+    text(out, ",\"x0\":" + std::to_string(g.x0) + ",\"z0\":" + std::to_string(g.z0) +
+                  ",\"width\":" + std::to_string(g.width) + ",\"height\":" +
+                  std::to_string(g.height) + ",\"walls\":\"");
+    base64(out, g.points);
+    text(out, "\"}");
+}
+
+}  // namespace
+
+void write_view(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+{
+    // The page with its markers filled in: the title, the data, the script.
+    std::string page(VIEW_HTML, VIEW_HTML_SIZE);
+    std::string title = "maze-world view: " + html_escaped(name);
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t marker = page.find('@', at);
+        if (marker == std::string::npos) {
+            output_text(out, page.data() + at, page.size() - at);
+            return;
+        }
+        output_text(out, page.data() + at, marker - at);
+        if (page.compare(marker, 7, "@TITLE@") == 0) {
+            text(out, title);
+            at = marker + 7;
+        } else if (page.compare(marker, 6, "@DATA@") == 0) {
+            data(s, m, name, out);
+            at = marker + 6;
+        } else if (page.compare(marker, 8, "@SCRIPT@") == 0) {
+            output_text(out, VIEW_SCRIPT, VIEW_SCRIPT_SIZE);
+            at = marker + 8;
+        } else {
+            output_text(out, "@", 1);
+            at = marker + 1;
+        }
+    }
+}

@@ -1,0 +1,93 @@
+// The map, seen from above as maze-world map draws it (the highest column
+// at the left, the highest row at the top): the walls dark, the exit's
+// wall red, the way out in magenta, the player a blue arrow. A maze too
+// big for the screen shows the part around the player. The canvas keeps
+// its transform in data attributes: pixel x = originX + (xMax - x) * scale,
+// pixel y = originY + (zMax - z) * scale.
+'use strict';
+/* global cellOf */
+
+const MAP_MOST_CELLS = 80; // cells a side at most, around the player
+const MAP_WALL = '#222222';
+const MAP_EXIT = '#d62728';
+const MAP_WAY = '#ff00cc';
+const MAP_PLAYER = '#0050ff';
+
+function drawMap(canvas, maze, player, way) {
+  const width = canvas.clientWidth;
+  const height = canvas.clientHeight;
+  canvas.width = width;
+  canvas.height = height;
+  const g = canvas.getContext('2d');
+  g.fillStyle = 'rgba(255, 255, 255, 0.94)';
+  g.fillRect(0, 0, width, height);
+  // The cells shown: all, or a window around the player.
+  const [pc, pr] = cellOf(player);
+  const spanX = Math.min(maze.columns, MAP_MOST_CELLS);
+  const spanZ = Math.min(maze.rows, MAP_MOST_CELLS);
+  const lowC = Math.max(1, Math.min(maze.columns - spanX + 1, pc - Math.floor(spanX / 2)));
+  const lowR = Math.max(0, Math.min(maze.rows - spanZ, pr - Math.floor(spanZ / 2)));
+  const xMax = lowC + spanX;
+  const zMax = lowR + spanZ;
+  const scale = Math.max(1, Math.floor(Math.min((width - 40) / spanX, (height - 40) / spanZ)));
+  const originX = Math.floor((width - spanX * scale) / 2);
+  const originY = Math.floor((height - spanZ * scale) / 2);
+  Object.assign(canvas.dataset, { originX, originY, scale, xMax, zMax });
+  const px = (x) => originX + (xMax - x) * scale;
+  const py = (z) => originY + (zMax - z) * scale;
+
+  g.lineWidth = Math.max(1, Math.round(scale / 8));
+  g.lineCap = 'square';
+  const [mo, mx, mz] = maze.marked;
+  g.strokeStyle = MAP_WALL;
+  g.beginPath();
+  for (let z = lowR; z <= zMax; z++) {
+    for (let x = lowC; x <= xMax; x++) {
+      if (x < xMax && maze.wallAt(1, x, z) >= 0 && !(mo === 1 && mx === x && mz === z)) {
+        g.moveTo(px(x), py(z));
+        g.lineTo(px(x + 1), py(z));
+      }
+      if (z < zMax && maze.wallAt(0, x, z) >= 0 && !(mo === 0 && mx === x && mz === z)) {
+        g.moveTo(px(x), py(z));
+        g.lineTo(px(x), py(z + 1));
+      }
+    }
+  }
+  g.stroke();
+  g.strokeStyle = MAP_EXIT;
+  g.lineWidth = Math.max(3, Math.round(scale / 3));
+  g.beginPath();
+  g.moveTo(px(mx), py(mz));
+  if (mo === 1) g.lineTo(px(mx + 1), py(mz));
+  else g.lineTo(px(mx), py(mz + 1));
+  g.stroke();
+
+  if (way) {
+    g.strokeStyle = MAP_WAY;
+    g.lineWidth = Math.max(2, Math.round(scale / 4));
+    g.lineJoin = 'round';
+    g.beginPath();
+    way.forEach(([c, r], i) => {
+      const x = px(c + 0.5);
+      const y = py(r + 0.5);
+      if (i === 0) g.moveTo(x, y);
+      else g.lineTo(x, y);
+    });
+    g.stroke();
+  }
+
+  // The player: an arrow in their cell, pointing where they face. The
+  // map's x runs the other way from the maze's, its y too.
+  const cx = px(player.x);
+  const cy = py(player.z);
+  const size = Math.max(4, scale * 0.4);
+  const dx = -Math.cos(player.angle);
+  const dy = -Math.sin(player.angle);
+  g.fillStyle = MAP_PLAYER;
+  g.beginPath();
+  g.moveTo(cx + dx * size, cy + dy * size);
+  g.lineTo(cx - dx * size * 0.6 - dy * size * 0.6, cy - dy * size * 0.6 + dx * size * 0.6);
+  g.lineTo(cx - dx * size * 0.6 + dy * size * 0.6, cy - dy * size * 0.6 - dx * size * 0.6);
+  g.closePath();
+  g.fill();
+}

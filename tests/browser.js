@@ -1,0 +1,36 @@
+// Test support: starts the machine's Chromium, headless, drawing WebGL in
+// software (SwiftShader), through puppeteer-core from tests/node; no
+// browser is downloaded. The browser is CHROMIUM, or chromium on the PATH.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require(path.join(__dirname, 'node', 'node_modules', 'puppeteer-core'));
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on the PATH (apt-get install -y chromium), nor CHROMIUM set');
+}
+
+async function launch() {
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-quic', '--window-size=800,600',
+  ];
+  // Chromium will not start as root with its sandbox; users are not root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    defaultViewport: { width: 800, height: 600 },
+  });
+}
+
+module.exports = { launch };

@@ -1,0 +1,26 @@
+// The lint of the browser view's scripts and of the tests' own scripts:
+// ESLint's recommended rules, for plain modern JavaScript.
+'use strict';
+const js = require('@eslint/js');
+
+const browser = {
+  window: 'readonly', document: 'readonly', location: 'readonly', history: 'readonly',
+  performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly',
+  innerWidth: 'readonly', innerHeight: 'readonly',
+};
+const node = { require: 'readonly', module: 'writable', process: 'readonly', __dirname: 'readonly', console: 'readonly', setTimeout: 'readonly' };
+
+module.exports = [
+  js.configs.recommended,
+  {
+    files: ['src/world/view/*.js'],
+    languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: browser },
+    // The view's scripts run as one script in the page: what each one
+    // defines, the next ones use (they say so in a global comment).
+    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT)$' }] },
+  },
+  {
+    files: ['tests/*.js', 'tests/node/eslint.config.js'],
+    languageOptions: { ecmaVersion: 2022, sourceType: 'commonjs', globals: { ...node, ...browser } },
+  },
+];

@@ -1,0 +1,318 @@
+// End-to-end tests of maze-world view in a real browser: the page made
+// from a world file is opened from file:// in headless Chromium. The
+// tests read the world file with a parser of their own and walk rays
+// through its grid to know what the player must see.
+//
+// usage: node view_test.js PAGE.html WORLD_FILE NAME
+//   NAME: the file's name as the page was made from it
+'use strict';
+const fs = require('fs');
+const { launch } = require('./browser.js');
+
+const [pagePath, worldPath, name] = process.argv.slice(2);
+let passed = 0;
+let failed = 0;
+function check(what, ok, detail = '') {
+  if (ok) {
+    passed += 1;
+    console.log(`ok: ${what}`);
+  } else {
+    failed += 1;
+    console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
+  }
+}
+
+// The world file's walls: "o,x,z" -> the first record's texture.
+function readWorld(file) {
+  const lines = fs.readFileSync(file, 'latin1').split('\r\n');
+  const walls = new Map();
+  let texture = null;
+  let marked = null;
+  let marker = false;
+  for (let i = 1; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.startsWith('$ ')) marker = line === '$ 1';
+    if (line.startsWith('& ')) texture = Number(line.slice(2));
+    if (line.startsWith('@ ')) {
+      const [x, , z] = lines[i + 1].split(/ +/).map(Number);
+      const ez = Number(lines[i + 3].split(/ +/)[2]);
+      const key = line === '@ 1' ? `1,${x},${z}` : `0,${x},${Math.min(z, ez)}`;
+      if (!walls.has(key)) walls.set(key, texture);
+      if (marker) marked = key;
+      marker = false;
+      i += 8;
+    }
+  }
+  let columns = 0;
+  let rows = 0;
+  for (const key of walls.keys()) {
+    const [o, x, z] = key.split(',').map(Number);
+    if (o === 1) {
+      columns = Math.max(columns, x);
+      rows = Math.max(rows, z);
+    }
+  }
+  return { walls, marked, columns, rows };
+}
+
+const COLOURS = ['#1f77b4', '#ff7f0e', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#7f7f7f',
+  '#bcbd22', '#17becf', '#d62728'].map((h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16)));
+const STEP = { n: [0, 1], s: [0, -1], w: [1, 0], e: [-1, 0] };
+
+// The wall (its place and texture) a ray meets going from the middle of
+// cell (c, r) straight towards `dir`, and how many cells it passes.
+function firstWall(world, c, r, dir) {
+  const [dx, dz] = STEP[dir];
+  for (let k = 0; ; k++) {
+    let key;
+    if (dz > 0) key = `1,${c},${r + 1}`;
+    if (dz < 0) key = `1,${c},${r}`;
+    if (dx > 0) key = `0,${c + 1},${r}`;
+    if (dx < 0) key = `0,${c},${r}`;
+    if (world.walls.has(key)) return { key, texture: world.walls.get(key), cells: k };
+    c += dx;
+    r += dz;
+  }
+}
+
+// The wall a ray meets from (x, z) along (dx, dz), walking the grid
+// lines it crosses: { texture, corner } where corner says the ray passes
+// within a hair of a grid point, where a pixel may fall either side.
+function rayWall(world, x, z, dx, dz) {
+  let t = 0;
+  for (let steps = 0; steps < 400; steps++) {
+    const nextX = dx > 0 ? Math.floor(x) + 1 : Math.ceil(x) - 1;
+    const nextZ = dz > 0 ? Math.floor(z) + 1 : Math.ceil(z) - 1;
+    const tx = dx !== 0 ? (nextX - x) / dx : Infinity;
+    const tz = dz !== 0 ? (nextZ - z) / dz : Infinity;
+    const step = Math.min(tx, tz);
+    x += dx * step;
+    z += dz * step;
+    t += step;
+    let key;
+    let along;  // where on the grid line the ray crosses it
+    if (tx <= tz) {
+      x = nextX;
+      key = `0,${x},${Math.floor(z)}`;
+      along = z;
+    } else {
+      z = nextZ;
+      key = `1,${Math.floor(x)},${z}`;
+      along = x;
+    }
+    if (world.walls.has(key)) {
+      const near = Math.abs(along - Math.round(along));
+      return { texture: world.walls.get(key), corner: near < 0.04, distance: t };
+    }
+  }
+  return { texture: -1, corner: true, distance: Infinity };
+}
+
+// The texture whose colour, scaled by some light from 0.4 to 1, the
+// pixel is, or -1.
+function textureOfPixel(p) {
+  let best = -1;
+  let bestError = 24;
+  COLOURS.forEach((rgb, t) => {
+    const k = (p[0] * rgb[0] + p[1] * rgb[1] + p[2] * rgb[2]) /
+              (rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2]);
+    if (k < 0.4 || k > 1.05) return;
+    const error = Math.max(...rgb.map((v, i) => Math.abs(v * k - p[i])));
+    if (error < bestError) {
+      best = t;
+      bestError = error;
+    }
+  });
+  return best;
+}
+
+async function pixelAt(page, selector, x, y) {
+  return page.evaluate((sel, px, py) => {
+    const source = document.querySelector(sel);
+    const copy = document.createElement('canvas');
+    copy.width = source.width;
+    copy.height = source.height;
+    const g = copy.getContext('2d');
+    g.drawImage(source, 0, 0);
+    return Array.from(g.getImageData(px, py, 1, 1).data.slice(0, 3));
+  }, selector, x, y);
+}
+
+async function openAt(browser, fragment, state) {
+  const page = await browser.newPage();
+  page.on('console', (m) => {
+    if (m.type() === 'error') state.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => state.errors.push(String(e)));
+  page.on('request', (request) => {
+    if (!request.url().startsWith(state.url)) state.requests.push(request.url());
+  });
+  await page.goto(`${state.url}${fragment}`);
+  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
+    { timeout: 60000 });
+  return page;
+}
+
+async function main() {
+  const world = readWorld(worldPath);
+  const state = { url: `file://${fs.realpathSync(pagePath)}`, errors: [], requests: [] };
+  const browser = await launch();
+  try {
+    // What the player sees straight ahead, at places and headings spread
+    // over the maze.
+    const places = [];
+    for (const [c, r] of [[1, 0], [39, 39], [20, 20], [5, 33], [33, 6], [12, 12]]) {
+      for (const dir of ['n', 'e', 's', 'w']) places.push([c, r, dir]);
+    }
+    const page = await openAt(browser, '', state);
+    const title = await page.title();
+    check('the title names the file', title === `maze-world view: ${name}`, title);
+    const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+    for (const [c, r, dir] of places) {
+      await page.evaluate((f) => {
+        location.hash = f;
+        location.reload();
+      }, `#at=${c},${r},${dir}`);
+      await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
+        { timeout: 60000 });
+      const pixel = await pixelAt(page, '#scene', Math.floor(width / 2), Math.floor(height / 2));
+      const wall = firstWall(world, c, r, dir);
+      const seen = textureOfPixel(pixel);
+      check(`at ${c},${r} facing ${dir}: the middle of the view is texture ${wall.texture}, ` +
+            `the wall ${wall.cells} cells ahead`, seen === wall.texture, `rgb ${pixel}, texture ${seen}`);
+      // Across the view at eye height, left and right as the player
+      // stands: the wall each ray meets. The view is 70 degrees high.
+      const angle = { n: Math.PI / 2, s: -Math.PI / 2, w: 0, e: Math.PI }[dir];
+      const fx = Math.cos(angle);
+      const fz = Math.sin(angle);
+      const half = Math.tan((35 * Math.PI) / 180) * (width / height);
+      let right = 0;
+      let sampled = 0;
+      for (const across of [-0.9, -0.6, -0.3, 0.3, 0.6, 0.9]) {
+        const dx = fx + across * half * -fz;
+        const dz = fz + across * half * fx;
+        const hit = rayWall(world, c + 0.5, r + 0.5, dx, dz);
+        if (hit.corner || hit.distance > 60) continue;
+        const px = Math.round(((across + 1) / 2) * width);
+        const seenThere = textureOfPixel(await pixelAt(page, '#scene', Math.min(width - 1, px), Math.floor(height / 2)));
+        sampled += 1;
+        if (seenThere === hit.texture) right += 1;
+      }
+      check(`at ${c},${r} facing ${dir}: across the view, each ray's wall in its colour`,
+        right === sampled && sampled > 0, `${right} of ${sampled}`);
+    }
+
+    // Held keys walk through an open side and stop at a wall.
+    const walkCases = [];
+    for (let c = 1; c <= world.columns && walkCases.length < 2; c++) {
+      for (let r = 0; r < world.rows && walkCases.length < 2; r++) {
+        for (const dir of ['n', 'e', 's', 'w']) {
+          const wall = firstWall(world, c, r, dir);
+          if (wall.cells === 1 && walkCases.length < 2) walkCases.push([c, r, dir, 1]);
+        }
+      }
+    }
+    for (let c = 1; c <= world.columns && walkCases.length < 4; c++) {
+      const wall = firstWall(world, c, 10, 'n');
+      if (wall.cells === 0) walkCases.push([c, 10, 'n', 0]);
+    }
+    // Stepping aside with A: facing n, the left is +x (the map's left).
+    for (let c = 1; c < world.columns && walkCases.length < 5; c++) {
+      const wall = firstWall(world, c, 5, 'w');
+      if (wall.cells === 1) walkCases.push([c, 5, 'n', 1, 'KeyA', 'w']);
+    }
+    for (const [c, r, dir, cells, key = 'ArrowUp', towards = dir] of walkCases) {
+      await page.evaluate((f) => {
+        location.hash = f;
+        location.reload();
+      }, `#at=${c},${r},${dir}`);
+      await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
+        { timeout: 60000 });
+      await page.keyboard.down(key);
+      await new Promise((done) => setTimeout(done, 1500));
+      await page.keyboard.up(key);
+      await new Promise((done) => setTimeout(done, 300));
+      const hash = await page.evaluate(() => location.hash);
+      const [dx, dz] = STEP[towards];
+      const expected = `#at=${c + dx * cells},${r + dz * cells},${dir}`;
+      const how = key === 'ArrowUp' ? `forward (${dir})` : `${key} facing ${dir}, towards ${towards}`;
+      check(cells === 0 ? `at ${c},${r} facing a wall (${dir}): forward for 1.5 s goes nowhere`
+                        : `from ${c},${r} ${how} for 1.5 s: through the open side, stopped by the wall`,
+            hash === expected, `${hash}, not ${expected}`);
+    }
+
+    // The map shows the player's cell; P draws the way out on it.
+    await page.evaluate(() => {
+      location.hash = '#at=20,20,n';
+      location.reload();
+    });
+    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    await page.keyboard.press('KeyM');
+    await page.waitForFunction(() => !document.getElementById('map').hidden);
+    await new Promise((done) => setTimeout(done, 300));
+    const t = await page.evaluate(() => ({ ...document.getElementById('map').dataset }));
+    const px = (x) => Math.floor(Number(t.originX) + (Number(t.xMax) - x) * Number(t.scale));
+    const py = (z) => Math.floor(Number(t.originY) + (Number(t.zMax) - z) * Number(t.scale));
+    const player = await pixelAt(page, '#map', px(20.5), py(20.5));
+    check('the map shows the player in their cell', player[2] > 200 && player[0] < 60, `rgb ${player}`);
+    const other = await pixelAt(page, '#map', px(10.5), py(30.5));
+    check('and not in another cell', !(other[2] > 200 && other[0] < 60), `rgb ${other}`);
+    let wallsRight = 0;
+    let placesChecked = 0;
+    for (let x = 2; x <= 38; x += 3) {
+      for (let z = 2; z <= 38; z += 3) {
+        const drawn = await pixelAt(page, '#map', px(x + 0.5), py(z));
+        const dark = drawn[0] + drawn[1] + drawn[2] < 300;
+        placesChecked += 1;
+        if (dark === world.walls.has(`1,${x},${z}`)) wallsRight += 1;
+      }
+    }
+    check('the map draws the walls where the file has them', wallsRight === placesChecked,
+      `${wallsRight} of ${placesChecked}`);
+    await page.keyboard.press('KeyP');
+    await new Promise((done) => setTimeout(done, 500));
+    const way = await page.evaluate(() => {
+      const source = document.getElementById('map');
+      const g = source.getContext('2d');
+      const data = g.getImageData(0, 0, source.width, source.height).data;
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] > 230 && data[i + 1] < 40 && data[i + 2] > 180) n += 1;
+      }
+      return n;
+    });
+    check('P draws the way out on the map', way > 100, `${way} magenta pixels`);
+
+    // The exit cell says so; #map opens on the map.
+    const [ec, er] = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent).exit);
+    await page.evaluate((f) => {
+      location.hash = f;
+      location.reload();
+    }, `#at=${ec},${er},s`);
+    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    check('standing in the exit cell, the page says so',
+      await page.evaluate(() => !document.getElementById('banner').hidden));
+    await page.evaluate(() => {
+      location.hash = '#map';
+      location.reload();
+    });
+    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    check('#map opens on the map', await page.evaluate(() => !document.getElementById('map').hidden));
+    check('the page starts at the start cell when the address names no place',
+      /^#at=\d+,\d+,[nesw]$/.test(await page.evaluate(() => location.hash)));
+    await page.keyboard.press('?');
+    check('? shows the keys', await page.evaluate(() => !document.getElementById('help').hidden));
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+  check('the page made no network request', state.requests.length === 0, state.requests.join(' '));
+  check('the page logged no error', state.errors.length === 0, state.errors.join(' | '));
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,61 @@
+#!/bin/bash
+# maze-world view in a real browser: the page of the seed-1 maze, its
+# size and what it holds, then view_test.js in headless Chromium, and the
+# README's screenshot made into a temporary folder; and the lint of the
+# page's scripts.
+#
+# usage: view_test.sh MAZE_WORLD
+set -u
+world=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/e2e_lib.sh"
+have() { command -v "$1" >/dev/null; }
+
+dir=$(fresh view)
+cp "$here/golden/seed-1-world.txt" "$dir/seed-1.txt"
+(cd "$dir" && "$world" view seed-1.txt -o view.html)
+check "view: exit 0, one page" [ $? = 0 -a -s "$dir/view.html" ]
+(cd "$dir" && "$world" view seed-1.txt >stdout.html)
+check "view without -o: the page on standard output" cmp -s "$dir/stdout.html" "$dir/view.html"
+walls=$(sed -n 's/.*"walls":"\([^"]*\)".*/\1/p' "$dir/view.html" | wc -c)
+size=$(wc -c <"$dir/view.html")
+check "the page is small: $((size - walls)) bytes and the maze's data (under 200 KB)" \
+    [ $((size - walls)) -lt 204800 ]
+check "the page asks for no other file: no src, no href, no url(), no import" \
+    not grep -Eq '(src|href)=|url\(|import |fetch\(|XMLHttpRequest' "$dir/view.html"
+cp "$here/golden/seed-1-world.txt" "$dir/a <b>&c.txt"
+(cd "$dir" && "$world" view 'a <b>&c.txt' -o named.html)
+check "a file's name with HTML's characters is written as text in the title" \
+    grep -q '<title>maze-world view: a &lt;b&gt;&amp;c.txt</title>' "$dir/named.html"
+sed -i '1s/.*/NUMPOLLIES 3\r/' "$dir/seed-1.txt"
+(cd "$dir" && "$world" view seed-1.txt -o broken.html 2>.stderr)
+check "view of a broken file: exit 1, check's error, no page" \
+    [ "$?:$(head -n 1 "$dir/.stderr"):$([ -e "$dir/broken.html" ] && echo page)" = \
+      '1:seed-1.txt:1: the header declares 3 triangles, but 3360 follow: it should read "NUMPOLLIES 3360":' ]
+
+if have node && have chromium && [ -d "$here/node/node_modules/puppeteer-core" ]; then
+    node "$here/view_test.js" "$dir/view.html" "$here/golden/seed-1-world.txt" seed-1.txt \
+        >"$dir/browser.log" 2>&1
+    status=$?
+    sed 's/^/    /' "$dir/browser.log"
+    check "the page in headless Chromium: every case above" [ "$status" = 0 ]
+    shot=$(bash "$root/tests/view_screenshot.sh" "$world" 2>"$dir/shot.log")
+    check "the README's screenshot is made, a PNG, outside the tree" \
+        [ "$(head -c 8 "$shot" 2>/dev/null | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ]
+    case $shot in "$root"/*) fail "the screenshot was written into the tree: $shot" ;; esac
+    rm -rf "$(dirname "$shot")"
+else
+    cannot_run "the page in a browser (needs node, chromium and tests/node: tests/install-dependencies.sh)"
+fi
+
+if [ -x "$here/node/node_modules/.bin/eslint" ]; then
+    (cd "$root" && "$here/node/node_modules/.bin/eslint" -c tests/node/eslint.config.js \
+        src/world/view/*.js tests/*.js tests/node/eslint.config.js) >"$dir/lint.log" 2>&1
+    status=$?
+    sed 's/^/    /' "$dir/lint.log"
+    check "ESLint finds nothing in the page's scripts and the tests' own" [ "$status" = 0 ]
+else
+    cannot_run "the lint (needs tests/node: tests/install-dependencies.sh)"
+fi
+finish
