@@ -13,16 +13,18 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "io/output_buffer.h"
 #include "maze/constants.h"
 #include "maze/make_world.h"
 
 #ifndef MAZE_VERSION
 #define MAZE_VERSION "0"
 #endif
+#define MAZE_TEXT(n) #n
+#define MAZE_NUMBER(n) MAZE_TEXT(n)
 
 namespace {
 
@@ -34,14 +36,22 @@ const char HELP[] =
     "text on standard error. The clock's second chooses the maze. The folder\n"
     "Data must exist; the previous file is replaced only by a complete one.\n"
     "Other arguments are ignored. maze-world checks, maps and replays the files.\n";
+const char VERSION[] = "maze " MAZE_VERSION " (mazes of " MAZE_NUMBER(MAZE_BUILD_COLUMNS) " by " MAZE_NUMBER(
+    MAZE_BUILD_ROWS) " cells)\n";
 
 // Prints `text` on standard output; 0, or 1 with a message if it failed.
+// Straight to the descriptor, as the run writes: no stdio to load.
 int print(const char *text)
 {
-    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+    std::size_t done = 0;
+    int error = write_all(1, text, std::strlen(text), nullptr, done);
+    if (error == 0)
         return 0;
-    int error = errno != 0 ? errno : EIO;
-    (void)std::fprintf(stderr, "maze: standard output: %s\n", std::strerror(error));
+    const char *reason = std::strerror(error);
+    done = 0;
+    (void)write_all(2, "maze: standard output: ", 23, nullptr, done);
+    (void)write_all(2, reason, std::strlen(reason), nullptr, done);
+    (void)write_all(2, "\n", 1, nullptr, done);
     return 1;
 }
 
@@ -52,13 +62,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0)
             return print(HELP);
-        if (std::strcmp(argv[i], "--version") == 0) {
-            char line[96];
-            (void)std::snprintf(line, sizeof line, "maze %s (mazes of %d by %d cells)\n",
-                                MAZE_VERSION, static_cast<int>(MAZE_COLUMNS),
-                                static_cast<int>(MAZE_ROWS));
-            return print(line);
-        }
+        if (std::strcmp(argv[i], "--version") == 0)
+            return print(VERSION);
     }
     std::time_t now = std::time(nullptr);
     return make_world("maze", static_cast<std::int64_t>(now), false);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -393,12 +394,12 @@ void print_picture()
         line = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
         for (std::int64_t x = maze.columns; x >= 1; --x) {
             bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
-            bool side = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
-            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))])
+            bool beside = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
+            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))] != 0)
                 line += below ? '#' : '*';
             else
                 line += below ? '_' : ' ';
-            line += side ? '|' : '.';
+            line += beside ? '|' : '.';
         }
         (void)std::printf("%s\n", line.c_str());
     }
@@ -596,6 +597,31 @@ const char *option_value(const char *name, int argc, char **argv, int &i, bool &
     return argv[++i];
 }
 
+// The options that take a value, the commands they are for, and what is
+// said when the value is missing.
+struct value_option {
+    const char *command, *name, *missing;
+};
+const value_option VALUE_OPTIONS[] = {
+    {"solve", "--from", "--from needs a cell, C,R"},
+    {"solve", "--to", "--to needs a cell, C,R"},
+    {"export", "--cell", "--cell needs a width in millimetres"},
+    {"export", "--wall", "--wall needs a share of a cell, from 0.05 to 0.5"},
+};
+
+// The value option that `argument` ("--name" or "--name=value") is for
+// `command`, or null.
+const value_option *value_option_of(const std::string &command, const char *argument)
+{
+    for (const value_option &v : VALUE_OPTIONS) {
+        std::size_t n = std::strlen(v.name);
+        if (command == v.command && std::strncmp(argument, v.name, n) == 0 &&
+            (argument[n] == '\0' || argument[n] == '='))
+            return &v;
+    }
+    return nullptr;
+}
+
 // A number of `text`, within [lo, hi]; false when it is none.
 bool parse_share(const char *text, double lo, double hi, double &value)
 {
@@ -633,7 +659,7 @@ int run(int argc, char **argv)
     // The command's arguments: options anywhere, one operand.
     const char *operand = nullptr;
     const char *output = nullptr;
-    const char *from = nullptr, *to = nullptr, *cell = nullptr, *wall = nullptr;
+    const char *given[std::size(VALUE_OPTIONS)] = {};  // --from, --to, --cell, --wall
     map_options options{false, nullptr, nullptr};
     bool solution = false, picture = false, json = false;
     for (int i = 2; i < argc; ++i) {
@@ -660,26 +686,10 @@ int run(int argc, char **argv)
             picture = true;
         } else if (command == "stats" && std::strcmp(a, "--json") == 0) {
             json = true;
-        } else if (command == "solve" &&
-                   ((value = option_value("--from", argc, argv, i, missing)) != nullptr || missing)) {
-            if (missing)
-                return usage_error("--from needs a cell, C,R", "", c);
-            from = value;
-        } else if (command == "solve" &&
-                   ((value = option_value("--to", argc, argv, i, missing)) != nullptr || missing)) {
-            if (missing)
-                return usage_error("--to needs a cell, C,R", "", c);
-            to = value;
-        } else if (command == "export" &&
-                   ((value = option_value("--cell", argc, argv, i, missing)) != nullptr || missing)) {
-            if (missing)
-                return usage_error("--cell needs a width in millimetres", "", c);
-            cell = value;
-        } else if (command == "export" &&
-                   ((value = option_value("--wall", argc, argv, i, missing)) != nullptr || missing)) {
-            if (missing)
-                return usage_error("--wall needs a share of a cell, from 0.05 to 0.5", "", c);
-            wall = value;
+        } else if (const value_option *v = value_option_of(command, a)) {
+            if ((value = option_value(v->name, argc, argv, i, missing)) == nullptr || missing)
+                return usage_error(v->missing, "", c);
+            given[v - VALUE_OPTIONS] = value;
         } else if (a[0] == '-' && a[1] != '\0' && !(command == "replay" && a[1] >= '0' && a[1] <= '9')) {
             return usage_error("unknown option: ", a, c);
         } else if (operand == nullptr) {
@@ -688,6 +698,7 @@ int run(int argc, char **argv)
             return usage_error("unexpected argument: ", a, c);
         }
     }
+    const char *from = given[0], *to = given[1], *cell = given[2], *wall = given[3];
     if (command == "replay") {
         std::int64_t second = 0;
         if (operand == nullptr)
@@ -700,9 +711,10 @@ int run(int argc, char **argv)
     if (operand == nullptr)
         return usage_error("a world file is missing after ", name, c);
     std::int64_t ignored_c = 0, ignored_r = 0;
-    for (const char *given : {from, to})
-        if (given != nullptr && !parse_cell(given, ignored_c, ignored_r))
-            return usage_error("a cell is C,R, two whole numbers, not ", given, c);
+    if (from != nullptr && !parse_cell(from, ignored_c, ignored_r))
+        return usage_error("a cell is C,R, two whole numbers, not ", from, c);
+    if (to != nullptr && !parse_cell(to, ignored_c, ignored_r))
+        return usage_error("a cell is C,R, two whole numbers, not ", to, c);
     if (command == "check")
         return check(operand);
     if (command == "solve")
@@ -717,11 +729,11 @@ int run(int argc, char **argv)
             return status;
         catch_stop_signals();
         const char *slash = std::strrchr(operand, '/');
-        const char *name = std::strcmp(operand, "-") == 0 ? "standard input"
-                           : slash != nullptr             ? slash + 1
-                                                          : operand;
+        const char *shown = std::strcmp(operand, "-") == 0 ? "standard input"
+                            : slash != nullptr             ? slash + 1
+                                                           : operand;
         return write_one(operand, output, NEED_MAZE, [&] {
-            write_view(summary, maze, name, out);
+            write_view(summary, maze, shown, out);
             return true;
         });
     }

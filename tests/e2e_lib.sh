@@ -68,6 +68,14 @@ run_maze() {
     run_in "$dir" "$maze" "$@"
 }
 status_of() { cat "$1/.status"; }
+status_is() { [ "$(status_of "$1")" = "$2" ]; }  # status_is DIR STATUS
+# run_world DIR ARGS...: runs maze-world (the sourcing script's `world`) in DIR.
+run_world() {
+    local dir=$1
+    shift
+    run_in "$dir" "$world" "$@"
+}
+have() { command -v "$1" >/dev/null; }
 
 # expect_seed DIR SEED: the world file and picture in DIR are those of SEED.
 expect_seed() {

@@ -384,9 +384,12 @@ std::int64_t draws_between(std::uint32_t from, std::uint32_t to, std::int64_t li
     return -1;
 }
 
-std::string records_read(const std::string &bytes, bool fast, std::size_t first_read)
+namespace {
+
+// `bytes` in a file of this process's own, made exclusively (test
+// programs run at once must never share one), open for reading.
+int open_copy(const capture_file &file, const std::string &bytes)
 {
-    capture_file file("maze-records");
     std::size_t done = 0;
     if (write_all(file.file.fd, bytes.data(), bytes.size(), nullptr, done) != 0)
         throw std::runtime_error("cannot write " + std::string(file.file.temporary));
@@ -397,6 +400,15 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
     );
     if (fd < 0)
         throw std::runtime_error("cannot read " + std::string(file.file.temporary));
+    return fd;
+}
+
+}  // namespace
+
+std::string records_read(const std::string &bytes, bool fast, std::size_t first_read)
+{
+    capture_file file("maze-records");
+    int fd = open_copy(file, bytes);
     auto reader = std::make_unique<world_reader>();
     reader_start(*reader, fd);
     reader->fast = fast;
@@ -427,20 +439,9 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
                                            std::size_t first_read)
 {
-    // A file of this process's own, made exclusively: test programs run
-    // at once must never share one.
     capture_file file("maze-check");
-    std::size_t done = 0;
-    if (write_all(file.file.fd, bytes.data(), bytes.size(), nullptr, done) != 0)
-        throw std::runtime_error("cannot write " + std::string(file.file.temporary));
+    int fd = open_copy(file, bytes);
     auto result = std::make_unique<checked_world>();
-    int fd = open(file.file.temporary, O_RDONLY
-#ifdef _WIN32
-                                           | O_BINARY
-#endif
-    );
-    if (fd < 0)
-        throw std::runtime_error("cannot read " + std::string(file.file.temporary));
     reader_start(result->reader, fd);
     result->reader.fast = fast;
     result->reader.first_read = first_read;

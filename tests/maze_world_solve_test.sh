@@ -13,13 +13,6 @@ seeded=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 
-run_world() {  # run_world DIR ARGS...
-    local dir=$1
-    shift
-    run_in "$dir" "$world" "$@"
-}
-status_is() { [ "$(status_of "$1")" = "$2" ]; }
-have() { command -v "$1" >/dev/null; }
 model() { python3 "$here/maze_model.py" "$@"; }
 
 if ! have python3; then

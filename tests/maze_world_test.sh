@@ -18,15 +18,8 @@ seeded=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 
-run_world() {  # run_world DIR ARGS...
-    local dir=$1
-    shift
-    run_in "$dir" "$world" "$@"
-}
 first_line_is() { [ "$(head -n 1 "$1")" = "$2" ]; }
-status_is() { [ "$(status_of "$1")" = "$2" ]; }
 is_root() { [ "$(id -u)" = 0 ]; }
-have() { command -v "$1" >/dev/null; }
 
 # --- usage ----------------------------------------------------------------
 

@@ -138,6 +138,16 @@ async function pixelAt(page, selector, x, y) {
   }, selector, x, y);
 }
 
+// The page again, at the place `fragment` names, once it has drawn.
+async function goTo(page, fragment) {
+  await page.evaluate((f) => {
+    location.hash = f;
+    location.reload();
+  }, fragment);
+  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
+    { timeout: 60000 });
+}
+
 async function openAt(browser, fragment, state) {
   const page = await browser.newPage();
   page.on('console', (m) => {
@@ -169,12 +179,7 @@ async function main() {
     check('the title names the file', title === `maze-world view: ${name}`, title);
     const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
     for (const [c, r, dir] of places) {
-      await page.evaluate((f) => {
-        location.hash = f;
-        location.reload();
-      }, `#at=${c},${r},${dir}`);
-      await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
-        { timeout: 60000 });
+      await goTo(page, `#at=${c},${r},${dir}`);
       const pixel = await pixelAt(page, '#scene', Math.floor(width / 2), Math.floor(height / 2));
       const wall = firstWall(world, c, r, dir);
       const seen = textureOfPixel(pixel);
@@ -222,12 +227,7 @@ async function main() {
       if (wall.cells === 1) walkCases.push([c, 5, 'n', 1, 'KeyA', 'w']);
     }
     for (const [c, r, dir, cells, key = 'ArrowUp', towards = dir] of walkCases) {
-      await page.evaluate((f) => {
-        location.hash = f;
-        location.reload();
-      }, `#at=${c},${r},${dir}`);
-      await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
-        { timeout: 60000 });
+      await goTo(page, `#at=${c},${r},${dir}`);
       await page.keyboard.down(key);
       await new Promise((done) => setTimeout(done, 1500));
       await page.keyboard.up(key);
@@ -242,11 +242,7 @@ async function main() {
     }
 
     // The map shows the player's cell; P draws the way out on it.
-    await page.evaluate(() => {
-      location.hash = '#at=20,20,n';
-      location.reload();
-    });
-    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    await goTo(page, '#at=20,20,n');
     await page.keyboard.press('KeyM');
     await page.waitForFunction(() => !document.getElementById('map').hidden);
     await new Promise((done) => setTimeout(done, 300));
@@ -285,18 +281,10 @@ async function main() {
 
     // The exit cell says so; #map opens on the map.
     const [ec, er] = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent).exit);
-    await page.evaluate((f) => {
-      location.hash = f;
-      location.reload();
-    }, `#at=${ec},${er},s`);
-    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    await goTo(page, `#at=${ec},${er},s`);
     check('standing in the exit cell, the page says so',
       await page.evaluate(() => !document.getElementById('banner').hidden));
-    await page.evaluate(() => {
-      location.hash = '#map';
-      location.reload();
-    });
-    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2);
+    await goTo(page, '#map');
     check('#map opens on the map', await page.evaluate(() => !document.getElementById('map').hidden));
     check('the page starts at the start cell when the address names no place',
       /^#at=\d+,\d+,[nesw]$/.test(await page.evaluate(() => location.hash)));

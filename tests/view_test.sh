@@ -10,7 +10,6 @@ world=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/e2e_lib.sh"
-have() { command -v "$1" >/dev/null; }
 
 dir=$(fresh view)
 cp "$here/golden/seed-1-world.txt" "$dir/seed-1.txt"

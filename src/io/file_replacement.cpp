@@ -142,21 +142,6 @@ int set_file_time(int fd, std::int64_t second)
     return _futime64(fd, &times) == 0 ? 0 : error_or(EIO);
 }
 
-int lstat_or_stat(const char *path, struct stat *st)
-{
-    return stat(path, st);
-}
-
-int link_file(const char *from, const char *to)
-{
-    std::error_code ec;
-    std::filesystem::create_hard_link(from, to, ec);
-    if (ec) {
-        errno = ec.value() != 0 && ec.category() == std::generic_category() ? ec.value() : EACCES;
-        return -1;
-    }
-    return 0;
-}
 
 #else
 
@@ -224,17 +209,6 @@ int set_file_time(int fd, std::int64_t second)
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(second);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     return futimens(fd, times) == 0 ? 0 : error_or(EIO);
-}
-
-int lstat_or_stat(const char *path, struct stat *st)
-{
-    return lstat(path, st);
-}
-
-int link_file(const char *from, const char *to)
-{
-    // A link at the target is kept as the link it is, not followed.
-    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 // The move is an entry in the folder: syncing the folder makes it last.
@@ -356,38 +330,6 @@ int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t 
     if (int error = replacement_finish(file))
         return error;
     return replacement_move(file, stop);
-}
-
-int replacement_keep_old(file_replacement &file)
-{
-    struct stat st;
-    if (lstat_or_stat(file.target, &st) != 0)
-        return errno == ENOENT ? 0 : error_or(EIO);
-    std::memcpy(file.aside, file.temporary, std::strlen(file.temporary) + 1);
-    // The kept name differs from the temporary file's in its last digit.
-    std::size_t at = std::strlen(file.aside) - 5;
-    file.aside[at] = file.aside[at] == 'a' ? 'b' : 'a';
-    errno = 0;
-    if (link_file(file.target, file.aside) != 0) {
-        file.aside[0] = '\0';
-        return error_or(EIO);
-    }
-    return 0;
-}
-
-void replacement_restore_old(file_replacement &file)
-{
-    if (file.aside[0] != '\0' && move_file(file.aside, file.target) == 0)
-        file.aside[0] = '\0';
-    replacement_drop_old(file);
-}
-
-void replacement_drop_old(file_replacement &file)
-{
-    if (file.aside[0] != '\0') {
-        (void)std::remove(file.aside);
-        file.aside[0] = '\0';
-    }
 }
 
 void replacement_abandon(file_replacement &file)

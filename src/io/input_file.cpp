@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "io/descriptors.h"
 #include "io/output_buffer.h"
 
 #ifdef _WIN32
@@ -19,24 +20,6 @@ namespace {
 int error_or(int fallback)
 {
     return errno != 0 ? errno : fallback;
-}
-
-long read_some(int fd, char *bytes, std::size_t size)
-{
-#ifdef _WIN32
-    return _read(fd, bytes, static_cast<unsigned>(size));
-#else
-    return static_cast<long>(read(fd, bytes, size));
-#endif
-}
-
-int close_fd(int fd)
-{
-#ifdef _WIN32
-    return _close(fd);
-#else
-    return close(fd);
-#endif
 }
 
 // Copies everything `from` holds into a new temporary file.

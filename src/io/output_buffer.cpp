@@ -1,15 +1,12 @@
 #include "io/output_buffer.h"
 
+#include "io/descriptors.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 const char DIGIT_PAIRS[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -36,20 +33,6 @@ const std::uint64_t POWERS_OF_TEN[20] = {1u,
                                          100000000000000000u,
                                          1000000000000000000u,
                                          10000000000000000000u};
-
-namespace {
-
-// One write of at most OUTPUT_BUFFER_SIZE bytes; the system's count or -1.
-long write_some(int fd, const char *bytes, std::size_t length)
-{
-#ifdef _WIN32
-    return _write(fd, bytes, static_cast<unsigned>(length));
-#else
-    return static_cast<long>(write(fd, bytes, length));
-#endif
-}
-
-}  // namespace
 
 int write_all(int fd, const char *bytes, std::size_t length,
               const volatile std::sig_atomic_t *stop, std::size_t &done)

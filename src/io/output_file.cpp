@@ -9,9 +9,9 @@
 
 #ifdef _WIN32
 #include <io.h>
-#else
-#include <unistd.h>
 #endif
+
+#include "io/descriptors.h"
 
 namespace {
 
@@ -28,15 +28,6 @@ bool is_special(const char *path)
     return S_ISCHR(st.st_mode);
 #else
     return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-#endif
-}
-
-int close_fd(int fd)
-{
-#ifdef _WIN32
-    return _close(fd);
-#else
-    return close(fd);
 #endif
 }
 

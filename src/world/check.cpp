@@ -95,7 +95,7 @@ void check_maze(world_reader &reader, world_summary &summary)
         for (std::int64_t x = 1; x <= columns; ++x) {
             std::int64_t cell = z * columns + x - 1;
             bool wall_below = (row[x] & 0xF) != 0, wall_beside = (row[x] >> 4) != 0;
-            inside += wall_below + wall_beside;
+            inside += (wall_below ? 1 : 0) + (wall_beside ? 1 : 0);
             if (z >= 1 && !wall_below && !join(cell, cell - columns, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
@@ -105,7 +105,7 @@ void check_maze(world_reader &reader, world_summary &summary)
                 return;
             }
         }
-        inside += (row[columns + 1] >> 4) != 0;  // the far border
+        inside += (row[columns + 1] >> 4) != 0 ? 1 : 0;  // the far border
     }
     inside += columns;  // the top border, complete
     if (joined != columns * rows - 1) {

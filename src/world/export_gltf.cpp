@@ -65,6 +65,13 @@ void each_wall(const world_grid &g, int texture, Each each)
                     each(orientation, x, z);
 }
 
+// Appends every part to `to`.
+template <typename... Parts>
+void append(std::string &to, const Parts &...parts)
+{
+    (to += ... += parts);
+}
+
 std::string number(double v)
 {
     char text[32];
@@ -119,47 +126,48 @@ void write_glb(const world_summary &s, output_buffer &out)
             accessors += ",";
             views += ",";
         }
-        materials += "{\"name\":\"texture " + std::to_string(t) +
-                     "\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorFactor\":[" +
-                     number(linear_channel((rgb >> 16) & 0xFF)) + "," +
-                     number(linear_channel((rgb >> 8) & 0xFF)) + "," +
-                     number(linear_channel(rgb & 0xFF)) +
-                     ",1],\"metallicFactor\":0,\"roughnessFactor\":1}}";
+        append(materials, "{\"name\":\"texture ", std::to_string(t),
+               "\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorFactor\":[",
+               number(linear_channel((rgb >> 16) & 0xFF)), ",",
+               number(linear_channel((rgb >> 8) & 0xFF)), ",", number(linear_channel(rgb & 0xFF)),
+               ",1],\"metallicFactor\":0,\"roughnessFactor\":1}}");
         int a = 4 * used;
-        primitives += "{\"attributes\":{\"POSITION\":" + std::to_string(a) +
-                      ",\"NORMAL\":" + std::to_string(a + 1) + ",\"TEXCOORD_0\":" +
-                      std::to_string(a + 2) + "},\"indices\":" + std::to_string(a + 3) +
-                      ",\"material\":" + std::to_string(used) + ",\"mode\":4}";
+        append(primitives, "{\"attributes\":{\"POSITION\":", std::to_string(a), ",\"NORMAL\":",
+               std::to_string(a + 1), ",\"TEXCOORD_0\":", std::to_string(a + 2),
+               "},\"indices\":", std::to_string(a + 3), ",\"material\":", std::to_string(used),
+               ",\"mode\":4}");
         std::string n = std::to_string(count);
-        accessors += "{\"bufferView\":" + std::to_string(a) +
-                     ",\"componentType\":5126,\"count\":" + n + ",\"type\":\"VEC3\",\"min\":[" +
-                     number(lo[0]) + "," + number(lo[1]) + "," + number(lo[2]) + "],\"max\":[" +
-                     number(hi[0]) + "," + number(hi[1]) + "," + number(hi[2]) + "]}," +
-                     "{\"bufferView\":" + std::to_string(a + 1) +
-                     ",\"componentType\":5126,\"count\":" + n + ",\"type\":\"VEC3\"}," +
-                     "{\"bufferView\":" + std::to_string(a + 2) +
-                     ",\"componentType\":5126,\"count\":" + n + ",\"type\":\"VEC2\"}," +
-                     "{\"bufferView\":" + std::to_string(a + 3) +
-                     ",\"componentType\":5125,\"count\":" + n + ",\"type\":\"SCALAR\"}";
+        append(accessors, "{\"bufferView\":", std::to_string(a),
+               ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC3\",\"min\":[",
+               number(lo[0]), ",", number(lo[1]), ",", number(lo[2]), "],\"max\":[", number(hi[0]),
+               ",", number(hi[1]), ",", number(hi[2]), "]},");
+        append(accessors, "{\"bufferView\":", std::to_string(a + 1),
+               ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC3\"},");
+        append(accessors, "{\"bufferView\":", std::to_string(a + 2),
+               ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC2\"},");
+        append(accessors, "{\"bufferView\":", std::to_string(a + 3),
+               ",\"componentType\":5125,\"count\":", n, ",\"type\":\"SCALAR\"}");
+        // Positions, normals and texture points, then the indices, which
+        // take no stride.
         const std::int64_t sizes[4] = {count * POSITION_BYTES, count * NORMAL_BYTES,
                                        count * UV_BYTES, count * INDEX_BYTES};
+        const char *strides[4] = {",\"byteStride\":12", ",\"byteStride\":12", ",\"byteStride\":8", ""};
         for (int k = 0; k < 4; ++k) {
-            views += std::string(k == 0 ? "" : ",") + "{\"buffer\":0,\"byteOffset\":" +
-                     std::to_string(offset) + ",\"byteLength\":" + std::to_string(sizes[k]) +
-                     ",\"target\":" + (k == 3 ? "34963" : "34962") +
-                     (k == 0 ? ",\"byteStride\":12" : k == 1 ? ",\"byteStride\":12" : k == 2 ? ",\"byteStride\":8" : "") +
-                     "}";
+            append(views, k == 0 ? "" : ",", "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+                   ",\"byteLength\":", std::to_string(sizes[k]), ",\"target\":",
+                   k == 3 ? "34963" : "34962", strides[k], "}");
             offset += sizes[k];
         }
         ++used;
     }
-    std::string json =
-        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"maze-world\"},\"scene\":0,"
-        "\"scenes\":[{\"name\":\"maze\",\"nodes\":[0]}],\"nodes\":[{\"name\":\"walls\",\"mesh\":0}],"
-        "\"meshes\":[{\"name\":\"walls\",\"primitives\":[" +
-        primitives + "]}],\"materials\":[" + materials + "],\"accessors\":[" + accessors +
-        "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" + std::to_string(offset) +
-        "}]}";
+    std::string json;
+    append(json,
+           "{\"asset\":{\"version\":\"2.0\",\"generator\":\"maze-world\"},\"scene\":0,"
+           "\"scenes\":[{\"name\":\"maze\",\"nodes\":[0]}],\"nodes\":[{\"name\":\"walls\",\"mesh\":0}],"
+           "\"meshes\":[{\"name\":\"walls\",\"primitives\":[",
+           primitives, "]}],\"materials\":[", materials, "],\"accessors\":[", accessors,
+           "],\"bufferViews\":[", views, "],\"buffers\":[{\"byteLength\":", std::to_string(offset),
+           "}]}");
     while (json.size() % 4 != 0)
         json += ' ';  // chunks are padded to four bytes, JSON with spaces
     std::int64_t total = 12 + 8 + static_cast<std::int64_t>(json.size()) + 8 + offset;

@@ -1,5 +1,6 @@
 #include "world/export_obj.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,7 +106,7 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
                     *p++ = 'v';
                     *p++ = ' ';
                     p = put_signed(p, x);
-                    std::memcpy(p, y == 0 ? " 0 " : " 1 ", 3);
+                    std::copy_n(y == 0 ? " 0 " : " 1 ", 3, p);
                     p = put_signed(p + 3, z);
                     *p++ = '\n';
                     output_commit(obj, p);

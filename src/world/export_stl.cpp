@@ -1,5 +1,6 @@
 #include "world/export_stl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,11 +60,11 @@ void triangle(facets &f, const point &a, const point &b, const point &c)
     // The normal from the corners' order, the right-hand rule.
     float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-    for (float &k : n)
-        k = k > 0 ? 1.0f : k < 0 ? -1.0f : 0.0f;  // every face is square to an axis
-    for (float k : n)
-        put_float(*f.out, k);
+    // Every face is square to an axis: the normal is the sign of each part.
+    auto sign = [](float k) { return k > 0 ? 1.0f : k < 0 ? -1.0f : 0.0f; };
+    put_float(*f.out, sign(uy * vz - uz * vy));
+    put_float(*f.out, sign(uz * vx - ux * vz));
+    put_float(*f.out, sign(ux * vy - uy * vx));
     for (const point *p : {&a, &b, &c}) {
         put_float(*f.out, p->x);
         put_float(*f.out, p->y);
@@ -170,7 +171,8 @@ void write_stl(const maze_cells &m, const solid_options &o, output_buffer &out)
     facets counted{nullptr, 0};
     shell(p, counted);
     char header[80] = {};
-    std::memcpy(header, "maze-world: a maze to print, in millimetres", 43);
+    const char title[] = "maze-world: a maze to print, in millimetres";
+    std::copy_n(title, sizeof title - 1, header);
     output_text(out, header, 80);
     output_text(out, reinterpret_cast<const char *>(&counted.count), 4);
     facets written{&out, 0};

@@ -1,14 +1,12 @@
 #include "world/reader.h"
 
+#include "io/descriptors.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 const world_rule_text WORLD_RULES[RULE_COUNT] = {
     {"line-end", "every line ends with CR LF"},
@@ -63,15 +61,6 @@ struct line_info {
     int value;               // the digit of a marker, texture or orientation line
     world_vertex vertex;     // of a vertex line
 };
-
-long read_some(int fd, char *bytes, std::size_t size)
-{
-#ifdef _WIN32
-    return _read(fd, bytes, static_cast<unsigned>(size));
-#else
-    return static_cast<long>(read(fd, bytes, size));
-#endif
-}
 
 // Reads more of the file after the unread bytes, moving them to the
 // buffer's start first; false at the end of the file or on an error.
@@ -579,7 +568,7 @@ READER_INLINE bool bytes_are(const char *p, const char (&text)[n])
 READER_INLINE std::size_t step_text(char *to, const char *from, std::size_t length, std::int64_t tenths, int step)
 {
     if (tenths < 10 || (step < 0 && tenths < 100) || (step > 0 && from[0] == '9'))
-        return format_tenths(to, tenths + 10 * step);
+        return format_tenths(to, tenths + std::int64_t{10} * step);
     std::memcpy(to, from, 24);
     std::size_t i = length - 3;  // the whole part's last digit
     if (step > 0) {
@@ -674,9 +663,9 @@ bool fast_record(world_reader &r, world_record &record)
     e = put_vertex(e, ex, exn, " 0.0 ", ez, ezn, "    1.0  0.0\r\n");
     const char texture_line[7] = {'\r', '\n', '&', ' ', static_cast<char>('0' + texture), '\r', '\n'};
     std::memcpy(e, texture_line, 7);
-    std::memcpy(e + 7, along_x ? "\r\n@ 1\r\n" : "\r\n@ 0\r\n", 7);
+    std::copy_n(along_x ? "\r\n@ 1\r\n" : "\r\n@ 0\r\n", 7, e + 7);
     e += 14;
-    std::memcpy(e, x, first);  // the first corner again
+    std::copy_n(x, first, e);  // the first corner again
     e += first;
     e = put_vertex(e, ex, exn, " 1.0 ", ez, ezn, "    1.0  1.0\r\n");
     e = put_vertex(e, ex, exn, " 0.0 ", ez, ezn, "    1.0  0.0\r\n");
