@@ -30,6 +30,7 @@
 #include "world/export_stl.h"
 #include "world/view.h"
 #include "world/reader.h"
+#include "world/report.h"
 
 #ifndef MAZE_VERSION
 #define MAZE_VERSION "0"
@@ -134,20 +135,6 @@ const char *shown_path(const char *path)
     return std::strcmp(path, "-") == 0 ? "standard input" : path;
 }
 
-// The first error of an invalid file, where it is, and how many more.
-void report_errors(const char *path, std::FILE *stream)
-{
-    path = shown_path(path);
-    if (reader.first_error_line > 0)
-        (void)std::fprintf(stream, "%s:%lld: %s\n", path,
-                           static_cast<long long>(reader.first_error_line), reader.first_error);
-    else
-        (void)std::fprintf(stream, "%s: %s\n", path, reader.first_error);
-    if (reader.errors > 1)
-        (void)std::fprintf(stream, "%s: and %lld more error%s\n", path,
-                           static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
-}
-
 // A run that a signal stopped: what it had begun is gone.
 int interrupted(const char *what)
 {
@@ -169,7 +156,7 @@ int read_and_check(const char *path, const char *outputs_kept)
     if (!read)
         return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
     if (reader.errors != 0) {
-        report_errors(path, stderr);
+        report_errors(stderr, shown_path(path), reader);
         return 1;
     }
     return -1;
@@ -195,46 +182,10 @@ int check(const char *path)
         return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
     path = shown_path(path);
     if (reader.errors != 0) {
-        report_errors(path, stdout);
+        report_errors(stdout, shown_path(path), reader);
         return stdout_done(1);
     }
-    (void)std::printf("%s: a valid world file of %lld triangles in %lld walls, %lld along x and "
-                      "%lld along z\n",
-                      path, static_cast<long long>(reader.triangles),
-                      static_cast<long long>(summary.walls), static_cast<long long>(summary.along_x),
-                      static_cast<long long>(summary.walls - summary.along_x));
-    (void)std::printf("textures:");
-    for (int t = 0; t <= 9; ++t)
-        if (summary.textures[t] != 0)
-            (void)std::printf(" %d (%lld walls)", t, static_cast<long long>(summary.textures[t]));
-    (void)std::printf("\n");
-    const world_vertex &start = summary.marked.corners[0];
-    const world_vertex &end = summary.marked.corners[2];
-    char numbers[4][24];
-    format_tenths(numbers[0], start.x);
-    format_tenths(numbers[1], start.z);
-    format_tenths(numbers[2], end.x);
-    format_tenths(numbers[3], end.z);
-    (void)std::printf("marked wall: line %lld, along %s from (%s, %s) to (%s, %s), texture %d\n",
-                      static_cast<long long>(summary.marked.line),
-                      summary.marked.orientation == ALONG_X ? "x" : "z", numbers[0], numbers[1],
-                      numbers[2], numbers[3], summary.marked.texture);
-    if (!summary.on_grid) {
-        (void)std::printf("the walls are not all on the unit grid: no maze to check\n");
-    } else {
-        (void)std::printf("written twice: %lld walls (%lld of them on the bottom border, which "
-                          "maze writes twice)\n",
-                          static_cast<long long>(summary.written_twice),
-                          static_cast<long long>(summary.bottom_twice));
-        if (summary.outside != 0)
-            (void)std::printf("beyond the borders: %lld walls (%lld of them the far border's "
-                              "wall above the top, which maze writes)\n",
-                              static_cast<long long>(summary.outside),
-                              static_cast<long long>(summary.above_top));
-        (void)std::printf("a perfect maze of %lld by %lld cells: one path between any two cells\n",
-                          static_cast<long long>(summary.columns),
-                          static_cast<long long>(summary.rows));
-    }
+    print_summary(stdout, path, reader, summary);
     return stdout_done(0);
 }
 
@@ -378,33 +329,6 @@ std::int64_t maze_cell(const char *text)
     return cell_number(maze, c, r);
 }
 
-// The maze in the text picture's characters, the way marked in each cell
-// it passes: '*' for a cell open below, '#' for one with a wall below,
-// so that no wall is hidden.
-void print_picture()
-{
-    std::vector<char> on_way(static_cast<std::size_t>(maze.columns * maze.rows), 0);
-    for (std::int32_t cell : way)
-        on_way[static_cast<std::size_t>(cell)] = 1;
-    std::string line;
-    for (std::int64_t x = maze.columns; x >= 1; --x)
-        line += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
-    (void)std::printf("%s\n", line.c_str());
-    for (std::int64_t z = maze.rows - 1; z >= 0; --z) {
-        line = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
-        for (std::int64_t x = maze.columns; x >= 1; --x) {
-            bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
-            bool beside = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
-            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))] != 0)
-                line += below ? '#' : '*';
-            else
-                line += below ? '_' : ' ';
-            line += beside ? '|' : '.';
-        }
-        (void)std::printf("%s\n", line.c_str());
-    }
-}
-
 // Reads FILE through the check and finds its maze; -1 or the exit status.
 int read_maze(const char *path)
 {
@@ -425,7 +349,7 @@ int solve(const solve_request &q)
         return 2;
     find_way(from, to);
     if (q.picture) {
-        print_picture();
+        print_picture(stdout, summary, maze, way);
     } else {
         for (std::int32_t cell : way)
             (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
@@ -446,43 +370,7 @@ int stats(const char *path, bool json)
         return status;
     maze_figures f;
     figures_of(maze, f);
-    double share = static_cast<double>(f.dead_ends) / static_cast<double>(f.cells);
-    auto c = [&](std::int64_t cell) { return column_of(maze, cell); };
-    auto r = [&](std::int64_t cell) { return row_of(maze, cell); };
-    if (json) {
-        (void)std::printf("{\"cells\": %lld, \"dead_ends\": %lld, \"corridors\": %lld, "
-                          "\"junctions\": %lld, \"crossroads\": %lld, \"dead_end_share\": %.6f, "
-                          "\"longest_path\": %lld, \"longest_path_from\": [%lld, %lld], "
-                          "\"longest_path_to\": [%lld, %lld], \"solution_length\": %lld}\n",
-                          static_cast<long long>(f.cells), static_cast<long long>(f.dead_ends),
-                          static_cast<long long>(f.corridors), static_cast<long long>(f.junctions),
-                          static_cast<long long>(f.crossroads), share,
-                          static_cast<long long>(f.longest_path),
-                          static_cast<long long>(c(f.longest_from)),
-                          static_cast<long long>(r(f.longest_from)),
-                          static_cast<long long>(c(f.longest_to)),
-                          static_cast<long long>(r(f.longest_to)),
-                          static_cast<long long>(f.solution_length));
-    } else {
-        (void)std::printf("cells: %lld (%lld by %lld)\n"
-                          "dead ends: %lld (%.1f %% of the cells)\n"
-                          "corridors: %lld\njunctions: %lld\ncrossroads: %lld\n"
-                          "longest path: %lld cells, from %lld,%lld to %lld,%lld\n"
-                          "way out: %lld cells, from %lld,%lld to the exit at %lld,%lld\n",
-                          static_cast<long long>(f.cells), static_cast<long long>(maze.columns),
-                          static_cast<long long>(maze.rows), static_cast<long long>(f.dead_ends),
-                          100 * share, static_cast<long long>(f.corridors),
-                          static_cast<long long>(f.junctions), static_cast<long long>(f.crossroads),
-                          static_cast<long long>(f.longest_path),
-                          static_cast<long long>(c(f.longest_from)),
-                          static_cast<long long>(r(f.longest_from)),
-                          static_cast<long long>(c(f.longest_to)),
-                          static_cast<long long>(r(f.longest_to)),
-                          static_cast<long long>(f.solution_length),
-                          static_cast<long long>(c(f.longest_from)),
-                          static_cast<long long>(r(f.longest_from)),
-                          static_cast<long long>(c(maze.exit)), static_cast<long long>(r(maze.exit)));
-    }
+    print_figures(stdout, maze, f, json);
     return stdout_done(0);
 }
 

@@ -1,0 +1,126 @@
+#include "world/report.h"
+
+#include <string>
+
+void report_errors(std::FILE *out, const char *path, const world_reader &reader)
+{
+    if (reader.first_error_line > 0)
+        (void)std::fprintf(out, "%s:%lld: %s\n", path,
+                           static_cast<long long>(reader.first_error_line), reader.first_error);
+    else
+        (void)std::fprintf(out, "%s: %s\n", path, reader.first_error);
+    if (reader.errors > 1)
+        (void)std::fprintf(out, "%s: and %lld more error%s\n", path,
+                           static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
+}
+
+void print_summary(std::FILE *out, const char *path, const world_reader &reader,
+                   const world_summary &summary)
+{
+    (void)std::fprintf(out,
+                       "%s: a valid world file of %lld triangles in %lld walls, %lld along x and "
+                       "%lld along z\n",
+                       path, static_cast<long long>(reader.triangles),
+                       static_cast<long long>(summary.walls),
+                       static_cast<long long>(summary.along_x),
+                       static_cast<long long>(summary.walls - summary.along_x));
+    (void)std::fprintf(out, "textures:");
+    for (int t = 0; t <= 9; ++t)
+        if (summary.textures[t] != 0)
+            (void)std::fprintf(out, " %d (%lld walls)", t,
+                               static_cast<long long>(summary.textures[t]));
+    (void)std::fprintf(out, "\n");
+    const world_vertex &start = summary.marked.corners[0];
+    const world_vertex &end = summary.marked.corners[2];
+    char numbers[4][24];
+    format_tenths(numbers[0], start.x);
+    format_tenths(numbers[1], start.z);
+    format_tenths(numbers[2], end.x);
+    format_tenths(numbers[3], end.z);
+    (void)std::fprintf(out,
+                       "marked wall: line %lld, along %s from (%s, %s) to (%s, %s), texture %d\n",
+                       static_cast<long long>(summary.marked.line),
+                       summary.marked.orientation == ALONG_X ? "x" : "z", numbers[0], numbers[1],
+                       numbers[2], numbers[3], summary.marked.texture);
+    if (!summary.on_grid) {
+        (void)std::fprintf(out, "the walls are not all on the unit grid: no maze to check\n");
+    } else {
+        (void)std::fprintf(out,
+                           "written twice: %lld walls (%lld of them on the bottom border, which "
+                           "maze writes twice)\n",
+                           static_cast<long long>(summary.written_twice),
+                           static_cast<long long>(summary.bottom_twice));
+        if (summary.outside != 0)
+            (void)std::fprintf(out,
+                               "beyond the borders: %lld walls (%lld of them the far border's "
+                               "wall above the top, which maze writes)\n",
+                               static_cast<long long>(summary.outside),
+                               static_cast<long long>(summary.above_top));
+        (void)std::fprintf(
+            out, "a perfect maze of %lld by %lld cells: one path between any two cells\n",
+            static_cast<long long>(summary.columns), static_cast<long long>(summary.rows));
+    }
+}
+
+void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f, bool json)
+{
+    double share = static_cast<double>(f.dead_ends) / static_cast<double>(f.cells);
+    auto c = [&](std::int64_t cell) { return column_of(maze, cell); };
+    auto r = [&](std::int64_t cell) { return row_of(maze, cell); };
+    if (json) {
+        (void)std::fprintf(
+            out,
+            "{\"cells\": %lld, \"dead_ends\": %lld, \"corridors\": %lld, "
+            "\"junctions\": %lld, \"crossroads\": %lld, \"dead_end_share\": %.6f, "
+            "\"longest_path\": %lld, \"longest_path_from\": [%lld, %lld], "
+            "\"longest_path_to\": [%lld, %lld], \"solution_length\": %lld}\n",
+            static_cast<long long>(f.cells), static_cast<long long>(f.dead_ends),
+            static_cast<long long>(f.corridors), static_cast<long long>(f.junctions),
+            static_cast<long long>(f.crossroads), share, static_cast<long long>(f.longest_path),
+            static_cast<long long>(c(f.longest_from)), static_cast<long long>(r(f.longest_from)),
+            static_cast<long long>(c(f.longest_to)), static_cast<long long>(r(f.longest_to)),
+            static_cast<long long>(f.solution_length));
+    } else {
+        (void)std::fprintf(
+            out,
+            "cells: %lld (%lld by %lld)\n"
+            "dead ends: %lld (%.1f %% of the cells)\n"
+            "corridors: %lld\njunctions: %lld\ncrossroads: %lld\n"
+            "longest path: %lld cells, from %lld,%lld to %lld,%lld\n"
+            "way out: %lld cells, from %lld,%lld to the exit at %lld,%lld\n",
+            static_cast<long long>(f.cells), static_cast<long long>(maze.columns),
+            static_cast<long long>(maze.rows), static_cast<long long>(f.dead_ends), 100 * share,
+            static_cast<long long>(f.corridors), static_cast<long long>(f.junctions),
+            static_cast<long long>(f.crossroads), static_cast<long long>(f.longest_path),
+            static_cast<long long>(c(f.longest_from)), static_cast<long long>(r(f.longest_from)),
+            static_cast<long long>(c(f.longest_to)), static_cast<long long>(r(f.longest_to)),
+            static_cast<long long>(f.solution_length), static_cast<long long>(c(f.longest_from)),
+            static_cast<long long>(r(f.longest_from)), static_cast<long long>(c(maze.exit)),
+            static_cast<long long>(r(maze.exit)));
+    }
+}
+
+void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
+                   const std::vector<std::int32_t> &way)
+{
+    std::vector<char> on_way(static_cast<std::size_t>(maze.columns * maze.rows), 0);
+    for (std::int32_t cell : way)
+        on_way[static_cast<std::size_t>(cell)] = 1;
+    std::string line;
+    for (std::int64_t x = maze.columns; x >= 1; --x)
+        line += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
+    (void)std::fprintf(out, "%s\n", line.c_str());
+    for (std::int64_t z = maze.rows - 1; z >= 0; --z) {
+        line = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
+        for (std::int64_t x = maze.columns; x >= 1; --x) {
+            bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
+            bool beside = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
+            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))] != 0)
+                line += below ? '#' : '*';
+            else
+                line += below ? '_' : ' ';
+            line += beside ? '|' : '.';
+        }
+        (void)std::fprintf(out, "%s\n", line.c_str());
+    }
+}

@@ -1,0 +1,28 @@
+// What maze-world says of a world file, in words: the first error of an
+// invalid one, the summary of a valid one, the maze's figures (also as
+// JSON), and the text picture with the way out marked.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "world/check.h"
+#include "world/paths.h"
+#include "world/reader.h"
+
+// "path:line: error", and how many more errors there are.
+void report_errors(std::FILE *out, const char *path, const world_reader &reader);
+
+// What a valid file holds, as check says it.
+void print_summary(std::FILE *out, const char *path, const world_reader &reader,
+                   const world_summary &summary);
+
+// The figures for people, or as one JSON object.
+void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f, bool json);
+
+// The maze in the characters of maze's picture, every wall as it is, the
+// way marked in each cell it passes: '*' for a cell open below, '#' for
+// one with a wall below.
+void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
+                   const std::vector<std::int32_t> &way);
