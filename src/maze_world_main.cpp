@@ -609,13 +609,16 @@ int run(int argc, char **argv)
         return solve({operand, from, to, picture});
     if (command == "stats")
         return stats(operand, json);
-    if (command == "view") {
+    if (command == "map" || command == "view") {
+        // Both write to standard output unless told otherwise.
         if (output == nullptr)
             output = "-";
         int status = refuse_same(operand, output, c);
         if (status >= 0)
             return status;
         catch_stop_signals();
+        if (command == "map")
+            return map(operand, output, options, solution);
         const char *slash = std::strrchr(operand, '/');
         const char *shown = std::strcmp(operand, "-") == 0 ? "standard input"
                             : slash != nullptr             ? slash + 1
@@ -624,15 +627,6 @@ int run(int argc, char **argv)
             write_view(summary, maze, shown, out);
             return true;
         });
-    }
-    if (command == "map") {
-        if (output == nullptr)
-            output = "-";
-        int status = refuse_same(operand, output, c);
-        if (status >= 0)
-            return status;
-        catch_stop_signals();
-        return map(operand, output, options, solution);
     }
     // export: the output's ending chooses the format.
     if (output == nullptr)
