@@ -90,13 +90,8 @@ double linear_channel(unsigned srgb)
 void write_glb(const world_summary &s, output_buffer &out)
 {
     const world_grid &g = s.grid;
-    std::int64_t walls[10] = {};
-    for (unsigned char p : g.points) {
-        if ((p & 0xF) != 0)
-            ++walls[(p & 0xF) - 1];
-        if ((p >> 4) != 0)
-            ++walls[(p >> 4) - 1];
-    }
+    std::int64_t walls[10];
+    grid_textures(g, walls);
     // The JSON: one primitive, four accessors and four buffer views per
     // texture used, laid out in the binary chunk in that order.
     std::string materials, primitives, accessors, views;

@@ -85,3 +85,15 @@ bool grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::in
     }
     return grid_add(grid, orientation, x, z, texture);
 }
+
+void grid_textures(const world_grid &grid, std::int64_t walls[10])
+{
+    for (int t = 0; t < 10; ++t)
+        walls[t] = 0;
+    for (unsigned char p : grid.points) {
+        if ((p & 0xF) != 0)
+            ++walls[(p & 0xF) - 1];
+        if ((p >> 4) != 0)
+            ++walls[(p >> 4) - 1];
+    }
+}

@@ -66,6 +66,9 @@ inline bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int
     return true;
 }
 
+// The wall places of each texture number.
+void grid_textures(const world_grid &grid, std::int64_t walls[10]);
+
 // The texture of the wall at a place, or -1 when there is none.
 inline int grid_wall(const world_grid &grid, int orientation, std::int64_t x, std::int64_t z)
 {

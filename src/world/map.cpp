@@ -312,13 +312,8 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
 {
     const world_grid &g = s.grid;
     map_frame f{g.min_x * 10, g.max_x * 10, g.min_z * 10, g.max_z * 10, s.columns, s.rows};
-    std::int64_t counts[10] = {};
-    for (unsigned char p : g.points) {
-        if ((p & 0xF) != 0)
-            ++counts[(p & 0xF) - 1];
-        if ((p >> 4) != 0)
-            ++counts[(p >> 4) - 1];
-    }
+    std::int64_t counts[10];
+    grid_textures(g, counts);
     begin_map(out, f, s, o);
     // One path for each colour: every wall of a texture, or every
     // unmarked wall; then the marked wall, on top.
