@@ -1,9 +1,12 @@
 // The system's calls on file descriptors, one spelling for POSIX and
-// Windows: a read, a write and a close, each returning what the system
-// says (a count, or -1 with errno).
+// Windows: a read, a write, a close and a rewind, each returning what the
+// system says (a count, or -1 with errno); and the errno a failed call
+// left, for the callers that report it.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <io.h>
@@ -36,4 +39,20 @@ inline int close_fd(int fd)
 #else
     return close(fd);
 #endif
+}
+
+// Back to the file's first byte: 0, or -1 with errno.
+inline int rewind_fd(int fd)
+{
+#ifdef _WIN32
+    return _lseeki64(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+#else
+    return lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+#endif
+}
+
+// The errno that the failed call left, or `fallback` when it left none.
+inline int error_or(int fallback)
+{
+    return errno != 0 ? errno : fallback;
 }

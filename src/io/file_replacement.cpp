@@ -1,5 +1,7 @@
 #include "io/file_replacement.h"
 
+#include "io/descriptors.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -19,11 +21,6 @@
 #endif
 
 namespace {
-
-int error_or(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
 
 // A well-mixed 64-bit value from a running counter (splitmix64).
 std::uint64_t mix(std::uint64_t x)
@@ -114,11 +111,6 @@ int sync_file(int fd)
     return _commit(fd);
 }
 
-int close_file(int fd)
-{
-    return _close(fd);
-}
-
 int move_file(const char *from, const char *to)
 {
     // msvcrt's rename() refuses to replace a file; this one replaces it.
@@ -191,11 +183,6 @@ int take_over(int fd, const old_file &old)
 int sync_file(int fd)
 {
     return fsync(fd);
-}
-
-int close_file(int fd)
-{
-    return close(fd);
 }
 
 int move_file(const char *from, const char *to)
@@ -295,7 +282,7 @@ int replacement_finish(file_replacement &file)
     if (sync_file(file.fd) != 0)
         error = error_or(EIO);
     errno = 0;
-    if (close_file(file.fd) != 0 && error == 0)
+    if (close_fd(file.fd) != 0 && error == 0)
         error = error_or(EIO);
     file.fd = -1;
     if (error != 0) {
@@ -336,7 +323,7 @@ void replacement_abandon(file_replacement &file)
 {
     // Giving up already: a failure here changes nothing the caller can do.
     if (file.fd >= 0) {
-        (void)close_file(file.fd);
+        (void)close_fd(file.fd);
         file.fd = -1;
     }
     if (file.temporary[0] != '\0') {

@@ -17,11 +17,6 @@
 
 namespace {
 
-int error_or(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
-
 // Copies everything `from` holds into a new temporary file.
 int copy_in(input_file &in, int from, const volatile std::sig_atomic_t *stop)
 {
@@ -94,16 +89,10 @@ int input_open(input_file &in, const char *path, const volatile std::sig_atomic_
     return error;
 }
 
-int input_rewind(input_file &in)
+int input_rewind(const input_file &in)
 {
     errno = 0;
-#ifdef _WIN32
-    if (_lseeki64(in.fd, 0, SEEK_SET) != 0)
-#else
-    if (lseek(in.fd, 0, SEEK_SET) != 0)
-#endif
-        return error_or(EIO);
-    return 0;
+    return rewind_fd(in.fd) == 0 ? 0 : error_or(EIO);
 }
 
 void input_close(input_file &in)

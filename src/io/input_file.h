@@ -20,6 +20,6 @@ struct input_file {
 int input_open(input_file &in, const char *path, const volatile std::sig_atomic_t *stop);
 
 // Back to the first byte, for another reading. Returns 0 or errno.
-int input_rewind(input_file &in);
+int input_rewind(const input_file &in);
 
 void input_close(input_file &in);

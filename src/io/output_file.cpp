@@ -54,7 +54,7 @@ int output_open(output_file &o, output_buffer &out, const char *path,
         int fd = open(path, O_WRONLY | O_CLOEXEC);
 #endif
         if (fd < 0)
-            return errno != 0 ? errno : EIO;
+            return error_or(EIO);
         o.file.fd = fd;
         output_start(out, fd, stop);
         return 0;
@@ -80,7 +80,7 @@ int output_finish(output_file &o, output_buffer &out)
     if (!o.is_stdout && o.file.fd >= 0) {
         errno = 0;
         if (close_fd(o.file.fd) != 0 && error == 0)
-            error = errno != 0 ? errno : EIO;
+            error = error_or(EIO);
         o.file.fd = -1;
     }
     return error;

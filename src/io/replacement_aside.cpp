@@ -4,6 +4,8 @@
 // second name, a hard link, that can be moved back over the target.
 #include "io/file_replacement.h"
 
+#include "io/descriptors.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,11 +21,6 @@
 #endif
 
 namespace {
-
-int error_or(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
 
 #ifdef _WIN32
 

@@ -8,13 +8,11 @@
 #include <new>
 #include <unordered_map>
 
+#include "io/descriptors.h"
 #include "world/map.h"
 
 #ifdef _WIN32
-#include <io.h>
 #define fileno _fileno
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -120,7 +118,6 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
     };
     world_record record;
     if (!summary.on_grid) {
-        std::int64_t fd_start = reader.fd;
         while (read_record(reader, record))
             for (const world_vertex &v : record.corners)
                 if (positions.emplace(point_key{v.x, v.y, v.z},
@@ -137,13 +134,9 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
         if (reader.read_error != 0)
             return reader.read_error;
         errno = 0;
-#ifdef _WIN32
-        if (_lseeki64(static_cast<int>(fd_start), 0, SEEK_SET) != 0)
-#else
-        if (lseek(static_cast<int>(fd_start), 0, SEEK_SET) != 0)
-#endif
-            return errno != 0 ? errno : EIO;
-        reader_start(reader, static_cast<int>(fd_start), reader.stop);
+        if (rewind_fd(reader.fd) != 0)
+            return error_or(EIO);
+        reader_start(reader, reader.fd, reader.stop);
     }
     text(obj, FIXED_LINES);
 
@@ -155,7 +148,7 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
             errno = 0;
             group.file = std::tmpfile();
             if (group.file == nullptr) {
-                error = errno != 0 ? errno : EIO;
+                error = error_or(EIO);
                 break;
             }
             output_start(group.out, fileno(group.file), reader.stop);

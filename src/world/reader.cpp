@@ -94,7 +94,7 @@ bool read_more(world_reader &r)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            r.read_error = errno != 0 ? errno : EIO;
+            r.read_error = error_or(EIO);
         r.at_end = true;
         return false;
     }
