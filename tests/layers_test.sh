@@ -1,7 +1,8 @@
 #!/bin/bash
 # The sources' layers: src/io stands on nothing of the project's, src/maze
-# and src/world on src/io alone, and only the entry files in src/ take
-# from both. A file that includes one from a higher layer fails here.
+# and src/world on src/io alone, src/commands (maze-world's commands) on
+# all three, and the entry files in src/ on what they need. A file that
+# includes one from a higher layer fails here.
 #
 # usage: layers_test.sh SOURCE_DIR
 set -u
@@ -14,11 +15,12 @@ allowed() {  # allowed LAYER: the folders its files may include from
     io) echo "io" ;;
     maze) echo "io maze" ;;
     world) echo "io world" ;;
+    commands) echo "io maze world commands" ;;
     esac
 }
-for layer in io maze world; do
+for layer in io maze world commands; do
     bad=""
-    for file in "$src/$layer"/*; do
+    while read -r file; do
         while read -r included; do
             folder=${included%%/*}
             case " $(allowed "$layer") " in
@@ -26,7 +28,7 @@ for layer in io maze world; do
             *) bad="$bad $(basename "$file") includes $included;" ;;
             esac
         done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-    done
+    done < <(find "$src/$layer" -type f -name '*.[ch]*')
     check "src/$layer includes only from its own layer and below${bad:+:$bad}" [ -z "$bad" ]
 done
 entries=$(ls "$src"/*.cpp "$src"/*.h 2>/dev/null | xargs -n1 basename | tr '\n' ' ')

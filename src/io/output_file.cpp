@@ -94,6 +94,29 @@ int output_place(output_file &o, const volatile std::sig_atomic_t *stop)
     return replacement_move(o.file, stop);
 }
 
+int output_place_all(output_file *const outputs[], int count,
+                     const volatile std::sig_atomic_t *stop, int &failed)
+{
+    int error = 0;
+    failed = 0;
+    for (int i = 0; i + 1 < count && error == 0; ++i)
+        if (outputs[i]->replacing) {
+            error = replacement_keep_old(outputs[i]->file);
+            failed = i;
+        }
+    int placed = 0;
+    for (; error == 0 && placed < count; ++placed) {
+        failed = placed;
+        error = output_place(*outputs[placed], stop);
+    }
+    if (error != 0)
+        for (int i = placed - 2; i >= 0; --i)  // the ones that moved before the failure
+            replacement_restore_old(outputs[i]->file);
+    for (int i = 0; i < count; ++i)
+        replacement_drop_old(outputs[i]->file);
+    return error;
+}
+
 void output_abandon(output_file &o)
 {
     if (o.replacing) {

@@ -30,6 +30,13 @@ int output_finish(output_file &o, output_buffer &out);
 // standard output). Returns 0 or errno.
 int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
 
+// Puts several finished outputs in place as one: each old file is kept
+// aside (a second name) until the last output has moved, and should a
+// move fail, the outputs moved before it get their old files back.
+// Returns 0 or errno, with `failed` the index of the output that failed.
+int output_place_all(output_file *const outputs[], int count,
+                     const volatile std::sig_atomic_t *stop, int &failed);
+
 // Gives up: the temporary file, if any, is removed and the target kept.
 void output_abandon(output_file &o);
 

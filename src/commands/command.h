@@ -1,0 +1,58 @@
+// maze-world's commands: each one a file of its own in src/commands,
+// described as data (its name, usage, help and options) and run with its
+// arguments parsed once, by one parser, before it starts.
+#pragma once
+
+#include <cstddef>
+
+// An option of a command: "-o" or "--name", a flag or one that takes a
+// value ("--name value" or "--name=value"), and what is said when the
+// value is missing.
+struct option_spec {
+    const char *name;
+    bool takes_value;
+    const char *missing;  // for a value option
+};
+
+constexpr std::size_t MAX_OPTIONS = 8;
+
+// A command's arguments, parsed: its operands (at most two) and, by the
+// index of each option in its list, whether it was given and its value.
+struct command_args {
+    const char *operands[2];
+    int operand_count;
+    bool given[MAX_OPTIONS];
+    const char *values[MAX_OPTIONS];
+};
+
+struct command {
+    const char *name;
+    const char *usage;       // "maze-world check FILE"
+    const char *help;        // what it does, a few indented lines
+    const option_spec *options;
+    std::size_t option_count;
+    int least_operands, most_operands;
+    const char *operand_missing;  // what is said when an operand is missing
+    bool negative_operand;        // "-1" is an operand (a second before 1970), not an option
+    int (*run)(const command &self, const command_args &args);
+};
+
+// The commands, in the order the help shows them; defined by the entry file.
+extern const command *const COMMANDS[];
+extern const std::size_t COMMAND_COUNT;
+
+// What every command's help ends with.
+extern const char COMMON_HELP[];
+
+// Parses a command's arguments (those after its name). Returns -1 when
+// the command is to run, else the exit status: 0 after its help was
+// printed (-h or --help anywhere before "--"), 2 after a usage error was
+// said.
+int parse_arguments(const command &c, int argc, char **argv, command_args &args);
+
+// "usage: ..." lines: one command's, or every command's when `only` is null.
+void print_usage(const command *only, bool to_stdout);
+
+// Says a usage error on standard error ("maze-world: <problem><argument>")
+// with the usage; returns 2.
+int usage_error(const command *c, const char *problem, const char *argument = "");

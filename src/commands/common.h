@@ -1,0 +1,79 @@
+// What maze-world's commands share: the file being read and what its
+// check found, messages in one form, and the run of a command that reads
+// a world file and writes one output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/input_file.h"
+#include "io/output_buffer.h"
+#include "io/output_file.h"
+#include "world/check.h"
+#include "world/paths.h"
+#include "world/reader.h"
+
+extern const char PROGRAM[];
+
+// The run's state: one file read, what it holds, the buffers written.
+extern world_reader reader;
+extern world_summary summary;
+extern output_buffer out;
+extern output_buffer side;  // a second output: the model's material file
+extern input_file input;
+extern maze_cells maze;
+extern std::vector<std::int32_t> distance, queue, way;
+
+// "maze-world: PATH: reason"; returns 2.
+int fail(const char *path, int error);
+
+// Standard output, once everything is written to it: `status`, or 2 and
+// the reason.
+int stdout_done(int status);
+
+// "-" is standard input.
+const char *shown_path(const char *path);
+
+// A run that a signal stopped: says so (unless standard error would
+// block) with what it leaves, and returns 128 + n.
+int interrupted(const char *what);
+
+// What an interrupted or failed command leaves of the outputs it was given.
+std::string unchanged(const char *a, const char *b = nullptr);
+
+// Opens FILE and reads it once through the check. Returns -1 when the
+// file is valid and the command may go on, else the exit status, the
+// reason said; a stop says `outputs_kept`.
+int read_and_check(const char *path, const char *outputs_kept);
+
+// Back to the first byte of FILE, for the command's second reading: -1,
+// or the exit status.
+int read_again(const char *path);
+
+// What a command needs of its file beyond being valid.
+enum need { NEED_VALID, NEED_GRID, NEED_MAZE };
+
+// -1 when the checked file has what the command needs (`maze` is filled
+// in for NEED_MAZE), else 1 with the reason said.
+int maze_or_status(const char *path, need what);
+
+// Reads FILE and finds its maze: -1 or the exit status.
+int read_maze(const char *path);
+
+// Reads FILE through the check, then writes one output with `write`,
+// which returns false when a second reading of the file failed. The
+// output is opened first, as a temporary file beside its target, and the
+// input read after: a stop while the input is still coming (a pipe) has
+// the same temporary file to remove as one while writing.
+int write_one(const char *path, const char *output, need what, const std::function<bool()> &write);
+
+// The way out from `from` (-1: the cell farthest from the end) to `to`
+// (-1: the exit), into `way`.
+void find_way(std::int64_t from, std::int64_t to);
+
+// An output that is the input (through any link): refused with a usage
+// error of `c`. -1 when they differ.
+struct command;
+int refuse_same(const command *c, const char *path, const char *output);

@@ -1,0 +1,50 @@
+// maze-world map FILE: the maze seen from above, as SVG.
+#include <iterator>
+
+#include "commands/command.h"
+#include "commands/common.h"
+#include "io/stop_signals.h"
+#include "world/map.h"
+
+namespace {
+
+enum { OUTPUT, TEXTURES, SOLUTION };
+const option_spec OPTIONS[] = {
+    {"-o", true, "-o needs a file name"},
+    {"--textures", false, nullptr},
+    {"--solution", false, nullptr},
+};
+
+int run_map(const command &self, const command_args &args)
+{
+    const char *path = args.operands[0];
+    const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
+    if (int status = refuse_same(&self, path, output); status >= 0)
+        return status;
+    bool solution = args.given[SOLUTION];
+    map_options options{args.given[TEXTURES], nullptr, nullptr};
+    catch_stop_signals();
+    return write_one(path, output, solution ? NEED_MAZE : NEED_VALID, [&] {
+        if (solution) {
+            find_way(-1, -1);
+            options.maze = &maze;
+            options.way = &way;
+        }
+        if (summary.on_grid) {
+            write_grid_map(summary, options, out);
+            return true;
+        }
+        return read_again(path) < 0 && write_file_map(reader, summary, options, out);
+    });
+}
+
+}  // namespace
+
+extern const command MAP_COMMAND = {
+    "map",
+    "maze-world map FILE [--textures] [--solution] [-o OUT.svg]",
+    "  Draws the maze seen from above as SVG, on standard output or to OUT.svg:\n"
+    "  the walls in one colour, the marked wall apart; --textures colours them\n"
+    "  by texture number, with a legend; --solution draws the way out.\n",
+    OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after map", false, run_map,
+};

@@ -1,0 +1,94 @@
+// maze-world solve FILE: the way out of a perfect maze, a cell a line, or
+// the maze's picture with the way marked.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "commands/command.h"
+#include "commands/common.h"
+#include "world/report.h"
+
+namespace {
+
+enum { FROM, TO, PICTURE };
+const option_spec OPTIONS[] = {
+    {"--from", true, "--from needs a cell, C,R"},
+    {"--to", true, "--to needs a cell, C,R"},
+    {"--picture", false, nullptr},
+};
+
+// A cell as C,R; false when the text is none. `column` and `row` as given.
+bool parse_cell(const char *text, std::int64_t &column, std::int64_t &row)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long c = std::strtoll(text, &end, 10);
+    if (end == text || *end != ',' || errno != 0)
+        return false;
+    const char *second = end + 1;
+    long long r = std::strtoll(second, &end, 10);
+    if (end == second || *end != '\0' || errno != 0)
+        return false;
+    column = c;
+    row = r;
+    return true;
+}
+
+// A cell given as C,R, checked against the maze: its number, or -1 with
+// the problem said (exit 2).
+std::int64_t maze_cell(const char *text)
+{
+    std::int64_t c = 0, r = 0;
+    if (!parse_cell(text, c, r) || c < 1 || c > maze.columns || r < 0 || r >= maze.rows) {
+        (void)std::fprintf(stderr,
+                           "%s: %s is no cell of this maze: cells are C,R with C from 1 to %lld "
+                           "and R from 0 to %lld\n",
+                           PROGRAM, text, static_cast<long long>(maze.columns),
+                           static_cast<long long>(maze.rows - 1));
+        return -1;
+    }
+    return cell_number(maze, c, r);
+}
+
+int run_solve(const command &self, const command_args &args)
+{
+    const char *from_text = args.values[FROM], *to_text = args.values[TO];
+    std::int64_t ignored_c = 0, ignored_r = 0;
+    for (const char *cell : {from_text, to_text})
+        if (cell != nullptr && !parse_cell(cell, ignored_c, ignored_r))
+            return usage_error(&self, "a cell is C,R, two whole numbers, not ", cell);
+    if (int status = read_maze(args.operands[0]); status >= 0)
+        return status;
+    std::int64_t from = -1, to = -1;
+    if ((from_text != nullptr && (from = maze_cell(from_text)) < 0) ||
+        (to_text != nullptr && (to = maze_cell(to_text)) < 0))
+        return 2;
+    find_way(from, to);
+    if (args.given[PICTURE]) {
+        print_picture(stdout, summary, maze, way);
+    } else {
+        for (std::int32_t cell : way)
+            (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
+                              static_cast<long long>(row_of(maze, cell)));
+    }
+    std::int32_t first = way.front(), last = way.back();
+    (void)std::fprintf(stderr, "%zu cells from %lld,%lld to %lld,%lld\n", way.size(),
+                       static_cast<long long>(column_of(maze, first)),
+                       static_cast<long long>(row_of(maze, first)),
+                       static_cast<long long>(column_of(maze, last)),
+                       static_cast<long long>(row_of(maze, last)));
+    return stdout_done(0);
+}
+
+}  // namespace
+
+extern const command SOLVE_COMMAND = {
+    "solve",
+    "maze-world solve FILE [--from C,R] [--to C,R] [--picture]",
+    "  Prints the way out, a cell \"C R\" a line, from the cell farthest from the\n"
+    "  exit (the cell inside the marked wall) to the exit, and its length on\n"
+    "  standard error; --from and --to choose its ends. --picture prints the\n"
+    "  maze as maze draws it instead, the way marked: * a cell of the way open\n"
+    "  below, # one with a wall below.\n",
+    OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after solve", false, run_solve,
+};

@@ -1,0 +1,31 @@
+// maze-world stats FILE: the figures of a perfect maze.
+#include <iterator>
+
+#include "commands/command.h"
+#include "commands/common.h"
+#include "world/report.h"
+
+namespace {
+
+enum { JSON };
+const option_spec OPTIONS[] = {{"--json", false, nullptr}};
+
+int run_stats(const command &, const command_args &args)
+{
+    if (int status = read_maze(args.operands[0]); status >= 0)
+        return status;
+    maze_figures f;
+    figures_of(maze, f);
+    print_figures(stdout, maze, f, args.given[JSON]);
+    return stdout_done(0);
+}
+
+}  // namespace
+
+extern const command STATS_COMMAND = {
+    "stats",
+    "maze-world stats FILE [--json]",
+    "  Prints the maze's figures: cells, dead ends, corridors, junctions,\n"
+    "  crossroads, the longest path and the way out; --json as one JSON object.\n",
+    OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after stats", false, run_stats,
+};

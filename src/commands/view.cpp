@@ -1,0 +1,44 @@
+// maze-world view FILE: a page that walks through the maze in a browser.
+#include <cstring>
+#include <iterator>
+
+#include "commands/command.h"
+#include "commands/common.h"
+#include "io/stop_signals.h"
+#include "world/view.h"
+
+namespace {
+
+enum { OUTPUT };
+const option_spec OPTIONS[] = {{"-o", true, "-o needs a file name"}};
+
+int run_view(const command &self, const command_args &args)
+{
+    const char *path = args.operands[0];
+    const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
+    if (int status = refuse_same(&self, path, output); status >= 0)
+        return status;
+    catch_stop_signals();
+    // The page is titled with the file's name, not its folders.
+    const char *slash = std::strrchr(path, '/');
+    const char *shown = std::strcmp(path, "-") == 0 ? "standard input"
+                        : slash != nullptr         ? slash + 1
+                                                   : path;
+    return write_one(path, output, NEED_MAZE, [&] {
+        write_view(summary, maze, shown, out);
+        return true;
+    });
+}
+
+}  // namespace
+
+extern const command VIEW_COMMAND = {
+    "view",
+    "maze-world view FILE [-o OUT.html]",
+    "  Writes a page that walks through the maze in a browser, in first person:\n"
+    "  one HTML file with all it needs, on standard output or to OUT.html. On the\n"
+    "  page: arrows or W, S walk and turn, A and D step aside, the mouse turns; M\n"
+    "  the map, P the way out, ? the keys. Its address keeps the place:\n"
+    "  #at=C,R,DIR (DIR n, e, s or w); #map opens on the map.\n",
+    OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after view", false, run_view,
+};
