@@ -2,8 +2,8 @@
 """Test helper: reads a world file with a parser of its own and the PNG
 that rsvg-convert made of maze-world's map, and checks, at every cell's
 walls, that a wall is drawn exactly where the file has one; with
---textures, also that it has its texture's colour (the first record's,
-for a place written twice), the colours read from the SVG's legend; with
+--textures, also that it has its texture's colour (the lowest of a
+place written more than once), the colours read from the SVG's legend; with
 the SVG given, that each column's number stands over the middle of its
 column.
 
@@ -17,7 +17,7 @@ import zlib
 
 def walls_of(path):
     """The walls (orientation, x, z) of a world file, from its vertex
-    lines, each with its first record's texture."""
+    lines, each with its texture: the lowest of those written there."""
     lines = open(path, 'rb').read().decode('ascii').split('\r\n')
     walls, i, texture = {}, 1, None
     while i < len(lines):
@@ -28,7 +28,7 @@ def walls_of(path):
             ex, _, ez = (float(n) for n in lines[i + 3].split()[:3])
             along_x = lines[i] == '@ 1'
             place = (1, int(x), int(z)) if along_x else (0, int(x), int(min(z, ez)))
-            walls.setdefault(place, texture)
+            walls[place] = min(walls.get(place, texture), texture)
             i += 8  # past this triangle and the next one's first lines
         i += 1
     return walls

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Test helper: checks an OBJ model and its MTL file against the world file
-they were made from, with a parser of its own. Every triangle of the file
-must be a face of the model, with the file's corners and texture
-coordinates in the file's order, the normal of that order (the cross
+they were made from, with a parser of its own. Every wall of the file must
+be in the model, each place on the unit grid once (with the lowest texture
+number written there) and every wall off it as it stands: its two
+triangles as faces, with the file's corners and texture coordinates in the
+file's order, the normal of that order (the cross
 product of its edges from the first corner), and the material of its
 texture number; each material's colour must be its texture's colour on the
 map's legend (the SVG of map --textures). Prints the faces, vertices (as
@@ -17,17 +19,31 @@ import sys
 
 
 def triangles_of(path):
-    """(texture, ((x, y, z, u, v) x 3)) for each triangle, in file order."""
+    """(texture, ((x, y, z, u, v) x 3)) for each triangle of the model the
+    file makes: a wall's two triangles, each wall place on the unit grid
+    once with the lowest texture written there, walls off the grid all."""
     lines = open(path, 'rb').read().decode('ascii').split('\r\n')
-    found, texture = [], None
+    triangles, texture = [], None
     for i, line in enumerate(lines):
         if line.startswith('& '):
             texture = int(line[2:])
         elif line.startswith('@ '):
             corners = tuple(tuple(float(n) for n in lines[i + k].split()) for k in (1, 2, 3))
-            found.append((texture, corners))
+            triangles.append((texture, corners))
+    places, off_grid = {}, []
+    for first in range(0, len(triangles), 2):
+        (t, a), (_, b) = triangles[first], triangles[first + 1]
+        (x0, _, z0, _, _), (x1, _, z1, _, _) = a[0], a[2]
+        if all(n == int(n) for n in (x0, z0, x1, z1)):
+            place = (x0 != x1, min(x0, x1), min(z0, z1))
+            if place not in places or t < places[place][0]:
+                places[place] = (t, a, b)
+        else:
+            off_grid.append((t, a, b))
+    found = []
+    for t, a, b in list(places.values()) + off_grid:
+        found += [(t, a), (t, b)]
     return found
-
 
 def normal(corners):
     (ax, ay, az), (bx, by, bz) = [tuple(p[j] - corners[0][j] for j in range(3))

@@ -22,7 +22,7 @@ function check(what, ok, detail = '') {
   }
 }
 
-// The world file's walls: "o,x,z" -> the first record's texture.
+// The world file's walls: "o,x,z" -> its texture, the lowest written there.
 function readWorld(file) {
   const lines = fs.readFileSync(file, 'latin1').split('\r\n');
   const walls = new Map();
@@ -37,7 +37,7 @@ function readWorld(file) {
       const [x, , z] = lines[i + 1].split(/ +/).map(Number);
       const ez = Number(lines[i + 3].split(/ +/)[2]);
       const key = line === '@ 1' ? `1,${x},${z}` : `0,${x},${Math.min(z, ez)}`;
-      if (!walls.has(key)) walls.set(key, texture);
+      if (!walls.has(key) || texture < walls.get(key)) walls.set(key, texture);
       if (marker) marked = key;
       marker = false;
       i += 8;

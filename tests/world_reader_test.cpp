@@ -274,7 +274,7 @@ TEST(WorldReader, WallsFarApartAreRefusedWithoutTheirGrid)
     EXPECT_NE(std::string(result->reader.first_error).find("too far apart"), std::string::npos)
         << result->reader.first_error;
     EXPECT_TRUE(result->summary.grid.given_up);
-    EXPECT_EQ(result->summary.grid.points.capacity(), 0u);
+    EXPECT_EQ(result->summary.grid.capacity, 0u);
 }
 
 // What a check found, in full: the verdict, the first error word for

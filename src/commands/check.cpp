@@ -9,7 +9,7 @@ namespace {
 int run_check(const command &, const command_args &args)
 {
     const char *path = args.operands[0];
-    if (int error = input_open(input, path, nullptr))
+    if (int error = input_open(input, path))
         return fail(shown_path(path), error);
     reader_start(reader, input.fd);
     bool read = check_world(reader, summary, input.size);

@@ -56,12 +56,12 @@ std::string unchanged(const char *a, const char *b)
     return text + " unchanged";
 }
 
-int read_and_check(const char *path, const char *outputs_kept)
+int read_and_check(const char *path, const char *outputs_kept, bool keep_off_grid)
 {
-    if (int error = input_open(input, path, &stop_signal))
-        return stop_signal != 0 ? interrupted(outputs_kept) : fail(shown_path(path), error);
+    if (int error = input_open(input, path))
+        return fail(shown_path(path), error);
     reader_start(reader, input.fd, &stop_signal);
-    bool read = check_world(reader, summary, input.size);
+    bool read = check_world(reader, summary, input.size, keep_off_grid);
     if (stop_signal != 0)
         return interrupted(outputs_kept);
     if (!read)
@@ -73,22 +73,16 @@ int read_and_check(const char *path, const char *outputs_kept)
     return -1;
 }
 
-int read_again(const char *path)
-{
-    if (int error = input_rewind(input))
-        return fail(shown_path(path), error);
-    reader_start(reader, input.fd, &stop_signal);
-    return -1;
-}
-
 int maze_or_status(const char *path, need what)
 {
-    if (what == NEED_VALID)
-        return -1;
-    const char *problem = maze_of(summary, maze);
-    if (what == NEED_GRID && summary.on_grid)
-        return -1;
-    if (what == NEED_GRID)
+    const char *problem = nullptr;
+    if (what == NEED_MAZE)
+        problem = maze_of(summary, maze);
+    else if (summary.grid.given_up)
+        // Walls off the grid are drawn as they are; those on it, from the grid.
+        problem = "the walls on the unit grid lie too far apart to draw: the file holds too few "
+                  "walls for the space they span";
+    else if (what == NEED_GRID && !summary.on_grid)
         problem = "the walls are not all on the unit grid: the model is made from the grid";
     if (problem == nullptr)
         return -1;
@@ -98,44 +92,55 @@ int maze_or_status(const char *path, need what)
 
 int read_maze(const char *path)
 {
-    int status = read_and_check(path, "nothing was written");
+    int status = read_and_check(path, "nothing was written", false);
     input_close(input);
     if (status < 0)
         status = maze_or_status(path, NEED_MAZE);
     return status;
 }
 
-int write_one(const char *path, const char *output, need what, const std::function<bool()> &write)
+int write_outputs(const char *path, const char *const outputs[], int count, need what,
+                  const std::function<void()> &write)
 {
-    std::string kept = unchanged(output);
-    output_file o;
-    if (int error = output_open(o, out, output, &stop_signal))
-        return stop_signal != 0 ? interrupted(kept.c_str()) : fail(output, error);
-    int status = read_and_check(path, kept.c_str());
-    if (status < 0)
-        status = maze_or_status(path, what);
-    bool read = status >= 0 || write();
-    input_close(input);
-    if (status >= 0) {
-        output_abandon(o);
+    output_buffer *const buffers[2] = {&out, &side};
+    // The one named on the command line first: the model, then its materials.
+    std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[0] : nullptr);
+    output_file files[2];
+    int opened = 0, error = 0, status = -1;
+    const char *failed = outputs[0];
+    for (; opened < count && error == 0; ++opened) {
+        failed = outputs[opened];
+        error = output_open(files[opened], *buffers[opened], outputs[opened], &stop_signal);
+    }
+    if (error == 0) {
+        status = read_and_check(path, kept.c_str(), what == NEED_WALLS);
+        input_close(input);
+        if (status < 0)
+            status = maze_or_status(path, what);
+    }
+    if (error == 0 && status < 0) {
+        write();
+        for (int i = 0; i < count && error == 0; ++i) {
+            failed = outputs[i];
+            error = output_finish(files[i], *buffers[i]);
+        }
+    }
+    // Every output is complete on the disk: now they are put in place.
+    if (error == 0 && status < 0) {
+        output_file *const placed[2] = {&files[0], &files[1]};
+        int which = 0;
+        error = output_place_all(placed, count, &stop_signal, which);
+        failed = outputs[which];
+    }
+    if (error == 0 && status < 0)  // in place: a signal that comes now changes nothing
+        return 0;
+    for (int i = 0; i < opened; ++i)
+        output_abandon(files[i]);
+    if (status >= 0)  // said already
         return status;
-    }
-    int error = read ? output_finish(o, out) : 0;
-    if (error == 0 && read)
-        error = output_place(o, &stop_signal);
-    if (stop_signal != 0) {
-        output_abandon(o);
+    if (stop_signal != 0)
         return interrupted(kept.c_str());
-    }
-    if (!read) {
-        output_abandon(o);
-        return fail(shown_path(path), reader.read_error);
-    }
-    if (error != 0) {
-        output_abandon(o);
-        return fail(o.is_stdout ? "standard output" : output, error);
-    }
-    return 0;
+    return fail(std::strcmp(failed, "-") == 0 ? "standard output" : failed, error);
 }
 
 void find_way(std::int64_t from, std::int64_t to)

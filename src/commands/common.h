@@ -43,17 +43,16 @@ int interrupted(const char *what);
 // What an interrupted or failed command leaves of the outputs it was given.
 std::string unchanged(const char *a, const char *b = nullptr);
 
-// Opens FILE and reads it once through the check. Returns -1 when the
-// file is valid and the command may go on, else the exit status, the
-// reason said; a stop says `outputs_kept`.
-int read_and_check(const char *path, const char *outputs_kept);
+// Opens FILE and reads it once through the check (`keep_off_grid` as
+// check_world takes it). Returns -1 when the file is valid and the
+// command may go on, else the exit status, the reason said; a stop says
+// `outputs_kept`.
+int read_and_check(const char *path, const char *outputs_kept, bool keep_off_grid);
 
-// Back to the first byte of FILE, for the command's second reading: -1,
-// or the exit status.
-int read_again(const char *path);
-
-// What a command needs of its file beyond being valid.
-enum need { NEED_VALID, NEED_GRID, NEED_MAZE };
+// What a command needs of its file beyond being valid: all its walls
+// (those on the grid within the grid's limit), all of them on the grid,
+// or a perfect maze to walk.
+enum need { NEED_WALLS, NEED_GRID, NEED_MAZE };
 
 // -1 when the checked file has what the command needs (`maze` is filled
 // in for NEED_MAZE), else 1 with the reason said.
@@ -62,12 +61,14 @@ int maze_or_status(const char *path, need what);
 // Reads FILE and finds its maze: -1 or the exit status.
 int read_maze(const char *path);
 
-// Reads FILE through the check, then writes one output with `write`,
-// which returns false when a second reading of the file failed. The
-// output is opened first, as a temporary file beside its target, and the
-// input read after: a stop while the input is still coming (a pipe) has
-// the same temporary file to remove as one while writing.
-int write_one(const char *path, const char *output, need what, const std::function<bool()> &write);
+// Reads FILE through the check, then makes one or two outputs ("-" is
+// standard output) with `write`, into `out` and `side`. The outputs are
+// opened first, as temporary files beside their targets, and the input
+// read after, so that a stop while the input is still coming (a pipe)
+// has the same temporary files to remove as one while writing; they are
+// put in place together once all are complete.
+int write_outputs(const char *path, const char *const outputs[], int count, need what,
+                  const std::function<void()> &write);
 
 // The way out from `from` (-1: the cell farthest from the end) to `to`
 // (-1: the exit), into `way`.

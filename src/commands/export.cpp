@@ -51,61 +51,6 @@ std::string mtl_path_of(const std::string &obj_path)
     return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
 }
 
-int export_obj(const char *path, const char *obj_path)
-{
-    std::string mtl_path = mtl_path_of(obj_path);
-    std::size_t slash = mtl_path.find_last_of("/\\");
-    std::string mtl_name = slash == std::string::npos ? mtl_path : mtl_path.substr(slash + 1);
-    std::string kept = unchanged(obj_path, mtl_path.c_str());
-    output_file obj, mtl;
-    const char *failed = obj_path;
-    int error = output_open(obj, out, obj_path, &stop_signal);
-    if (error == 0) {
-        failed = mtl_path.c_str();
-        error = output_open(mtl, side, mtl_path.c_str(), &stop_signal);
-    }
-    int status = -1;
-    if (error == 0) {
-        status = read_and_check(path, kept.c_str());
-        if (status < 0)
-            status = read_again(path);
-    }
-    if (error == 0 && status < 0) {
-        failed = obj_path;
-        error = write_obj(reader, summary, out, mtl_name.c_str());
-        if (error != 0 && reader.read_error == error)
-            failed = shown_path(path);
-    }
-    input_close(input);
-    if (error == 0 && status < 0)
-        error = output_finish(obj, out);
-    if (error == 0 && status < 0) {
-        failed = mtl_path.c_str();
-        write_mtl(side, summary);
-        error = output_finish(mtl, side);
-    }
-    // Both files are complete on the disk: now the pair is put in place,
-    // the materials first, so that the model never names materials that
-    // are not there.
-    if (error == 0 && status < 0) {
-        output_file *const pair[] = {&mtl, &obj};
-        int which = 0;
-        error = output_place_all(pair, 2, &stop_signal, which);
-        failed = which == 0 ? mtl_path.c_str() : obj_path;
-    }
-    if (error != 0 || status >= 0 || stop_signal != 0) {
-        output_abandon(obj);
-        output_abandon(mtl);
-    }
-    if (status >= 0)  // said already
-        return status;
-    if (stop_signal != 0)
-        return interrupted(kept.c_str());
-    if (error != 0)
-        return fail(failed, error);
-    return 0;
-}
-
 int run_export(const command &self, const command_args &args)
 {
     const char *path = args.operands[0];
@@ -136,20 +81,22 @@ int run_export(const command &self, const command_args &args)
         if (status >= 0)
             return status;
         catch_stop_signals();
-        return export_obj(path, output);
+        // The model names its materials file as it lies beside it.
+        std::size_t slash = mtl.find_last_of("/\\");
+        std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
+        const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
+        return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
+            write_mtl(out, summary);
+            write_obj(summary, side, mtl_name.c_str());
+        });
     }
     if (status >= 0)
         return status;
     catch_stop_signals();
+    const char *outputs[] = {output};
     if (glb)
-        return write_one(path, output, NEED_GRID, [&] {
-            write_glb(summary, out);
-            return true;
-        });
-    return write_one(path, output, NEED_MAZE, [&] {
-        write_stl(maze, solid, out);
-        return true;
-    });
+        return write_outputs(path, outputs, 1, NEED_GRID, [&] { write_glb(summary, out); });
+    return write_outputs(path, outputs, 1, NEED_MAZE, [&] { write_stl(maze, solid, out); });
 }
 
 }  // namespace

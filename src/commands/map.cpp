@@ -24,17 +24,17 @@ int run_map(const command &self, const command_args &args)
     bool solution = args.given[SOLUTION];
     map_options options{args.given[TEXTURES], nullptr, nullptr};
     catch_stop_signals();
-    return write_one(path, output, solution ? NEED_MAZE : NEED_VALID, [&] {
+    const char *outputs[] = {output};
+    return write_outputs(path, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
         if (solution) {
             find_way(-1, -1);
             options.maze = &maze;
             options.way = &way;
         }
-        if (summary.on_grid) {
+        if (summary.on_grid)
             write_grid_map(summary, options, out);
-            return true;
-        }
-        return read_again(path) < 0 && write_file_map(reader, summary, options, out);
+        else
+            write_mixed_map(summary, options, out);
     });
 }
 

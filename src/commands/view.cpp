@@ -24,10 +24,9 @@ int run_view(const command &self, const command_args &args)
     const char *shown = std::strcmp(path, "-") == 0 ? "standard input"
                         : slash != nullptr         ? slash + 1
                                                    : path;
-    return write_one(path, output, NEED_MAZE, [&] {
-        write_view(summary, maze, shown, out);
-        return true;
-    });
+    const char *outputs[] = {output};
+    return write_outputs(path, outputs, 1, NEED_MAZE,
+                         [&] { write_view(summary, maze, shown, out); });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -16,14 +15,17 @@ bool whole(std::int64_t tenths)
     return tenths % 10 == 0;
 }
 
-std::int64_t find(std::vector<std::int32_t> &parent, std::int64_t cell)
+// The sets of cells joined so far, as a union-find over two rows' worth
+// of labels: those of the row below (0 to columns - 1) and of the row
+// being read (columns to 2 columns - 1). Memory follows a row.
+std::int32_t find(std::vector<std::int32_t> &parent, std::int32_t label)
 {
-    while (parent[static_cast<std::size_t>(cell)] != cell) {
-        std::size_t at = static_cast<std::size_t>(cell);
+    while (parent[static_cast<std::size_t>(label)] != label) {
+        std::size_t at = static_cast<std::size_t>(label);
         parent[at] = parent[static_cast<std::size_t>(parent[at])];
-        cell = parent[at];
+        label = parent[at];
     }
-    return cell;
+    return label;
 }
 
 void maze_problem(world_reader &reader, world_summary &summary, const char *detail)
@@ -47,7 +49,8 @@ void check_maze(world_reader &reader, world_summary &summary)
     std::int64_t columns = g.columns, rows = g.rows;
     summary.columns = columns;
     summary.rows = rows;
-    if (columns < 1 || rows < 1 || columns * rows > g.limit) {
+    if (columns < 1 || rows < 1 || columns > g.limit || rows > g.limit ||
+        columns * rows > g.limit) {
         maze_problem(reader, summary, "the walls along x imply no grid of cells");
         return;
     }
@@ -68,17 +71,16 @@ void check_maze(world_reader &reader, world_summary &summary)
             return;
         }
     // The borders stand, so the box holds every point from (1, 0) to
-    // (columns + 1, rows): the grid is read row by row from here on.
-    auto row_of = [&](std::int64_t z) {
-        return g.points.data() + static_cast<std::size_t>((z - g.z0) * g.width + (1 - g.x0)) - 1;
-    };
-    // Cell (x, z), x = 1..columns, z = 0..rows - 1, is number z * columns + x - 1.
-    std::vector<std::int32_t> parent(static_cast<std::size_t>(columns * rows));
-    std::iota(parent.begin(), parent.end(), 0);
+    // (columns + 1, rows): the grid is read row by row from here on, and
+    // the cells joined through open walls are followed a row at a time.
+    // In a forest the parts are the cells less the joins, so the maze is
+    // perfect when no join closes a loop and the joins are one fewer than
+    // the cells.
+    std::size_t n = static_cast<std::size_t>(columns);
+    std::vector<std::int32_t> parent(2 * n), below(n), roots(2 * n);
     std::int64_t joined = 0, inside = 0;
-    auto join = [&](std::int64_t a, std::int64_t b, std::int64_t x, std::int64_t z) {
-        std::int64_t ra = find(parent, a);
-        std::int64_t rb = find(parent, b);
+    auto join = [&](std::int32_t a, std::int32_t b, std::int64_t x, std::int64_t z) {
+        std::int32_t ra = find(parent, a), rb = find(parent, b);
         if (ra == rb) {
             (void)std::snprintf(detail, sizeof detail,
                                 "the open wall at x = %lld, z = %lld makes a second path between "
@@ -86,17 +88,21 @@ void check_maze(world_reader &reader, world_summary &summary)
                                 static_cast<long long>(x), static_cast<long long>(z));
             return false;
         }
-        parent[static_cast<std::size_t>(ra)] = static_cast<std::int32_t>(rb);
+        parent[static_cast<std::size_t>(ra)] = rb;
         ++joined;
         return true;
     };
     for (std::int64_t z = 0; z < rows; ++z) {
-        const unsigned char *row = row_of(z);  // row[x]: the point (x, z)
+        const unsigned char *row = &grid_point(g, 1, z) - 1;  // row[x]: the point (x, z)
+        for (std::size_t i = 0; i < n; ++i) {
+            parent[i] = static_cast<std::int32_t>(i);  // the sets of the row below
+            parent[n + i] = static_cast<std::int32_t>(n + i);
+        }
         for (std::int64_t x = 1; x <= columns; ++x) {
-            std::int64_t cell = z * columns + x - 1;
+            auto cell = static_cast<std::int32_t>(n) + static_cast<std::int32_t>(x - 1);
             bool wall_below = (row[x] & 0xF) != 0, wall_beside = (row[x] >> 4) != 0;
             inside += (wall_below ? 1 : 0) + (wall_beside ? 1 : 0);
-            if (z >= 1 && !wall_below && !join(cell, cell - columns, x, z)) {
+            if (z >= 1 && !wall_below && !join(cell, below[static_cast<std::size_t>(x - 1)], x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
@@ -106,6 +112,16 @@ void check_maze(world_reader &reader, world_summary &summary)
             }
         }
         inside += (row[columns + 1] >> 4) != 0 ? 1 : 0;  // the far border
+        // This row's sets, numbered afresh from 0 by their first cell, for
+        // the next row to join.
+        std::fill(roots.begin(), roots.end(), -1);
+        std::int32_t next = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::int32_t &r = roots[static_cast<std::size_t>(find(parent, static_cast<std::int32_t>(n + i)))];
+            if (r < 0)
+                r = next++;
+            below[i] = r;
+        }
     }
     inside += columns;  // the top border, complete
     if (joined != columns * rows - 1) {
@@ -129,7 +145,8 @@ std::int64_t most_walls(std::int64_t size)
     return size / SHORTEST_RECORD + 1;
 }
 
-bool check_world(world_reader &reader, world_summary &summary, std::int64_t size)
+bool check_world(world_reader &reader, world_summary &summary, std::int64_t size,
+                 bool keep_off_grid)
 {
     summary.walls = summary.along_x = 0;
     std::fill(std::begin(summary.textures), std::end(summary.textures), 0);
@@ -141,8 +158,13 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
     summary.written_twice = summary.bottom_twice = 0;
     summary.outside = summary.above_top = 0;
     summary.perfect = false;
+    summary.off_grid.clear();
+    summary.off_grid.shrink_to_fit();
     try {
-        grid_start(summary.grid, most_walls(size));
+        // A file read as it comes holds as many walls as its bytes so far can.
+        bool rising = size < 0;
+        std::int64_t counted = 0;
+        grid_start(summary.grid, most_walls(rising ? 0 : size), rising);
         world_record record;
         while (read_record(reader, record)) {
             ++summary.walls;
@@ -153,23 +175,32 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
                 summary.marked_found = true;
                 summary.marked = record;
             }
+            if (rising && reader.bytes_read != counted) {
+                counted = reader.bytes_read;
+                grid_raise(summary.grid, most_walls(counted));
+            }
             const world_vertex &start = record.corners[0];
             const world_vertex &end = record.corners[2];
             if (!whole(start.x) || !whole(start.z)) {
                 summary.on_grid = false;
-            } else if (summary.on_grid) {
+                if (keep_off_grid)
+                    summary.off_grid.push_back({start.x, start.z,
+                                                static_cast<std::int8_t>(record.orientation),
+                                                static_cast<std::int8_t>(record.texture),
+                                                record.marker == 1});
+            } else {
                 // A wall along z is named by its lower end, as maze names it.
                 std::int64_t x = start.x / 10, z = std::min(start.z, end.z) / 10;
-                if (!grid_add(summary.grid, record.orientation, x, z, record.texture) &&
-                    !summary.grid.given_up) {
-                    ++summary.written_twice;
-                    if (record.orientation == ALONG_X && z == 0)
-                        ++summary.bottom_twice;
-                }
+                grid_add(summary.grid, record.orientation, x, z, record.texture);
             }
         }
         if (reader.read_error != 0)
             return false;
+        if (rising)
+            grid_raise(summary.grid, most_walls(reader.bytes_read));
+        grid_finish(summary.grid);
+        summary.written_twice = summary.grid.repeated;
+        summary.bottom_twice = summary.grid.repeated_bottom;
         if (reader.marked != 1 && !reader.not_world) {
             char detail[80];
             (void)std::snprintf(detail, sizeof detail, "%lld walls are marked, not one",

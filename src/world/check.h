@@ -7,9 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/grid.h"
 #include "world/reader.h"
+
+// A wall off the unit grid, as its first corner (the top of its start,
+// in tenths) and what it is; the rest of its corners follow from these.
+struct off_grid_wall {
+    std::int64_t x, z;
+    std::int8_t orientation, texture;
+    bool marked;
+};
 
 struct world_summary {
     std::int64_t walls;
@@ -25,14 +34,18 @@ struct world_summary {
     std::int64_t outside;        // walls beyond the borders
     std::int64_t above_top;      // of those, the far border's wall above the top
     bool perfect;
-    world_grid grid;             // the walls, when on_grid
+    world_grid grid;             // the walls on the unit grid
+    std::vector<off_grid_wall> off_grid;  // the others, in the file's order, when asked for
 };
 
 // Reads the whole file through `reader`, whose errors say what is wrong,
 // and fills in `summary`. `size` is the file's size in bytes, which
-// bounds the walls it can hold and so the grid. Returns false when the
-// file could not be read (reader.read_error) or memory ran out.
-bool check_world(world_reader &reader, world_summary &summary, std::int64_t size);
+// bounds the walls it can hold and so the grid, or -1 for a file read as
+// it comes; with `keep_off_grid`, the walls off the grid are kept for
+// what is made from them. Returns false when the file could not be read
+// (reader.read_error) or memory ran out.
+bool check_world(world_reader &reader, world_summary &summary, std::int64_t size,
+                 bool keep_off_grid = false);
 
 // The most wall records a file of `size` bytes can hold.
 std::int64_t most_walls(std::int64_t size);

@@ -1,19 +1,10 @@
 #include "world/export_obj.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <unordered_map>
 
-#include "io/descriptors.h"
 #include "world/map.h"
-
-#ifdef _WIN32
-#define fileno _fileno
-#endif
 
 namespace {
 
@@ -45,6 +36,42 @@ int normal_of(int orientation, int triangle)
     return (orientation == ALONG_X ? 1 : 3) + triangle;
 }
 
+// A wall's six corners, in tenths: x, y, z of each.
+struct corner {
+    std::int64_t x, y, z;
+};
+void corners_of(int orientation, std::int64_t x, std::int64_t z, corner c[6])
+{
+    // From the top of its start: along x to x + 1, along z down to z - 1.
+    std::int64_t ex = orientation == ALONG_X ? x + 10 : x;
+    std::int64_t ez = orientation == ALONG_X ? z : z - 10;
+    const corner all[6] = {{x, 10, z}, {x, 0, z}, {ex, 0, ez}, {x, 10, z}, {ex, 10, ez}, {ex, 0, ez}};
+    std::copy_n(all, 6, c);
+}
+
+// "f p/t/n p/t/n p/t/n" twice: a wall's two faces, its corners' position
+// numbers given.
+void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
+{
+    for (int triangle = 0; triangle < 2; ++triangle) {
+        char *p = output_reserve(obj, 96);
+        char normal = static_cast<char>('0' + normal_of(orientation, triangle));
+        *p++ = 'f';
+        for (int k = 0; k < 3; ++k) {
+            int at = 3 * triangle + k;
+            *p++ = ' ';
+            p = put_signed(p, position[at]);
+            p[0] = '/';
+            p[1] = static_cast<char>('0' + TEXTURE_POINT[at]);
+            p[2] = '/';
+            p[3] = normal;
+            p += 4;
+        }
+        *p++ = '\n';
+        output_commit(obj, p);
+    }
+}
+
 struct point_key {
     std::int64_t x, y, z;
     bool operator==(const point_key &o) const { return x == o.x && y == o.y && z == o.z; }
@@ -59,44 +86,28 @@ struct point_hash {
     }
 };
 
-// The faces of one material, waiting in a temporary file.
-struct face_group {
-    std::FILE *file = nullptr;
-    output_buffer out;
-};
-
-int copy_group(face_group &g, output_buffer &obj)
+// The walls of each texture number the model holds: on the grid and off it.
+void used_textures(const world_summary &s, std::int64_t walls[10])
 {
-    if (!output_flush(g.out))
-        return g.out.error;
-    std::rewind(g.file);
-    char *room = nullptr;
-    for (;;) {
-        room = output_reserve(obj, OUTPUT_BUFFER_SIZE / 2);
-        std::size_t got = std::fread(room, 1, OUTPUT_BUFFER_SIZE / 2, g.file);
-        output_commit(obj, room + got);
-        if (got == 0)
-            break;
-    }
-    return std::ferror(g.file) != 0 ? EIO : 0;
+    grid_textures(s.grid, walls);
+    for (const off_grid_wall &w : s.off_grid)
+        ++walls[w.texture];
 }
 
 }  // namespace
 
-int write_obj(world_reader &reader, const world_summary &summary, output_buffer &obj,
-              const char *mtl_name)
+void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
 {
     text(obj, "# A maze's walls, from a world file, by maze-world\nmtllib ");
     text(obj, mtl_name);
     text(obj, "\n");
 
-    // Positions: on the grid, every grid point of the walls' extent at
-    // both heights, numbered from the grid; else each corner as it first
-    // appears, found again through a table.
-    const world_grid &g = summary.grid;
-    std::int64_t width = g.max_x - g.min_x + 1;
-    std::unordered_map<point_key, std::int64_t, point_hash> positions;
-    if (summary.on_grid) {
+    // Positions: every grid point of the grid walls' extent at both
+    // heights, numbered from the grid; then each corner of the walls off
+    // the grid as it first appears, found again through a table.
+    const world_grid &g = s.grid;
+    std::int64_t width = g.max_x - g.min_x + 1, grid_positions = 0;
+    if (g.distinct > 0) {
         for (std::int64_t z = g.min_z; z <= g.max_z; ++z)
             for (std::int64_t x = g.min_x; x <= g.max_x; ++x)
                 for (int y = 0; y < 2; ++y) {
@@ -109,94 +120,71 @@ int write_obj(world_reader &reader, const world_summary &summary, output_buffer 
                     *p++ = '\n';
                     output_commit(obj, p);
                 }
+        grid_positions = width * (g.max_z - g.min_z + 1) * 2;
     }
-    auto index_of = [&](const world_vertex &v) -> std::int64_t {
-        if (summary.on_grid)
-            return ((v.z / 10 - g.min_z) * width + (v.x / 10 - g.min_x)) * 2 + v.y / 10 + 1;
-        auto found = positions.find({v.x, v.y, v.z});
-        return found == positions.end() ? 0 : found->second;
-    };
-    world_record record;
-    if (!summary.on_grid) {
-        while (read_record(reader, record))
-            for (const world_vertex &v : record.corners)
-                if (positions.emplace(point_key{v.x, v.y, v.z},
-                                      static_cast<std::int64_t>(positions.size()) + 1)
-                        .second) {
-                    text(obj, "v ");
-                    tenths(obj, v.x);
-                    text(obj, " ");
-                    tenths(obj, v.y);
-                    text(obj, " ");
-                    tenths(obj, v.z);
-                    text(obj, "\n");
-                }
-        if (reader.read_error != 0)
-            return reader.read_error;
-        errno = 0;
-        if (rewind_fd(reader.fd) != 0)
-            return error_or(EIO);
-        reader_start(reader, reader.fd, reader.stop);
+    std::unordered_map<point_key, std::int64_t, point_hash> positions;
+    for (const off_grid_wall &w : s.off_grid) {
+        corner c[6];
+        corners_of(w.orientation, w.x, w.z, c);
+        for (const corner &k : c)
+            if (positions.emplace(point_key{k.x, k.y, k.z},
+                                  grid_positions + static_cast<std::int64_t>(positions.size()) + 1)
+                    .second) {
+                text(obj, "v ");
+                tenths(obj, k.x);
+                text(obj, " ");
+                tenths(obj, k.y);
+                text(obj, " ");
+                tenths(obj, k.z);
+                text(obj, "\n");
+            }
     }
     text(obj, FIXED_LINES);
 
-    std::unique_ptr<face_group[]> groups(new face_group[10]);
-    int error = 0;
-    while (error == 0 && read_record(reader, record)) {
-        face_group &group = groups[record.texture];
-        if (group.file == nullptr) {
-            errno = 0;
-            group.file = std::tmpfile();
-            if (group.file == nullptr) {
-                error = error_or(EIO);
-                break;
-            }
-            output_start(group.out, fileno(group.file), reader.stop);
-        }
-        // "f p/t/n p/t/n p/t/n": the texture points and the normal are
-        // single digits, the positions looked up.
-        for (int triangle = 0; triangle < 2; ++triangle) {
-            char *p = output_reserve(group.out, 96);
-            char normal = static_cast<char>('0' + normal_of(record.orientation, triangle));
-            *p++ = 'f';
-            for (int k = 0; k < 3; ++k) {
-                int corner = 3 * triangle + k;
-                *p++ = ' ';
-                p = put_signed(p, index_of(record.corners[corner]));
-                p[0] = '/';
-                p[1] = static_cast<char>('0' + TEXTURE_POINT[corner]);
-                p[2] = '/';
-                p[3] = normal;
-                p += 4;
-            }
-            *p++ = '\n';
-            output_commit(group.out, p);
-        }
-    }
-    if (error == 0 && reader.read_error != 0)
-        error = reader.read_error;
-    for (int t = 0; t < 10; ++t) {
-        face_group &group = groups[t];
-        if (group.file == nullptr)
+    std::int64_t walls[10];
+    used_textures(s, walls);
+    for (int t = 0; t <= 9; ++t) {
+        if (walls[t] == 0)
             continue;
-        if (error == 0) {
-            text(obj, "g texture_");
-            output_int(obj, t);
-            text(obj, "\nusemtl texture_");
-            output_int(obj, t);
-            text(obj, "\n");
-            error = copy_group(group, obj);
+        text(obj, "g texture_");
+        output_int(obj, t);
+        text(obj, "\nusemtl texture_");
+        output_int(obj, t);
+        text(obj, "\n");
+        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+            for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+                for (int orientation = 1; orientation >= 0; --orientation) {
+                    if (grid_wall(g, orientation, x, z) != t)
+                        continue;
+                    corner c[6];
+                    // A wall along z starts at its upper end, as the file writes it.
+                    corners_of(orientation, x * 10, (orientation == ALONG_X ? z : z + 1) * 10, c);
+                    std::int64_t position[6];
+                    for (int k = 0; k < 6; ++k)
+                        position[k] = ((c[k].z / 10 - g.min_z) * width + (c[k].x / 10 - g.min_x)) * 2 +
+                                      c[k].y / 10 + 1;
+                    faces(obj, orientation, position);
+                }
+        for (const off_grid_wall &w : s.off_grid) {
+            if (w.texture != t)
+                continue;
+            corner c[6];
+            corners_of(w.orientation, w.x, w.z, c);
+            std::int64_t position[6];
+            for (int k = 0; k < 6; ++k)
+                position[k] = positions.find({c[k].x, c[k].y, c[k].z})->second;
+            faces(obj, w.orientation, position);
         }
-        (void)std::fclose(group.file);
     }
-    return error;
 }
 
 void write_mtl(output_buffer &mtl, const world_summary &summary)
 {
     output_format(mtl, "# Materials of a maze's walls, one per texture number, by maze-world\n");
+    std::int64_t walls[10];
+    used_textures(summary, walls);
     for (int t = 0; t < 10; ++t) {
-        if (summary.textures[t] == 0)
+        if (walls[t] == 0)
             continue;
         unsigned colour = texture_colour(t);
         double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;

@@ -1,47 +1,100 @@
 // The walls of a world file on the unit grid, a byte per grid point: the
 // wall along x that starts there and the wall along z whose lower end is
 // there, each as its texture number plus one (0: no wall). The walls may
-// come in any order; the box of points grows to take each one, but never
-// beyond `limit` points, which the file's size sets: a box that the
-// file's walls could never fill is given up at once, so memory follows
-// the walls the file can hold, never the numbers they are written with.
+// come in any order and the grid is the same: a place written more than
+// once keeps the lowest texture number written there.
+//
+// The box of points grows to take each wall, with a little room on the
+// side it grew, in place where the system can (a large block grows by
+// remapping its pages, not by copying), so memory stays near a byte a
+// point. The points the walls occupy may span at most `limit` points,
+// which the file's size sets: walls spread wider than a file of that size
+// could fill are given up at once, so memory follows the walls the file
+// can hold, never the numbers they are written with. A file read as it
+// comes (a pipe) has no size until its end: its limit rises with the
+// bytes read, and a wall that lies beyond what they allow waits in a
+// list, a few numbers each, until they do, or until the end gives it up.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
+struct grid_free {
+    void operator()(unsigned char *p) const { std::free(p); }
+};
+
+// A wall waiting for the limit to rise.
+struct waiting_wall {
+    std::int64_t x, z;
+    int orientation, texture;
+};
+
 struct world_grid {
-    std::int64_t limit;             // the most points the box may take
+    std::int64_t limit;             // the most points the occupied box may span
     bool given_up;                  // the walls lie too far apart for the limit
+    bool rising;                    // the limit may still rise: the file is read as it comes
+    std::vector<waiting_wall> waiting;
+    std::int64_t waiting_x0, waiting_x1, waiting_z0, waiting_z1;  // their box
     std::int64_t x0, z0;            // the box's first point
     std::int64_t width, height;     // its points along x and along z
-    std::vector<unsigned char> points;
+    std::unique_ptr<unsigned char, grid_free> points;  // width * height, row by row
+    std::size_t capacity;           // bytes allocated for `points`
+    // The occupied box: the smallest and largest points that hold a wall.
+    std::int64_t used_x0, used_x1, used_z0, used_z1;
     // The walls' own extent: the smallest and largest grid coordinates of
     // their corners.
     std::int64_t min_x, max_x, min_z, max_z;
     std::int64_t distinct;          // wall places taken
+    std::int64_t repeated;          // walls that came to a place already taken
+    std::int64_t repeated_bottom;   // of those, along x at z = 0: the bottom border
     // The largest x and z of the walls along x: the grid of cells they
     // imply has that many columns and rows.
     std::int64_t columns, rows;
 };
 
-// Empties the grid for a file that can hold at most `max_walls` walls.
-void grid_start(world_grid &grid, std::int64_t max_walls);
+// The most points the walls of a file that holds at most `max_walls`
+// walls may span: every wall of a maze has a grid point of its own but
+// for a few along the borders, so twice the walls, and a little.
+inline std::int64_t grid_limit(std::int64_t max_walls)
+{
+    return 2 * max_walls + 64;
+}
+
+// Empties the grid for a file that can hold at most `max_walls` walls;
+// with `rising`, that many so far.
+void grid_start(world_grid &grid, std::int64_t max_walls, bool rising = false);
+
+// A file read as it comes can hold `max_walls` walls now: the walls
+// waiting for that are put in place once the limit allows them all.
+void grid_raise(world_grid &grid, std::int64_t max_walls);
+
+// The file has ended: walls still waiting are given up, and the grid with them.
+void grid_finish(world_grid &grid);
 
 // grid_add for a wall outside the box or in an empty grid.
-bool grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
+void grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
                       int texture);
 
+// The byte of the point (x, z), which the box holds.
+inline unsigned char &grid_point(const world_grid &g, std::int64_t x, std::int64_t z)
+{
+    return g.points.get()[static_cast<std::size_t>((z - g.z0) * g.width + (x - g.x0))];
+}
+
 // Puts a wall at its place: along x (orientation 1) from (x, z) to
-// (x + 1, z), along z (orientation 0) from (x, z) to (x, z + 1). Returns
-// false when a wall already stands there (the first one's texture stays)
-// or the grid has been given up.
-inline bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
+// (x + 1, z), along z (orientation 0) from (x, z) to (x, z + 1). A wall
+// at a place already taken is counted as repeated, and the lower texture
+// number of the two stays.
+inline void grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
                      int texture)
 {
     std::int64_t dx = x - grid.x0, dz = z - grid.z0;
-    if (dx < 0 || dz < 0 || dx >= grid.width || dz >= grid.height)
-        return grid_add_growing(grid, orientation, x, z, texture);
+    if (dx < 0 || dz < 0 || dx >= grid.width || dz >= grid.height) {
+        grid_add_growing(grid, orientation, x, z, texture);
+        return;
+    }
     std::int64_t end_x = x + orientation, end_z = z + 1 - orientation;
     if (x < grid.min_x)
         grid.min_x = x;
@@ -51,19 +104,33 @@ inline bool grid_add(world_grid &grid, int orientation, std::int64_t x, std::int
         grid.min_z = z;
     if (end_z > grid.max_z)
         grid.max_z = end_z;
+    if (x < grid.used_x0)
+        grid.used_x0 = x;
+    if (x > grid.used_x1)
+        grid.used_x1 = x;
+    if (z < grid.used_z0)
+        grid.used_z0 = z;
+    if (z > grid.used_z1)
+        grid.used_z1 = z;
     if (orientation == 1) {
         if (x > grid.columns)
             grid.columns = x;
         if (z > grid.rows)
             grid.rows = z;
     }
-    unsigned char &p = grid.points[static_cast<std::size_t>(dz * grid.width + dx)];
+    unsigned char &p = grid_point(grid, x, z);
     int shift = orientation == 1 ? 0 : 4;
-    if (((p >> shift) & 0xF) != 0)
-        return false;
+    int there = (p >> shift) & 0xF;
+    if (there != 0) {
+        if (texture + 1 < there)
+            p = static_cast<unsigned char>((p & ~(0xF << shift)) | ((texture + 1) << shift));
+        ++grid.repeated;
+        if (orientation == 1 && z == 0)
+            ++grid.repeated_bottom;
+        return;
+    }
     p = static_cast<unsigned char>(p | ((texture + 1) << shift));
     ++grid.distinct;
-    return true;
 }
 
 // The wall places of each texture number.
@@ -74,6 +141,6 @@ inline int grid_wall(const world_grid &grid, int orientation, std::int64_t x, st
 {
     if (x < grid.x0 || z < grid.z0 || x >= grid.x0 + grid.width || z >= grid.z0 + grid.height)
         return -1;
-    unsigned char p = grid.points[static_cast<std::size_t>((z - grid.z0) * grid.width + (x - grid.x0))];
+    unsigned char p = grid_point(grid, x, z);
     return (orientation == 1 ? p & 0xF : p >> 4) - 1;
 }

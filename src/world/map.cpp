@@ -14,6 +14,11 @@ struct map_frame {
     std::int64_t columns, rows;
 };
 
+bool whole(std::int64_t tenths)
+{
+    return tenths % 10 == 0;
+}
+
 void text(output_buffer &out, const char *t)
 {
     output_text(out, t, std::strlen(t));
@@ -346,46 +351,65 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
     end_map(out, f, s, o, counts);
 }
 
-bool write_file_map(world_reader &reader, const world_summary &s, const map_options &o,
-                    output_buffer &out)
+void write_mixed_map(const world_summary &s, const map_options &o, output_buffer &out)
 {
-    // Walls off the grid are few and far between in practice; they are
-    // kept as read, a few numbers each.
-    struct wall {
-        std::int64_t x0, z0, x1, z1;
-        int texture;
-        bool marked;
-    };
-    std::vector<wall> walls;
-    walls.reserve(static_cast<std::size_t>(s.walls));
+    // The frame: the walls on the grid and those off it, in tenths.
+    const world_grid &g = s.grid;
     map_frame f{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN, 0, 0};
-    std::int64_t counts[10] = {};
-    world_record record;
-    while (read_record(reader, record)) {
-        const world_vertex &a = record.corners[0], &b = record.corners[2];
-        walls.push_back({a.x, a.z, b.x, b.z, record.texture, record.marker == 1});
-        f.min_x = std::min({f.min_x, a.x, b.x});
-        f.max_x = std::max({f.max_x, a.x, b.x});
-        f.min_z = std::min({f.min_z, a.z, b.z});
-        f.max_z = std::max({f.max_z, a.z, b.z});
-        ++counts[record.texture];
+    if (g.distinct > 0)
+        f = {g.min_x * 10, g.max_x * 10, g.min_z * 10, g.max_z * 10, 0, 0};
+    std::int64_t counts[10];
+    grid_textures(g, counts);
+    auto ends = [](const off_grid_wall &w, std::int64_t &x1, std::int64_t &z1) {
+        x1 = w.x + (w.orientation == ALONG_X ? 10 : 0);
+        z1 = w.z - (w.orientation == ALONG_X ? 0 : 10);
+    };
+    for (const off_grid_wall &w : s.off_grid) {
+        std::int64_t x1, z1;
+        ends(w, x1, z1);
+        f.min_x = std::min({f.min_x, w.x, x1});
+        f.max_x = std::max({f.max_x, w.x, x1});
+        f.min_z = std::min({f.min_z, w.z, z1});
+        f.max_z = std::max({f.max_z, w.z, z1});
+        ++counts[w.texture];
     }
-    if (reader.read_error != 0)
-        return false;
     begin_map(out, f, s, o);
-    for (int pass = 0; pass < 2; ++pass)  // the marked wall last, on top
-        for (int t = 0; t <= 9; ++t) {
-            if (pass == 1 ? t != 0 : (o.textures ? counts[t] == 0 : t != 0))
+    const world_record &m = s.marked;
+    auto grid_marked = [&](int orientation, std::int64_t x, std::int64_t z) {
+        return s.marked_found && whole(m.corners[0].x) && whole(m.corners[0].z) &&
+               orientation == m.orientation && x * 10 == m.corners[0].x &&
+               z * 10 == std::min(m.corners[0].z, m.corners[2].z);
+    };
+    for (int t = 0; t <= 9; ++t) {
+        if (o.textures ? counts[t] == 0 : t != 0)
+            continue;
+        char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
+        text(out, "<path class=\"");
+        text(out, o.textures ? classes : "walls");
+        text(out, "\" d=\"");
+        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
+            for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
+                for (int orientation = 1; orientation >= 0; --orientation) {
+                    int texture = grid_wall(g, orientation, x, z);
+                    if (texture < 0 || (o.textures && texture != t) || grid_marked(orientation, x, z))
+                        continue;
+                    subpath(out, f, x * 10, (z + (orientation == ALONG_X ? 0 : 1)) * 10,
+                            (x + orientation) * 10, z * 10);
+                }
+        for (const off_grid_wall &w : s.off_grid) {
+            if (w.marked || (o.textures && w.texture != t))
                 continue;
-            text(out, "<path class=\"");
-            char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
-            text(out, pass == 1 ? "marked" : o.textures ? classes : "walls");
-            text(out, "\" d=\"");
-            for (const wall &w : walls)
-                if (w.marked == (pass == 1) && (pass == 1 || !o.textures || w.texture == t))
-                    subpath(out, f, w.x0, w.z0, w.x1, w.z1);
-            text(out, "\"/>\n");
+            std::int64_t x1, z1;
+            ends(w, x1, z1);
+            subpath(out, f, w.x, w.z, x1, z1);
         }
+        text(out, "\"/>\n");
+    }
+    if (s.marked_found) {
+        const world_vertex &a = m.corners[0], &b = m.corners[2];
+        text(out, "<path class=\"marked\" d=\"");
+        subpath(out, f, a.x, a.z, b.x, b.z);
+        text(out, "\"/>\n");
+    }
     end_map(out, f, s, o, counts);
-    return true;
 }

@@ -29,10 +29,10 @@ struct map_options {
 // summary's grid.
 void write_grid_map(const world_summary &summary, const map_options &options, output_buffer &out);
 
-// The map of a checked file whose walls do not all lie on the grid, read
-// again through `reader`. Returns false when the file could not be read.
-bool write_file_map(world_reader &reader, const world_summary &summary,
-                    const map_options &options, output_buffer &out);
+// The map of a checked file whose walls do not all lie on the grid, drawn
+// from the summary's grid and its walls off the grid (check_world with
+// keep_off_grid), a subpath each.
+void write_mixed_map(const world_summary &summary, const map_options &options, output_buffer &out);
 
 // The colour of a texture number, as 0xrrggbb, for the map and the models.
 unsigned texture_colour(int texture);

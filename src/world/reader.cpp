@@ -79,6 +79,7 @@ bool read_more(world_reader &r)
         long got = read_some(r.fd, r.buffer + r.end, room);
         if (got > 0) {
             r.end += static_cast<std::size_t>(got);
+            r.bytes_read += got;
             r.buffer[r.end] = '\0';
             return true;
         }
@@ -131,6 +132,10 @@ bool next_line(world_reader &r, line_info &info)
             info.end = END_LF;
             break;
         }
+        // A first line longer than any header rules out a world file:
+        // reading stops there, however much more would follow.
+        if (r.line == 0 && length >= READER_LINE_ROOM - 1)
+            break;
     }
     if (!any)
         return false;
@@ -437,12 +442,15 @@ void take_header(world_reader &r, const line_info &info, bool &is_record_line)
     const char *t = r.text;
     char line[64];
     char detail[200];
-    if (std::strncmp(t, "NUMPOLLIES", 10) != 0) {
+    bool too_long = info.length >= READER_LINE_ROOM - 1;
+    if (std::strncmp(t, "NUMPOLLIES", 10) != 0 || too_long) {
         // Some other kind of file altogether: say so, and read no further.
         quoted(r, line, sizeof line);
         (void)std::snprintf(detail, sizeof detail,
-                            "not a world file: its first line is \"%s\", not \"NUMPOLLIES\" and "
-                            "the number of triangles",
+                            too_long ? "not a world file: its first line is \"%s\", longer than "
+                                       "a world file's first line"
+                                     : "not a world file: its first line is \"%s\", not "
+                                       "\"NUMPOLLIES\" and the number of triangles",
                             line);
         reader_error(r, 0, RULE_WORLD_FILE, detail);
         r.not_world = true;
@@ -488,6 +496,7 @@ void finish_file(world_reader &r)
 {
     if (r.line == 0) {
         reader_error(r, 0, RULE_WORLD_FILE, "not a world file: the file is empty");
+        r.not_world = true;
         return;
     }
     if (r.layout != nullptr) {
@@ -517,6 +526,7 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.fast = true;
     reader.first_read = 0;
     reader.fast_records = 0;
+    reader.bytes_read = 0;
     reader.next = reader.end = 0;
     reader.line = 0;
     reader.header_count = -1;

@@ -68,13 +68,14 @@ struct world_reader {
     // Reading ends (read_error EINTR) once this points at a non-zero value.
     const volatile std::sig_atomic_t *stop;
     bool at_end;
-    bool not_world;           // the first line is no header: nothing more is read
+    bool not_world;           // the file is empty, or its first line no header: nothing more is read
     // For the tests: false reads every record line by line; a first read
     // of at most `first_read` bytes (0: as many as fit) puts the buffer's
     // end where a test wants it.
     bool fast;
     std::size_t first_read;
     std::int64_t fast_records;  // records the fast path took
+    std::int64_t bytes_read;    // of the file so far
     std::size_t next, end;    // the unread part of `buffer`
     std::int64_t line;        // the number of the current line
     std::int64_t header_count;     // -1 without a valid header

@@ -52,27 +52,33 @@ std::string json_escaped(const char *name)
     return s;
 }
 
-void base64(output_buffer &out, const std::vector<unsigned char> &bytes)
+// The bytes of the grid's occupied box, row by row, in base64.
+void base64(output_buffer &out, const world_grid &g)
 {
     static const char digits[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::size_t n = bytes.size(), i = 0;
-    for (; i + 3 <= n; i += 3) {
-        std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
-                          bytes[i + 2];
-        char *p = output_reserve(out, 4);
-        p[0] = digits[v >> 18];
-        p[1] = digits[(v >> 12) & 63];
-        p[2] = digits[(v >> 6) & 63];
-        p[3] = digits[v & 63];
-        output_commit(out, p + 4);
+    std::uint32_t v = 0;
+    int held = 0;  // bytes in v
+    for (std::int64_t z = g.used_z0; z <= g.used_z1; ++z) {
+        const unsigned char *row = &grid_point(g, g.used_x0, z);
+        for (std::int64_t i = 0; i <= g.used_x1 - g.used_x0; ++i) {
+            v = (v << 8) | row[i];
+            if (++held < 3)
+                continue;
+            char *p = output_reserve(out, 4);
+            p[0] = digits[v >> 18];
+            p[1] = digits[(v >> 12) & 63];
+            p[2] = digits[(v >> 6) & 63];
+            p[3] = digits[v & 63];
+            output_commit(out, p + 4);
+            v = 0;
+            held = 0;
+        }
     }
-    if (i < n) {
-        std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-        if (i + 1 < n)
-            v |= std::uint32_t{bytes[i + 1]} << 8;
+    if (held > 0) {
+        v <<= 8 * (3 - held);
         char four[4] = {digits[v >> 18], digits[(v >> 12) & 63],
-                        i + 1 < n ? digits[(v >> 6) & 63] : '=', '='};
+                        held == 2 ? digits[(v >> 6) & 63] : '=', '='};
         output_text(out, four, 4);
     }
 }
@@ -122,10 +128,10 @@ void data(const world_summary &s, const maze_cells &m, const char *name, output_
         colour[9] = t == 9 ? ']' : ',';
         output_text(out, colour, 10);
     }
-    text(out, ",\"x0\":" + std::to_string(g.x0) + ",\"z0\":" + std::to_string(g.z0) +
-                  ",\"width\":" + std::to_string(g.width) + ",\"height\":" +
-                  std::to_string(g.height) + ",\"walls\":\"");
-    base64(out, g.points);
+    text(out, ",\"x0\":" + std::to_string(g.used_x0) + ",\"z0\":" + std::to_string(g.used_z0) +
+                  ",\"width\":" + std::to_string(g.used_x1 - g.used_x0 + 1) + ",\"height\":" +
+                  std::to_string(g.used_z1 - g.used_z0 + 1) + ",\"walls\":\"");
+    base64(out, g);
     text(out, "\"}");
 }
 
