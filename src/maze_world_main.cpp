@@ -9,6 +9,7 @@
 // or written, 128 + n when stopped by signal n.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -77,6 +78,12 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+#ifdef SIGPIPE
+    // A closed pipe fails the write that meets it, which every command
+    // reports ("standard output: Broken pipe"), rather than ending the
+    // program without a word.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {

@@ -79,7 +79,7 @@ done <<'WAYS'
 --from 7,7 --to 7,7|7,7 7,7
 WAYS
 run_world "$dir" solve seed-1.txt --from 7,7 --to 7,7
-check "a way of one cell has length 1" [ "$(cat "$dir/.stderr")" = "1 cells from 7,7 to 7,7" ]
+check "a way of one cell has length 1" [ "$(cat "$dir/.stderr")" = "1 cell from 7,7 to 7,7" ]
 
 run_world "$dir" solve seed-1.txt --picture
 check "solve --picture: the maze as maze draws it, the way marked in the model's cells" \
@@ -200,9 +200,16 @@ while IFS='|' read -r args message; do
     check "export $args: exit 2 and why" \
         [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: $message" ]
 done <<'REFUSED'
--o solid.stl --wall 0.6|--wall takes a share of a cell from 0.05 to 0.5: 0.6
--o solid.stl --wall=0.04|--wall takes a share of a cell from 0.05 to 0.5: 0.04
--o solid.stl --cell 0|--cell takes a width in millimetres, more than 0: 0
+-o solid.stl --wall 0.6|--wall takes a wall's thickness as a share of a cell, a decimal number from 0.05 to 0.5, not 0.6
+-o solid.stl --wall=0.04|--wall takes a wall's thickness as a share of a cell, a decimal number from 0.05 to 0.5, not 0.04
+-o solid.stl --wall 2e-1|--wall takes a wall's thickness as a share of a cell, a decimal number from 0.05 to 0.5, not 2e-1
+-o solid.stl --cell 0|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not 0
+-o solid.stl --cell 1e-5|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not 1e-5
+-o solid.stl --cell 1e7|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not 1e7
+-o solid.stl --cell 0x10|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not 0x10
+-o solid.stl --cell inf|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not inf
+-o solid.stl --cell -5|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not -5
+-o solid.stl --cell 5 --cell 6|--cell is given twice
 -o model.glb --cell 5|--cell and --wall are for a solid, .stl
 REFUSED
 run_world "$dir" export marked-inside.txt -o inside.stl

@@ -239,26 +239,37 @@ ln -s w.txt "$dir/link.txt"
 ln "$dir/w.txt" "$dir/hard.txt"
 cp "$dir/w.txt" "$dir/w.mtl"
 ln -s m.obj "$dir/m.mtl"
-while IFS='|' read -r args message; do
-    # shellcheck disable=SC2086
-    run_world "$dir" $args
-    check "$args: refused, exit 2, the reason" \
-        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: $message" ]
-    check "$args: the input untouched, nothing written" \
+# Each case: a command line run in the folder (W is maze-world), with
+# standard input and output as it sets them, and what is said. Nothing
+# may change: a command that wrote over what it reads would lose it.
+while IFS='|' read -r line message; do
+    (cd "$dir" && W=$world eval "$line" >.stdout 2>.stderr)
+    status=$?
+    check "$line: refused, exit 2, the reason" \
+        [ "$status:$(head -n 1 "$dir/.stderr")" = "2:maze-world: $message" ]
+    check "$line: the input untouched, nothing written" \
         [ "$(cmp -s "$dir/w.txt" "$dir/.original" && cmp -s "$dir/w.mtl" "$dir/.original" &&
              echo same):$(ls "$dir" | tr '\n' ' ')" = "same:hard.txt link.txt m.mtl w.mtl w.txt " ]
 done <<'SAME'
-map w.txt -o w.txt|w.txt is the file to read, w.txt: refusing to write over it
-map w.txt -o link.txt|link.txt is the file to read, w.txt: refusing to write over it
-map link.txt -o hard.txt|hard.txt is the file to read, link.txt: refusing to write over it
-export w.mtl -o w.obj|w.mtl is the file to read, w.mtl: refusing to write over it
+"$W" map w.txt -o w.txt|w.txt is the file being read: refusing to write over it
+"$W" map w.txt -o link.txt|link.txt is w.txt, the file being read: refusing to write over it
+"$W" map link.txt -o hard.txt|hard.txt is link.txt, the file being read: refusing to write over it
+"$W" export w.mtl -o w.obj|w.mtl is the file being read: refusing to write over it
+"$W" map - -o w.txt <w.txt|w.txt is standard input, the file being read: refusing to write over it
+"$W" view - -o link.txt <w.txt|link.txt is standard input, the file being read: refusing to write over it
+"$W" export - -o w.obj <w.mtl|w.mtl is standard input, the file being read: refusing to write over it
+"$W" map w.txt >>w.txt|standard output is w.txt, the file being read: refusing to write over it
+"$W" map w.txt -o - >>hard.txt|standard output is w.txt, the file being read: refusing to write over it
+"$W" check link.txt >>w.txt|standard output is link.txt, the file being read: refusing to write over it
+"$W" solve w.txt >>w.txt|standard output is w.txt, the file being read: refusing to write over it
+"$W" stats - <w.txt >>hard.txt|standard input and standard output are one file: refusing to write over what is read
 SAME
 # A link from the materials' name to the model's makes them one file.
 touch "$dir/m.obj"
 run_world "$dir" export w.txt -o m.obj
 check "export to an OBJ whose MTL is a link to it: refused, exit 2" \
     [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(wc -c <"$dir/m.obj")" = \
-      "2:maze-world: m.obj and m.mtl are one file:0" ]
+      "2:maze-world: m.mtl is m.obj, the model: refusing to write the materials over it:0" ]
 rm -f "$dir/m.obj"
 
 dir=$(fresh devices)

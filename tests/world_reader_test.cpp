@@ -169,7 +169,7 @@ TEST(WorldReader, EveryRuleFindsItsFault)
              l.erase(l.begin() + 43, l.begin() + 57);
              l[0] = "NUMPOLLIES 3358";
              return joined(l);
-         }, RULE_PERFECT_MAZE, 0, "the top border has no wall at x = 38"},
+         }, RULE_PERFECT_MAZE, 0, "a maze of 39 by 40 cells, to x = 40 and z = 40, whose top border has no wall at x = 38"},
         {"no wall marked", [](std::vector<std::string> l) {
              l[16] = "$ 0";
              l[17] = "& 3";

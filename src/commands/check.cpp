@@ -9,6 +9,8 @@ namespace {
 int run_check(const command &, const command_args &args)
 {
     const char *path = args.operands[0];
+    if (int status = refuse_same(path, nullptr, 0, true); status >= 0)
+        return status;
     if (int error = input_open(input, path))
         return fail(shown_path(path), error);
     reader_start(reader, input.fd);

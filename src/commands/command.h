@@ -56,3 +56,8 @@ void print_usage(const command *only, bool to_stdout);
 // Says a usage error on standard error ("maze-world: <problem><argument>")
 // with the usage; returns 2.
 int usage_error(const command *c, const char *problem, const char *argument = "");
+
+// A number written in decimal, as a user types one: digits, and a point
+// with more digits after it, or not ("10", "0.5", ".5"); no sign, no
+// exponent, no hexadecimal, no "inf". False when the text is no such number.
+bool parse_decimal(const char *text, double &value);

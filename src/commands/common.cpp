@@ -100,7 +100,7 @@ int read_maze(const char *path)
 }
 
 int write_outputs(const char *path, const char *const outputs[], int count, need what,
-                  const std::function<void()> &write)
+                  const std::function<int()> &write)
 {
     output_buffer *const buffers[2] = {&out, &side};
     // The one named on the command line first: the model, then its materials.
@@ -118,8 +118,9 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
         if (status < 0)
             status = maze_or_status(path, what);
     }
+    if (error == 0 && status < 0)
+        status = write();
     if (error == 0 && status < 0) {
-        write();
         for (int i = 0; i < count && error == 0; ++i) {
             failed = outputs[i];
             error = output_finish(files[i], *buffers[i]);
@@ -150,12 +151,45 @@ void find_way(std::int64_t from, std::int64_t to)
     way_to(maze, from >= 0 ? from : farthest, distance, way);
 }
 
-int refuse_same(const command *c, const char *path, const char *output)
+namespace {
+
+// "OUT is the file being read" or "OUT is IN, the file being read": exit 2.
+int refused(const char *output, const char *input)
 {
-    if (std::strcmp(output, "-") != 0 && std::strcmp(path, "-") != 0 && same_file(path, output)) {
-        std::string problem = std::string(output) + " is the file to read, " + path +
-                              ": refusing to write over it";
-        return usage_error(c, problem.c_str());
+    if (std::strcmp(output, input) == 0)
+        (void)std::fprintf(stderr, "%s: %s is the file being read: refusing to write over it\n",
+                           PROGRAM, output);
+    else
+        (void)std::fprintf(stderr,
+                           "%s: %s is %s, the file being read: refusing to write over it\n",
+                           PROGRAM, output, input);
+    return 2;
+}
+
+}  // namespace
+
+int refuse_same(const char *input, const char *const outputs[], int count, bool to_stdout)
+{
+    constexpr int STDIN_FD = 0, STDOUT_FD = 1;
+    bool from_stdin = std::strcmp(input, "-") == 0;
+    const char *shown = shown_path(input);
+    for (int i = 0; i < count; ++i) {
+        const char *o = outputs[i];
+        if (std::strcmp(o, "-") == 0) {
+            to_stdout = true;
+            continue;
+        }
+        if (from_stdin ? fd_is_file(STDIN_FD, o) : same_file(input, o))
+            return refused(o, shown);
     }
+    if (to_stdout && from_stdin && fds_same_file(STDIN_FD, STDOUT_FD)) {
+        (void)std::fprintf(stderr,
+                           "%s: standard input and standard output are one file: refusing to "
+                           "write over what is read\n",
+                           PROGRAM);
+        return 2;
+    }
+    if (to_stdout && !from_stdin && fd_is_file(STDOUT_FD, input))
+        return refused("standard output", shown);
     return -1;
 }

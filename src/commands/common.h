@@ -62,19 +62,21 @@ int maze_or_status(const char *path, need what);
 int read_maze(const char *path);
 
 // Reads FILE through the check, then makes one or two outputs ("-" is
-// standard output) with `write`, into `out` and `side`. The outputs are
+// standard output) with `write`, into `out` and `side`; `write` returns
+// -1, or an exit status with the reason said, having written nothing. The outputs are
 // opened first, as temporary files beside their targets, and the input
 // read after, so that a stop while the input is still coming (a pipe)
 // has the same temporary files to remove as one while writing; they are
 // put in place together once all are complete.
 int write_outputs(const char *path, const char *const outputs[], int count, need what,
-                  const std::function<void()> &write);
+                  const std::function<int()> &write);
 
 // The way out from `from` (-1: the cell farthest from the end) to `to`
 // (-1: the exit), into `way`.
 void find_way(std::int64_t from, std::int64_t to);
 
-// An output that is the input (through any link): refused with a usage
-// error of `c`. -1 when they differ.
-struct command;
-int refuse_same(const command *c, const char *path, const char *output);
+// An output that is the file being read, through any link, or standard
+// input or output that is the same file as an input or an output (as cat
+// refuses "input file is output file"): said, and 2; -1 when there is
+// none. `to_stdout`: the command writes on standard output.
+int refuse_same(const char *input, const char *const outputs[], int count, bool to_stdout);

@@ -1,7 +1,7 @@
 // maze-world export FILE -o OUT: the walls as a 3-D model, the format
 // chosen by the name's ending: a Wavefront OBJ with its materials, glTF
 // binary, or a solid to print as STL.
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -37,18 +37,16 @@ bool ends_with(const char *text, const char *ending)
     return true;
 }
 
-// A number of `text`, within [lo, hi]; false when it is none.
-bool parse_share(const char *text, double lo, double hi, double &value)
-{
-    char *end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && value >= lo && value <= hi;
-}
-
 // The material file beside an OBJ model: its name with .mtl for .obj.
 std::string mtl_path_of(const std::string &obj_path)
 {
     return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
+}
+
+// A decimal number within [lo, hi] into `value`; false when it is none.
+bool number_in(const char *text, double lo, double hi, double &value)
+{
+    return parse_decimal(text, value) && value >= lo && value <= hi;
 }
 
 int run_export(const command &self, const command_args &args)
@@ -65,38 +63,60 @@ int run_export(const command &self, const command_args &args)
     solid_options solid{10, 0.2, 0.2};
     if ((cell != nullptr || wall != nullptr) && !stl)
         return usage_error(&self, "--cell and --wall are for a solid, .stl");
-    if (cell != nullptr && !parse_share(cell, 0.001, 1e6, solid.cell))
-        return usage_error(&self, "--cell takes a width in millimetres, more than 0: ", cell);
-    if (wall != nullptr && !parse_share(wall, 0.05, 0.5, solid.wall))
-        return usage_error(&self, "--wall takes a share of a cell from 0.05 to 0.5: ", wall);
-    int status = refuse_same(&self, path, output);
+    if (cell != nullptr && !number_in(cell, 0.5, 1000, solid.cell))
+        return usage_error(&self,
+                           "--cell takes a cell's width in millimetres, a decimal number from 0.5 "
+                           "to 1000, not ",
+                           cell);
+    if (wall != nullptr && !number_in(wall, 0.05, 0.5, solid.wall))
+        return usage_error(&self,
+                           "--wall takes a wall's thickness as a share of a cell, a decimal number "
+                           "from 0.05 to 0.5, not ",
+                           wall);
     if (obj) {
         std::string mtl = mtl_path_of(output);
-        if (status < 0)
-            status = refuse_same(&self, path, mtl.c_str());
-        if (status < 0 && same_file(output, mtl.c_str())) {
-            std::string problem = std::string(output) + " and " + mtl + " are one file";
-            status = usage_error(&self, problem.c_str());
-        }
-        if (status >= 0)
+        const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
+        if (int status = refuse_same(path, outputs, 2, false); status >= 0)
             return status;
+        if (same_file(output, mtl.c_str())) {
+            (void)std::fprintf(stderr,
+                               "%s: %s is %s, the model: refusing to write the materials over it\n",
+                               PROGRAM, mtl.c_str(), output);
+            return 2;
+        }
         catch_stop_signals();
         // The model names its materials file as it lies beside it.
         std::size_t slash = mtl.find_last_of("/\\");
         std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
-        const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
         return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
             write_mtl(out, summary);
             write_obj(summary, side, mtl_name.c_str());
+            return -1;
         });
     }
-    if (status >= 0)
+    const char *outputs[] = {output};
+    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     catch_stop_signals();
-    const char *outputs[] = {output};
+    // A model its format cannot hold is refused before any of it is written.
+    auto too_large = [&](std::uint64_t size, std::uint64_t most, const char *what) {
+        (void)std::fprintf(stderr,
+                           "%s: %s: the model would have %llu %s, more than the %llu that a %s "
+                           "file can hold: export to .obj, which has no such limit\n",
+                           PROGRAM, output, static_cast<unsigned long long>(size), what,
+                           static_cast<unsigned long long>(most), glb ? ".glb" : "binary .stl");
+        return 2;
+    };
     if (glb)
-        return write_outputs(path, outputs, 1, NEED_GRID, [&] { write_glb(summary, out); });
-    return write_outputs(path, outputs, 1, NEED_MAZE, [&] { write_stl(maze, solid, out); });
+        return write_outputs(path, outputs, 1, NEED_GRID, [&] {
+            std::uint64_t size = 0;
+            return write_glb(summary, out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
+        });
+    return write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+        std::uint64_t facets = 0;
+        return write_stl(maze, solid, out, facets) ? -1
+                                                   : too_large(facets, STL_MOST_FACETS, "facets");
+    });
 }
 
 }  // namespace

@@ -15,16 +15,16 @@ const option_spec OPTIONS[] = {
     {"--solution", false, nullptr},
 };
 
-int run_map(const command &self, const command_args &args)
+int run_map(const command &, const command_args &args)
 {
     const char *path = args.operands[0];
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
-    if (int status = refuse_same(&self, path, output); status >= 0)
+    const char *outputs[] = {output};
+    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     bool solution = args.given[SOLUTION];
     map_options options{args.given[TEXTURES], nullptr, nullptr};
     catch_stop_signals();
-    const char *outputs[] = {output};
     return write_outputs(path, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
         if (solution) {
             find_way(-1, -1);
@@ -35,6 +35,7 @@ int run_map(const command &self, const command_args &args)
             write_grid_map(summary, options, out);
         else
             write_mixed_map(summary, options, out);
+        return -1;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "commands/command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -74,7 +75,11 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
         const char *a = argv[i];
         bool is_option = !options_done && a[0] == '-' && a[1] != '\0' &&
                          !(c.negative_operand && looks_negative_number(a));
-        if (is_option && std::strcmp(a, "--help") == 0) {
+        if (is_option && std::strcmp(a, "--") == 0) {  // what follows are operands
+            options_done = true;
+            continue;
+        }
+        if (is_option && (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0)) {
             print_help(c);
             return 0;
         }
@@ -104,4 +109,20 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
     if (args.operand_count < c.least_operands)
         return usage_error(&c, c.operand_missing);
     return -1;
+}
+
+bool parse_decimal(const char *text, double &value)
+{
+    const char *p = text;
+    std::size_t whole = 0, fraction = 0;
+    while (*p >= '0' && *p <= '9')
+        ++p, ++whole;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            ++fraction;
+    if (*p != '\0' || whole + fraction == 0 || whole + fraction > 30)
+        return false;
+    // The program keeps the C locale, whose point strtod reads as ".".
+    value = std::strtod(text, nullptr);
+    return true;
 }

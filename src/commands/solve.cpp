@@ -57,6 +57,8 @@ int run_solve(const command &self, const command_args &args)
     for (const char *cell : {from_text, to_text})
         if (cell != nullptr && !parse_cell(cell, ignored_c, ignored_r))
             return usage_error(&self, "a cell is C,R, two whole numbers, not ", cell);
+    if (int status = refuse_same(args.operands[0], nullptr, 0, true); status >= 0)
+        return status;
     if (int status = read_maze(args.operands[0]); status >= 0)
         return status;
     std::int64_t from = -1, to = -1;
@@ -72,7 +74,8 @@ int run_solve(const command &self, const command_args &args)
                               static_cast<long long>(row_of(maze, cell)));
     }
     std::int32_t first = way.front(), last = way.back();
-    (void)std::fprintf(stderr, "%zu cells from %lld,%lld to %lld,%lld\n", way.size(),
+    (void)std::fprintf(stderr, "%zu %s from %lld,%lld to %lld,%lld\n", way.size(),
+                       plural(static_cast<long long>(way.size()), "cell", "cells"),
                        static_cast<long long>(column_of(maze, first)),
                        static_cast<long long>(row_of(maze, first)),
                        static_cast<long long>(column_of(maze, last)),

@@ -12,6 +12,8 @@ const option_spec OPTIONS[] = {{"--json", false, nullptr}};
 
 int run_stats(const command &, const command_args &args)
 {
+    if (int status = refuse_same(args.operands[0], nullptr, 0, true); status >= 0)
+        return status;
     if (int status = read_maze(args.operands[0]); status >= 0)
         return status;
     maze_figures f;

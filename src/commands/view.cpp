@@ -12,11 +12,12 @@ namespace {
 enum { OUTPUT };
 const option_spec OPTIONS[] = {{"-o", true, "-o needs a file name"}};
 
-int run_view(const command &self, const command_args &args)
+int run_view(const command &, const command_args &args)
 {
     const char *path = args.operands[0];
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
-    if (int status = refuse_same(&self, path, output); status >= 0)
+    const char *outputs[] = {output};
+    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     catch_stop_signals();
     // The page is titled with the file's name, not its folders.
@@ -24,9 +25,11 @@ int run_view(const command &self, const command_args &args)
     const char *shown = std::strcmp(path, "-") == 0 ? "standard input"
                         : slash != nullptr         ? slash + 1
                                                    : path;
-    const char *outputs[] = {output};
     return write_outputs(path, outputs, 1, NEED_MAZE,
-                         [&] { write_view(summary, maze, shown, out); });
+                         [&] {
+                             write_view(summary, maze, shown, out);
+                             return -1;
+                         });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <sys/utime.h>
 #include <system_error>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -31,12 +32,38 @@ std::uint64_t mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// The longest name of a file in a folder that the usual file systems take.
+constexpr std::size_t NAME_ROOM = 255;
+// What a temporary name adds to the target's: a dot, 12 hex digits, ".tmp".
+constexpr std::size_t TEMPORARY_SUFFIX = 17;
+
+// Where the last part of `path`, the file's own name, starts.
+std::size_t name_start(const char *path)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; path[i] != '\0'; ++i)
+        if (path[i] == '/'
+#ifdef _WIN32
+            || path[i] == '\\'
+#endif
+        )
+            start = i + 1;
+    return start;
+}
+
 // The temporary file's name: the target's name, 12 hex digits and ".tmp",
-// so that a file left by a killed run is easy to recognise.
+// so that a file left by a killed run is easy to recognise. A name too
+// long for that is cut short first (at a character's start, for names in
+// UTF-8), so that the temporary name fits whatever the target's.
 void temporary_name(char *name, const char *target, std::uint64_t salt)
 {
     static const char hex[] = "0123456789abcdef";
-    std::size_t length = std::strlen(target);
+    std::size_t length = std::strlen(target), start = name_start(target);
+    if (length - start + TEMPORARY_SUFFIX > NAME_ROOM) {
+        length = start + NAME_ROOM - TEMPORARY_SUFFIX;
+        while (length > start && (static_cast<unsigned char>(target[length]) & 0xC0) == 0x80)
+            --length;
+    }
     char *p = name;
     for (std::size_t i = 0; i < length; ++i)
         *p++ = target[i];
@@ -211,9 +238,53 @@ void sync_folder(const char *path)
     }
 }
 
+int lock_folder(const char *path, const volatile std::sig_atomic_t *stop, int &error)
+{
+    char folder[REPLACEMENT_PATH_ROOM];
+    folder_of(folder, path);
+    // A folder that may not be read (mode -wx) is placed into unlocked.
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -2;
+    // A signal ends the wait (no SA_RESTART); only a stop gives up.
+    for (;;) {
+        errno = 0;
+        if (flock(fd, LOCK_EX) == 0)
+            return fd;
+        if (errno != EINTR || (stop != nullptr && *stop != 0))
+            break;
+    }
+    error = error_or(EIO);
+    (void)close(fd);
+    return -1;
+}
+
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+// Runs on Windows are not kept from placing files at the same moment.
+int replacement_lock(const char *, const volatile std::sig_atomic_t *, int &error)
+{
+    error = 0;
+    return -2;
+}
+
+void replacement_unlock(int) {}
+#else
+int replacement_lock(const char *target, const volatile std::sig_atomic_t *stop, int &error)
+{
+    error = 0;
+    return lock_folder(target, stop, error);
+}
+
+void replacement_unlock(int lock)
+{
+    if (lock >= 0)
+        (void)close(lock);  // closing the folder lets the lock go
+}
+#endif
 
 #ifdef _WIN32
 // The C library that MinGW programs use on Windows (msvcrt) ignores
@@ -235,7 +306,7 @@ int replacement_open(file_replacement &file, const char *target)
     file.temporary[0] = '\0';
     file.aside[0] = '\0';
     file.fd = -1;
-    if (std::strlen(target) + 18 >= sizeof file.temporary)
+    if (std::strlen(target) + TEMPORARY_SUFFIX + 1 >= sizeof file.temporary)
         return ENAMETOOLONG;
 
     old_file old;

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 // Room for the temporary file's path: the target's and 18 characters.
+// The temporary file's own name fits in the 255 bytes file systems take,
+// whatever the target's.
 constexpr std::size_t REPLACEMENT_PATH_ROOM = 4096;
 
 struct file_replacement {
@@ -65,6 +67,14 @@ void replacement_restore_old(file_replacement &file);
 
 // Removes the old file's second name once it is no longer needed.
 void replacement_drop_old(file_replacement &file);
+
+// Takes the lock of the folder that holds `target`, which runs placing
+// several files there take in turn, so that the files of one run land
+// together: returns what replacement_unlock takes, or -1 with `error`
+// set (EINTR when `stop` was set while waiting).
+int replacement_lock(const char *target, const volatile std::sig_atomic_t *stop, int &error);
+
+void replacement_unlock(int lock);
 
 // Closes and removes the temporary file, leaving the target untouched.
 void replacement_abandon(file_replacement &file);

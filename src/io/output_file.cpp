@@ -99,6 +99,13 @@ int output_place_all(output_file *const outputs[], int count,
 {
     int error = 0;
     failed = 0;
+    // Other runs placing the same files wait for these to land together.
+    int lock = -2;
+    if (count > 1 && outputs[0]->replacing) {
+        lock = replacement_lock(outputs[0]->path, stop, error);
+        if (lock == -1)
+            return error;
+    }
     for (int i = 0; i + 1 < count && error == 0; ++i)
         if (outputs[i]->replacing) {
             error = replacement_keep_old(outputs[i]->file);
@@ -114,6 +121,7 @@ int output_place_all(output_file *const outputs[], int count,
             replacement_restore_old(outputs[i]->file);
     for (int i = 0; i < count; ++i)
         replacement_drop_old(outputs[i]->file);
+    replacement_unlock(lock);
     return error;
 }
 
@@ -134,3 +142,30 @@ bool same_file(const char *a, const char *b)
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
+
+#ifdef _WIN32
+// Windows gives no file numbers to compare through stat.
+bool fd_is_file(int, const char *)
+{
+    return false;
+}
+
+bool fds_same_file(int, int)
+{
+    return false;
+}
+#else
+bool fd_is_file(int fd, const char *path)
+{
+    struct stat a, b;
+    return fstat(fd, &a) == 0 && stat(path, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool fds_same_file(int fd_a, int fd_b)
+{
+    struct stat a, b;
+    return fstat(fd_a, &a) == 0 && fstat(fd_b, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+#endif

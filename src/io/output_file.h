@@ -42,3 +42,11 @@ void output_abandon(output_file &o);
 
 // True when `a` and `b` name one existing file (through any link).
 bool same_file(const char *a, const char *b);
+
+// True when the descriptor `fd` is open on the regular file that `path`
+// names (through any link): standard input or output that is a file a
+// command reads or writes by name. (Not told on Windows.)
+bool fd_is_file(int fd, const char *path);
+
+// True when two descriptors are open on one regular file.
+bool fds_same_file(int a, int b);

@@ -71,19 +71,30 @@ int move_back(const char *from, const char *to)
 
 int replacement_keep_old(file_replacement &file)
 {
-    struct stat st;
-    if (lstat_or_stat(file.target, &st) != 0)
-        return errno == ENOENT ? 0 : error_or(EIO);
     std::memcpy(file.aside, file.temporary, std::strlen(file.temporary) + 1);
     // The kept name differs from the temporary file's in its last digit.
     std::size_t at = std::strlen(file.aside) - 5;
     file.aside[at] = file.aside[at] == 'a' ? 'b' : 'a';
-    errno = 0;
-    if (link_file(file.target, file.aside) != 0) {
-        file.aside[0] = '\0';
-        return error_or(EIO);
+    // Another run may replace the target at any moment: a link made just
+    // as the old file loses its last name fails with ENOENT, though a
+    // file (the new one) is there; so the link is tried again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct stat st;
+        errno = 0;
+        if (lstat_or_stat(file.target, &st) != 0) {
+            int error = errno;
+            file.aside[0] = '\0';
+            return error == ENOENT ? 0 : error_or(EIO);
+        }
+        errno = 0;
+        if (link_file(file.target, file.aside) == 0)
+            return 0;
+        if (errno != ENOENT)
+            break;
     }
-    return 0;
+    int error = error_or(EIO);
+    file.aside[0] = '\0';
+    return error;
 }
 
 void replacement_restore_old(file_replacement &file)

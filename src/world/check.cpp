@@ -56,18 +56,25 @@ void check_maze(world_reader &reader, world_summary &summary)
     }
     auto x_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 1, x, z) >= 0; };
     auto z_wall = [&](std::int64_t x, std::int64_t z) { return grid_wall(g, 0, x, z) >= 0; };
+    // The maze is the one the walls along x span; a wall out of place
+    // makes it larger than the user thinks, so its size is said too.
+    auto no_border = [&](const char *border, char axis, std::int64_t at) {
+        (void)std::snprintf(detail, sizeof detail,
+                            "the walls along x span a maze of %lld by %lld cells, to x = %lld and "
+                            "z = %lld, whose %s border has no wall at %c = %lld",
+                            static_cast<long long>(columns), static_cast<long long>(rows),
+                            static_cast<long long>(columns + 1), static_cast<long long>(rows),
+                            border, axis, static_cast<long long>(at));
+        maze_problem(reader, summary, detail);
+    };
     for (std::int64_t x = 1; x <= columns; ++x)
         if (!x_wall(x, 0) || !x_wall(x, rows)) {
-            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at x = %lld",
-                                x_wall(x, 0) ? "top" : "bottom", static_cast<long long>(x));
-            maze_problem(reader, summary, detail);
+            no_border(x_wall(x, 0) ? "top" : "bottom", 'x', x);
             return;
         }
     for (std::int64_t z = 0; z < rows; ++z)
         if (!z_wall(1, z) || !z_wall(columns + 1, z)) {
-            (void)std::snprintf(detail, sizeof detail, "the %s border has no wall at z = %lld",
-                                z_wall(1, z) ? "far" : "near", static_cast<long long>(z));
-            maze_problem(reader, summary, detail);
+            no_border(z_wall(1, z) ? "far" : "near", 'z', z);
             return;
         }
     // The borders stand, so the box holds every point from (1, 0) to

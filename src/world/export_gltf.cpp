@@ -87,7 +87,7 @@ double linear_channel(unsigned srgb)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-void write_glb(const world_summary &s, output_buffer &out)
+bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
 {
     const world_grid &g = s.grid;
     std::int64_t walls[10];
@@ -166,6 +166,9 @@ void write_glb(const world_summary &s, output_buffer &out)
     while (json.size() % 4 != 0)
         json += ' ';  // chunks are padded to four bytes, JSON with spaces
     std::int64_t total = 12 + 8 + static_cast<std::int64_t>(json.size()) + 8 + offset;
+    size = static_cast<std::uint64_t>(total);
+    if (size > GLB_MOST_BYTES)
+        return false;
     output_text(out, "glTF", 4);
     put_u32(out, 2);
     put_u32(out, static_cast<std::uint32_t>(total));
@@ -199,4 +202,5 @@ void write_glb(const world_summary &s, output_buffer &out)
         for (std::int64_t i = 0; i < walls[t] * VERTICES_PER_WALL; ++i)
             put_u32(out, static_cast<std::uint32_t>(i));
     }
+    return true;
 }

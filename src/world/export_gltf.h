@@ -8,11 +8,18 @@
 // grid.
 #pragma once
 
+#include <cstdint>
+
 #include "io/output_buffer.h"
 #include "world/check.h"
 
-// Writes the model of a checked file whose walls lie on the grid.
-void write_glb(const world_summary &summary, output_buffer &out);
+// The most bytes a .glb file holds: its lengths are 32 bits.
+constexpr std::uint64_t GLB_MOST_BYTES = 0xFFFFFFFFu;
+
+// Writes the model of a checked file whose walls lie on the grid, and
+// its size to `size`; false, writing nothing, when it would be larger
+// than GLB_MOST_BYTES.
+bool write_glb(const world_summary &summary, output_buffer &out, std::uint64_t &size);
 
 // An sRGB colour channel (0 to 255) as glTF's linear value.
 double linear_channel(unsigned srgb);

@@ -44,7 +44,7 @@ struct point {
 // Counts facets, or writes them.
 struct facets {
     output_buffer *out;  // null while counting
-    std::uint32_t count;
+    std::uint64_t count;
 };
 
 void put_float(output_buffer &out, float f)
@@ -152,7 +152,8 @@ void shell(const plan &p, facets &f)
 
 }  // namespace
 
-void write_stl(const maze_cells &m, const solid_options &o, output_buffer &out)
+bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,
+               std::uint64_t &count)
 {
     plan p;
     p.m = &m;
@@ -170,11 +171,16 @@ void write_stl(const maze_cells &m, const solid_options &o, output_buffer &out)
     p.bottom = static_cast<float>(-o.base * o.cell);
     facets counted{nullptr, 0};
     shell(p, counted);
+    count = counted.count;
+    if (count > STL_MOST_FACETS)
+        return false;
     char header[80] = {};
     const char title[] = "maze-world: a maze to print, in millimetres";
     std::copy_n(title, sizeof title - 1, header);
     output_text(out, header, 80);
-    output_text(out, reinterpret_cast<const char *>(&counted.count), 4);
+    auto count32 = static_cast<std::uint32_t>(count);
+    output_text(out, reinterpret_cast<const char *>(&count32), 4);
     facets written{&out, 0};
     shell(p, written);
+    return true;
 }

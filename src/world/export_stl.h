@@ -10,6 +10,8 @@
 // file (y up), scaled; the base lies below the floor, y < 0.
 #pragma once
 
+#include <cstdint>
+
 #include "io/output_buffer.h"
 #include "world/paths.h"
 
@@ -19,6 +21,12 @@ struct solid_options {
     double base;  // the base's thickness, as a share of a cell
 };
 
-// Writes the solid of a perfect maze. The far border's wall above the top
-// and any other wall outside the maze's grid are left out.
-void write_stl(const maze_cells &maze, const solid_options &options, output_buffer &out);
+// The most facets a binary STL file counts: its count is 32 bits.
+constexpr std::uint64_t STL_MOST_FACETS = 0xFFFFFFFFu;
+
+// Writes the solid of a perfect maze, and its facets to `facets`; false,
+// writing nothing, when they are more than STL_MOST_FACETS. The far
+// border's wall above the top and any other wall outside the maze's grid
+// are left out.
+bool write_stl(const maze_cells &maze, const solid_options &options, output_buffer &out,
+               std::uint64_t &facets);

@@ -236,7 +236,8 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     }
     if (way) {
         y += 220;
-        std::string words = "the way out: " + std::to_string(o.way->size()) + " cells";
+        std::string words = "the way out: " + std::to_string(o.way->size()) +
+                            (o.way->size() == 1 ? " cell" : " cells");
         legend_line(out, x, y, "way", words.c_str(), -1);
     }
     text(out, "</g>\n</svg>\n");

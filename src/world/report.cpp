@@ -27,8 +27,8 @@ void print_summary(std::FILE *out, const char *path, const world_reader &reader,
     (void)std::fprintf(out, "textures:");
     for (int t = 0; t <= 9; ++t)
         if (summary.textures[t] != 0)
-            (void)std::fprintf(out, " %d (%lld walls)", t,
-                               static_cast<long long>(summary.textures[t]));
+            (void)std::fprintf(out, " %d (%lld %s)", t, static_cast<long long>(summary.textures[t]),
+                               plural(summary.textures[t], "wall", "walls"));
     (void)std::fprintf(out, "\n");
     const world_vertex &start = summary.marked.corners[0];
     const world_vertex &end = summary.marked.corners[2];
@@ -46,11 +46,17 @@ void print_summary(std::FILE *out, const char *path, const world_reader &reader,
         (void)std::fprintf(out, "the walls are not all on the unit grid: no maze to check\n");
     } else {
         (void)std::fprintf(out,
-                           "written twice: %lld walls (%lld of them on the bottom border, which "
+                           "written twice: %lld %s (%lld of them on the bottom border, which "
                            "maze writes twice)\n",
                            static_cast<long long>(summary.written_twice),
+                           plural(summary.written_twice, "wall", "walls"),
                            static_cast<long long>(summary.bottom_twice));
-        if (summary.outside != 0)
+        if (summary.outside == 1)
+            (void)std::fprintf(out, "beyond the borders: 1 wall%s\n",
+                               summary.above_top == 1
+                                   ? " (the far border's wall above the top, which maze writes)"
+                                   : "");
+        else if (summary.outside > 1)
             (void)std::fprintf(out,
                                "beyond the borders: %lld walls (%lld of them the far border's "
                                "wall above the top, which maze writes)\n",
@@ -86,15 +92,17 @@ void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f
             "cells: %lld (%lld by %lld)\n"
             "dead ends: %lld (%.1f %% of the cells)\n"
             "corridors: %lld\njunctions: %lld\ncrossroads: %lld\n"
-            "longest path: %lld cells, from %lld,%lld to %lld,%lld\n"
-            "way out: %lld cells, from %lld,%lld to the exit at %lld,%lld\n",
+            "longest path: %lld %s, from %lld,%lld to %lld,%lld\n"
+            "way out: %lld %s, from %lld,%lld to the exit at %lld,%lld\n",
             static_cast<long long>(f.cells), static_cast<long long>(maze.columns),
             static_cast<long long>(maze.rows), static_cast<long long>(f.dead_ends), 100 * share,
             static_cast<long long>(f.corridors), static_cast<long long>(f.junctions),
             static_cast<long long>(f.crossroads), static_cast<long long>(f.longest_path),
+            plural(f.longest_path, "cell", "cells"),
             static_cast<long long>(c(f.longest_from)), static_cast<long long>(r(f.longest_from)),
             static_cast<long long>(c(f.longest_to)), static_cast<long long>(r(f.longest_to)),
-            static_cast<long long>(f.solution_length), static_cast<long long>(c(f.longest_from)),
+            static_cast<long long>(f.solution_length), plural(f.solution_length, "cell", "cells"),
+            static_cast<long long>(c(f.longest_from)),
             static_cast<long long>(r(f.longest_from)), static_cast<long long>(c(maze.exit)),
             static_cast<long long>(r(maze.exit)));
     }

@@ -11,6 +11,12 @@
 #include "world/paths.h"
 #include "world/reader.h"
 
+// "wall" or "walls", as `n` wants.
+inline const char *plural(long long n, const char *one, const char *many)
+{
+    return n == 1 ? one : many;
+}
+
 // "path:line: error", and how many more errors there are.
 void report_errors(std::FILE *out, const char *path, const world_reader &reader);
 
