@@ -95,8 +95,10 @@ def main():
         elif part and part[0] == 'Kd':
             colours[name] = tuple(float(n) for n in part[1:4])
     used = {m for m, _, _ in faces}
-    if set(colours) != used:
-        print('materials %s, but the faces use %s' % (sorted(colours), sorted(used)))
+    every = {'texture_%d' % t for t in (0, 1, 2, 3, 4, 9)}
+    if set(colours) != every or not used <= every:
+        print('materials %s, but a model has those of textures 0 to 4 and 9, and its faces use %s'
+              % (sorted(colours), sorted(used)))
         return 1
     for name, kd in colours.items():
         rgb = legend[int(name.split('_')[1])]

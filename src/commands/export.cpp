@@ -89,7 +89,7 @@ int run_export(const command &self, const command_args &args)
         std::size_t slash = mtl.find_last_of("/\\");
         std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
         return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
-            write_mtl(out, summary);
+            write_mtl(out);
             write_obj(summary, side, mtl_name.c_str());
             return -1;
         });

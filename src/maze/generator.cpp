@@ -18,11 +18,13 @@ void picture_text(maze_run &run, const char *text)
     output_text(run.picture, text, std::strlen(text));
 }
 
+// The row sets of a maze of the size the program was built for.
+std::int32_t built_next[MAZE_COLUMNS + 1];
+std::int32_t built_prev[MAZE_COLUMNS + 1];
+
 // Joins c's set to the set of c - 1 (two different sets).
-void splice(maze_run &run, std::int32_t c)
+inline void splice(std::int32_t *next, std::int32_t *prev, std::int32_t c)
 {
-    std::int32_t *next = run.set_next;
-    std::int32_t *prev = run.set_prev;
     std::int32_t e = prev[c - 1];
     next[e] = next[c];
     prev[next[c]] = e;
@@ -31,10 +33,8 @@ void splice(maze_run &run, std::int32_t c)
 }
 
 // Takes c out of its set and leaves it alone in one of its own.
-void detach(maze_run &run, std::int32_t c)
+inline void detach(std::int32_t *next, std::int32_t *prev, std::int32_t c)
 {
-    std::int32_t *next = run.set_next;
-    std::int32_t *prev = run.set_prev;
     std::int32_t e = prev[c];
     next[e] = next[c];
     prev[next[c]] = e;
@@ -51,18 +51,19 @@ bool must_stop(const maze_run &run)
 // the first row in a set of its own.
 void start_rows(maze_run &run)
 {
-    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+    std::int32_t *next = run.set_next, *prev = run.set_prev;
+    for (std::int32_t c = run.columns; c >= 1; --c) {
         if (must_stop(run))
             return;
         picture_put(run, '.', '_');
         write_horizontal_wall(run.world, c, 0);
         write_horizontal_wall(run.world, c, run.rows_left);
-        run.set_next[c] = c;
-        run.set_prev[c] = c;
+        next[c] = c;
+        prev[c] = c;
     }
     picture_text(run, "\n|");
-    write_vertical_wall(run.world, MAZE_COLUMNS + 1, 0);
-    write_vertical_wall(run.world, MAZE_COLUMNS + 1, run.rows_left);
+    write_vertical_wall(run.world, run.columns + 1, 0);
+    write_vertical_wall(run.world, run.columns + 1, run.rows_left);
 }
 
 // Row h: each cell may join its neighbour c - 1 unless the two are already
@@ -70,17 +71,18 @@ void start_rows(maze_run &run)
 // that every set keeps a way down.
 void make_middle_row(maze_run &run, std::int32_t h)
 {
-    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+    std::int32_t *next = run.set_next, *prev = run.set_prev;
+    for (std::int32_t c = run.columns; c >= 1; --c) {
         if (must_stop(run))
             return;
         bool side_open = false;
-        if (c != run.set_prev[c - 1] && draw_says_yes(run.random)) {
-            splice(run, c);
+        if (c != prev[c - 1] && draw_says_yes(run.random)) {
+            splice(next, prev, c);
             side_open = true;
         }
         bool bottom_closed = false;
-        if (c != run.set_prev[c] && draw_says_yes(run.random)) {
-            detach(run, c);
+        if (c != prev[c] && draw_says_yes(run.random)) {
+            detach(next, prev, c);
             bottom_closed = true;
             write_horizontal_wall(run.world, c, h);
         }
@@ -89,7 +91,7 @@ void make_middle_row(maze_run &run, std::int32_t h)
         picture_put(run, bottom_closed ? '_' : ' ', side_open ? '.' : '|');
     }
     picture_text(run, "\n|");
-    write_vertical_wall(run.world, MAZE_COLUMNS + 1, h);
+    write_vertical_wall(run.world, run.columns + 1, h);
 }
 
 // Row 0 joins every set that is still apart. A cell passed is detached, so
@@ -97,24 +99,25 @@ void make_middle_row(maze_run &run, std::int32_t h)
 // the picture and must join c - 1.
 void make_last_row(maze_run &run)
 {
-    for (std::int32_t c = MAZE_COLUMNS; c >= 1; --c) {
+    std::int32_t *next = run.set_next, *prev = run.set_prev;
+    for (std::int32_t c = run.columns; c >= 1; --c) {
         if (must_stop(run))
             return;
         bool join;
-        if (c == run.set_prev[c - 1])
+        if (c == prev[c - 1])
             join = false;
-        else if (run.set_next[c] == c)
+        else if (next[c] == c)
             join = true;
         else
             join = draw_says_yes(run.random);
         if (join) {
-            splice(run, c);
+            splice(next, prev, c);
             write_horizontal_wall(run.world, c, 0);
         } else {
             write_vertical_wall(run.world, c, 0);
             write_horizontal_wall(run.world, c, 0);
         }
-        detach(run, c);
+        detach(next, prev, c);
         picture_put(run, '_', join ? '.' : '|');
     }
 }
@@ -125,32 +128,46 @@ void finish_picture(maze_run &run)
     int length = std::snprintf(line, sizeof line, "\nTotal %d\n",
                                static_cast<int>(run.world.polygon_count));
     output_text(run.picture, line, static_cast<std::size_t>(length));
-    if (run.world.polygon_count != POLYGON_TOTAL)
+    if (run.world.polygon_count != maze_triangles(run.columns, run.rows))
         picture_text(run, "Oh no, you need set NUMPOLLIES at the top of the output file "
                           "to the above number\n");
 }
 
 }  // namespace
 
-void maze_start(maze_run &run, int world_fd, int picture_fd,
-                const volatile std::sig_atomic_t *stop)
+void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
+                      std::int32_t *set_next, std::int32_t *set_prev, int world_fd,
+                      int picture_fd, const volatile std::sig_atomic_t *stop)
 {
     run.random.state = 0;
     world_file_start(run.world, world_fd, &run.random, stop);
+    // The marked wall: the top border's wall above the picture's top left cell.
+    run.world.marked_x = columns;
+    run.world.marked_z = rows;
     output_start(run.picture, picture_fd, stop);
-    for (std::int32_t c = 0; c <= MAZE_COLUMNS; ++c) {
-        run.set_next[c] = 0;
-        run.set_prev[c] = 0;
+    run.columns = columns;
+    run.rows = rows;
+    run.set_next = set_next;
+    run.set_prev = set_prev;
+    for (std::int32_t c = 0; c <= columns; ++c) {
+        set_next[c] = 0;
+        set_prev[c] = 0;
     }
     run.rows_left = 0;
     run.stop = stop;
 }
 
+void maze_start(maze_run &run, int world_fd, int picture_fd, const volatile std::sig_atomic_t *stop)
+{
+    maze_start_sized(run, MAZE_COLUMNS, MAZE_ROWS, built_next, built_prev, world_fd, picture_fd,
+                     stop);
+}
+
 bool generate_maze(maze_run &run, std::uint32_t seed)
 {
     run.set_prev[0] = 1;
-    run.rows_left = MAZE_ROWS;
-    write_world_header(run.world, POLYGON_TOTAL);
+    run.rows_left = run.rows;
+    write_world_header(run.world, static_cast<std::int32_t>(maze_triangles(run.columns, run.rows)));
     random_seed(run.random, seed);
 
     start_rows(run);

@@ -1,7 +1,8 @@
 // The row-set maze generator. It makes a perfect maze one row at a time,
 // keeping only the current row's sets in memory, writes each wall to the
 // world file in the step that decides it, and draws the maze in text as
-// it goes.
+// it goes. The maze's size is a value: maze passes the size it was built
+// for, maze-world make the one it is asked for.
 #pragma once
 
 #include <csignal>
@@ -12,27 +13,53 @@
 #include "maze/random.h"
 #include "maze/world_file.h"
 
+// The largest maze a world file can hold: its triangle count, written in
+// the header, is a signed 32-bit number; and a row, 8 bytes a column,
+// must fit in 1 GiB.
+constexpr std::int64_t MOST_TRIANGLES = INT32_MAX;
+constexpr std::int64_t MOST_COLUMNS = 134217727;
+
+// The triangles of a maze of `columns` by `rows` cells: two per wall, the
+// walls being the standing inner walls of a perfect maze, the near
+// border, the far border with its extra wall above the top, the top
+// border and the bottom border written twice.
+constexpr std::int64_t maze_triangles(std::int64_t columns, std::int64_t rows)
+{
+    return 2 * (columns * rows + 2 * columns + rows + 2);
+}
+
 // Everything one run needs. maze_start() sets it up afresh, so a run
 // keeps nothing from the one before it.
 struct maze_run {
     random_source random;
     world_file world;
     output_buffer picture;
+    std::int32_t columns, rows;
     // The current row's sets as circular doubly linked lists, indexed by
-    // column. Entry 0 is a sentinel: set_prev[0] = 1 keeps column 1's
-    // side (the near border) closed without a draw.
-    std::int32_t set_next[MAZE_COLUMNS + 1];
-    std::int32_t set_prev[MAZE_COLUMNS + 1];
-    // MAZE_ROWS at the start; while a middle row is made, that row's z.
+    // column, columns + 1 entries each, the caller's. Entry 0 is a
+    // sentinel: set_prev[0] = 1 keeps column 1's side (the near border)
+    // closed without a draw.
+    std::int32_t *set_next;
+    std::int32_t *set_prev;
+    // `rows` at the start; while a middle row is made, that row's z.
     std::int32_t rows_left;
     // When this points at a non-zero value, the run stops at the next cell.
     const volatile std::sig_atomic_t *stop;
 };
 
-// Points the run at its two file descriptors: the world file and the
-// picture. A picture descriptor of -1 means the picture cannot be shown.
-// A signal that interrupts a blocked write ends that write only once
-// *stop is set.
+// Points the run at a maze of `columns` by `rows` cells, whose row sets
+// are `set_next` and `set_prev` (columns + 1 entries each), and at its
+// two file descriptors: the world file and the picture. A picture
+// descriptor of -1 means the picture cannot be shown. A signal that
+// interrupts a blocked write ends that write only once *stop is set.
+// The size must be one a world file can hold (maze_triangles at most
+// MOST_TRIANGLES).
+void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
+                      std::int32_t *set_next, std::int32_t *set_prev, int world_fd,
+                      int picture_fd, const volatile std::sig_atomic_t *stop = nullptr);
+
+// maze_start_sized for the size the program was built for, MAZE_COLUMNS
+// by MAZE_ROWS, with row sets of the program's own.
 void maze_start(maze_run &run, int world_fd, int picture_fd,
                 const volatile std::sig_atomic_t *stop = nullptr);
 

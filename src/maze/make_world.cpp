@@ -1,7 +1,8 @@
-// The whole run of maze: Data/Custom.txt made anew from a seed, through
-// the safe replacement, and the picture on standard error, with the
+// The whole run of maze: a world file made anew from a seed, through the
+// safe replacement, and the picture on standard error, with the
 // program's signals, messages and exit status. maze runs it with the
-// clock's second; maze-world replay with a second it is given.
+// clock's second; maze-world replay with a second it is given, and
+// maze-world make with a size, a seed and a file of the user's.
 //
 // Once it has started, the run allocates no memory: the maze's rows and
 // both output buffers are fixed in size, and messages are made in place.
@@ -11,6 +12,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef _WIN32
@@ -19,7 +21,7 @@
 
 #include "maze/make_world.h"
 
-#include "io/file_replacement.h"
+#include "io/output_file.h"
 #include "io/stop_signals.h"
 #include "maze/generator.h"
 
@@ -28,10 +30,12 @@ namespace {
 const char *program_name = "maze";
 const char WORLD_FOLDER[] = "Data";
 const char WORLD_PATH[] = "Data/Custom.txt";
-constexpr int STDERR_FD = 2;
+constexpr int STDOUT_FD = 1, STDERR_FD = 2;
 
 maze_run run;
-file_replacement world;
+output_file world;
+
+int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev);
 
 // Prints "maze: <message>" on a line of its own. Nothing is printed when
 // standard error is not there to take it.
@@ -57,10 +61,10 @@ void report(bool stderr_usable, bool picture_done, const char *format, ...)
     (void)write_all(STDERR_FD, line, static_cast<std::size_t>(length), &stop_signal, done);
 }
 
-// What the user can do about a world file that cannot be created.
-const char *create_hint(int error)
+// What the user can do about maze's world file that cannot be created.
+const char *create_hint(const world_request &q, int error)
 {
-    if (error != ENOENT)
+    if (q.path != nullptr || error != ENOENT)
         return "";
 #ifndef _WIN32
     struct stat st;
@@ -70,47 +74,116 @@ const char *create_hint(int error)
     return " (create the folder Data in the working directory first)";
 }
 
+// maze's own file is always replaced, whatever stands at its name (a link
+// to a device included); a file of the user's as output_open takes it.
+int open_world(const world_request &q)
+{
+    if (q.path != nullptr)
+        return output_open(world, run.world.out, q.path, &stop_signal);
+    world = output_file{};
+    world.path = WORLD_PATH;
+    int error = replacement_open(world.file, WORLD_PATH);
+    world.replacing = error == 0;
+    return error;
+}
+
 }  // namespace
 
-int make_world(const char *program, std::int64_t second, bool stamp)
+int make_world(const world_request &q)
 {
-    auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
-    program_name = program;
+    program_name = q.program;
     catch_stop_signals();
 
-    if (int error = replacement_open(world, WORLD_PATH)) {
-        report(true, false, "cannot create %s: %s%s", WORLD_PATH, std::strerror(error),
-               create_hint(error));
+    // A size other than the built one has row sets of its own, made now.
+    // (With malloc: nothing in maze's run may throw, so that the program
+    // loads none of the C++ library's exception machinery.)
+    bool built = q.columns == MAZE_COLUMNS && q.rows == MAZE_ROWS;
+    std::int32_t *sets = nullptr;
+    if (!built) {
+        std::size_t room = (static_cast<std::size_t>(q.columns) + 1) * 2 * sizeof(std::int32_t);
+        sets = static_cast<std::int32_t *>(std::malloc(room));
+        if (sets == nullptr) {
+            report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(q.columns),
+                   std::strerror(ENOMEM));
+            return 1;
+        }
+    }
+    std::int32_t *next = sets, *prev = built ? nullptr : sets + q.columns + 1;
+    int status = run_world(q, built, next, prev);
+    std::free(sets);
+    return status;
+}
+
+namespace {
+
+int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev)
+{
+    const char *path = q.path != nullptr ? q.path : WORLD_PATH;
+    const char *shown = std::strcmp(path, "-") == 0 ? "standard output" : path;
+
+    if (int error = open_world(q)) {
+        report(true, false, "cannot create %s: %s%s", path, std::strerror(error),
+               create_hint(q, error));
         return 1;
     }
+    int world_fd = world.is_stdout ? STDOUT_FD : world.file.fd;
 
     // With standard error closed, the world file takes its descriptor, and
     // anything written to standard error would land inside it.
-    bool stderr_usable = world.fd != STDERR_FD;
-
-    maze_start(run, world.fd, stderr_usable ? STDERR_FD : -1, &stop_signal);
+    bool stderr_usable = world_fd != STDERR_FD;
+    int picture_fd = stderr_usable && q.picture ? STDERR_FD : -1;
+    if (built)
+        maze_start(run, world_fd, picture_fd, &stop_signal);
+    else
+        maze_start_sized(run, q.columns, q.rows, next, prev, world_fd, picture_fd, &stop_signal);
 
     // The picture is shown before the world file is moved into place, so
     // that a stop while standard error is blocked still keeps the old file.
     // A picture that cannot be shown does not hold the world file back.
-    bool shown = false;
+    bool shown_picture = !q.picture;
     int error;
-    if (generate_maze(run, seed)) {
-        shown = output_flush(run.picture);
-        error = stamp ? replacement_set_time(world, second) : 0;
+    if (generate_maze(run, q.seed)) {
+        if (q.picture)
+            shown_picture = output_flush(run.picture);
+        error = q.stamp && world.replacing ? replacement_set_time(world.file, q.second) : 0;
         if (error == 0)
-            error = replacement_commit(world, &stop_signal);
+            error = output_finish(world, run.world.out);
         if (error == 0)
-            return shown ? 0 : 1;
+            error = output_place(world, &stop_signal);
+        if (error == 0) {
+            if (q.say_seed)
+                report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u makes again",
+                       shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed);
+            return shown_picture ? 0 : 1;
+        }
     } else {
         error = run.world.out.error;
     }
-    replacement_abandon(world);
+    bool replacing = world.replacing;
+    output_abandon(world);
     if (stop_signal != 0) {
-        report(stderr_usable, shown, "interrupted; %s is unchanged", WORLD_PATH);
+        report(stderr_usable, shown_picture, "interrupted; %s is %s", shown,
+               replacing ? "unchanged" : "incomplete");
         return 128 + stop_signal;
     }
-    report(stderr_usable, shown, "cannot write %s: %s (the previous file is unchanged)", WORLD_PATH,
-           std::strerror(error));
+    report(stderr_usable, shown_picture, "cannot write %s: %s%s", shown, std::strerror(error),
+           replacing ? " (the previous file is unchanged)" : "");
     return 1;
+}
+
+}  // namespace
+
+int make_world(const char *program, std::int64_t second, bool stamp)
+{
+    world_request q{};
+    q.program = program;
+    q.path = nullptr;
+    q.columns = MAZE_COLUMNS;
+    q.rows = MAZE_ROWS;
+    q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
+    q.stamp = stamp;
+    q.second = second;
+    q.picture = true;
+    q.say_seed = false;
+    return make_world(q);
 }

@@ -1,12 +1,32 @@
-// Making the world file and the picture for one seed, as maze does.
+// Making a world file and its picture for one seed, as maze does: through
+// a temporary file that is synced and moved into place only when
+// complete, with the program's signals, messages and exit status.
 #pragma once
 
 #include <cstdint>
 
-// Writes Data/Custom.txt for the clock second `second` (its low 32 bits
-// seed the maze) through a temporary file that is synced and moved into
-// place only when complete, and shows the picture on standard error.
-// With `stamp`, the file's modification time is that second, as if it
-// had been made then. Messages start with `program`. Returns the exit
-// status: 0 done, 1 an error, 128 + n when stopped by signal n.
+struct world_request {
+    const char *program;  // messages start with it
+    // Where the world file goes: null for maze's Data/Custom.txt, which
+    // is always replaced; else a path, replaced the same way when it is a
+    // regular file or a new name, written into when it is a device, a
+    // FIFO or a socket, or "-" for standard output.
+    const char *path;
+    std::int32_t columns, rows;  // a size maze_triangles allows
+    std::uint32_t seed;
+    bool stamp;           // date the new file `second`
+    std::int64_t second;
+    bool picture;         // show the picture on standard error
+    bool say_seed;        // and then say the seed, so that the maze can be made again
+};
+
+// Makes the world file and shows the picture. The row sets of a size
+// other than the built one are allocated before the run starts, so that
+// the run itself allocates nothing. Returns the exit status: 0 done, 1 an
+// error, 128 + n when stopped by signal n.
+int make_world(const world_request &request);
+
+// maze's run: Data/Custom.txt of the built size for the clock second
+// `second` (its low 32 bits seed the maze), dated that second with
+// `stamp`.
 int make_world(const char *program, std::int64_t second, bool stamp);

@@ -117,6 +117,8 @@ void world_file_start(world_file &world, int fd, random_source *random,
     output_start(world.out, fd, stop);
     world.random = random;
     world.polygon_count = 0;
+    world.marked_x = MAZE_COLUMNS;
+    world.marked_z = MAZE_ROWS;
 }
 
 void write_world_header(world_file &world, std::int32_t polygon_total)
@@ -132,7 +134,7 @@ void write_world_header(world_file &world, std::int32_t polygon_total)
 void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
 {
     int texture = draw_texture(world);
-    bool marked = x == MAZE_COLUMNS && z == MAZE_ROWS;
+    bool marked = x == world.marked_x && z == world.marked_z;
     if (marked)
         texture = MARKED_TEXTURE;
     coordinate_text start = coordinate(x);

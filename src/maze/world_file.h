@@ -13,9 +13,14 @@ struct world_file {
     output_buffer out;
     random_source *random;       // texture numbers are drawn from here
     std::int32_t polygon_count;  // triangles written so far
+    // The place of the one marked wall, a wall along x: the top border's
+    // wall of the last column.
+    std::int32_t marked_x, marked_z;
 };
 
-// Writes to `fd` (-1: nowhere); `stop` as for output_start.
+// Writes to `fd` (-1: nowhere); `stop` as for output_start. The marked
+// wall is that of a maze of the built size until marked_x and marked_z
+// say otherwise.
 void world_file_start(world_file &world, int fd, random_source *random,
                       const volatile std::sig_atomic_t *stop = nullptr);
 

@@ -178,14 +178,10 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
     }
 }
 
-void write_mtl(output_buffer &mtl, const world_summary &summary)
+void write_mtl(output_buffer &mtl)
 {
     output_format(mtl, "# Materials of a maze's walls, one per texture number, by maze-world\n");
-    std::int64_t walls[10];
-    used_textures(summary, walls);
-    for (int t = 0; t < 10; ++t) {
-        if (walls[t] == 0)
-            continue;
+    for (int t : OBJ_TEXTURES) {
         unsigned colour = texture_colour(t);
         double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
         output_format(mtl,

@@ -17,5 +17,11 @@
 // `obj`, naming `mtl_name` as its material file.
 void write_obj(const world_summary &summary, output_buffer &obj, const char *mtl_name);
 
-// The materials of the texture numbers the model uses.
-void write_mtl(output_buffer &mtl, const world_summary &summary);
+// The texture numbers a valid world file may hold: 0 to 4, and 9 for the
+// marked wall.
+constexpr int OBJ_TEXTURES[] = {0, 1, 2, 3, 4, 9};
+
+// The materials of every texture number a valid file may hold. They are
+// the same for every model, so that whichever model stands beside them,
+// even while another run replaces the pair, finds each material it names.
+void write_mtl(output_buffer &mtl);

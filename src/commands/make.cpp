@@ -1,0 +1,113 @@
+// maze-world make: a new maze of any size and seed, from the generator
+// maze uses, with no rebuild.
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+
+#include "commands/command.h"
+#include "commands/common.h"
+#include "maze/generator.h"
+#include "maze/make_world.h"
+#include "world/iso_time.h"
+
+namespace {
+
+enum { SIZE, SEED, SECOND, OUTPUT, NO_PICTURE };
+const option_spec OPTIONS[] = {
+    {"--size", true, "--size needs the maze's size, COLUMNSxROWS"},
+    {"--seed", true, "--seed needs a whole number from 0 to 4294967295"},
+    {"--second", true, "--second needs a second since 1970 or a time like 2026-12-20T04:30:00Z"},
+    {"-o", true, "-o needs a file name"},
+    {"--no-picture", false, nullptr},
+};
+
+// A whole number in decimal, without sign or leading zeros, at most
+// `most`; false when the text is none.
+bool whole_number(const char *&p, std::uint64_t most, std::uint64_t &value)
+{
+    const char *first = p;
+    value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        if (value > most)
+            return false;
+    }
+    return p != first && (p - first == 1 || *first != '0');
+}
+
+int run_make(const command &self, const command_args &args)
+{
+    world_request q{};
+    q.program = PROGRAM;
+    q.path = args.values[OUTPUT];
+    q.columns = 39;
+    q.rows = 40;
+    q.picture = !args.given[NO_PICTURE];
+    q.say_seed = true;
+    if (const char *size = args.values[SIZE]) {
+        const char *p = size;
+        std::uint64_t columns = 0, rows = 0;
+        bool read = whole_number(p, UINT32_MAX, columns) && *p++ == 'x' &&
+                    whole_number(p, UINT32_MAX, rows) && *p == '\0' && columns >= 1 && rows >= 1;
+        if (!read)
+            return usage_error(&self,
+                               "--size takes COLUMNSxROWS, two whole numbers of 1 or more such "
+                               "as 60x60, not ",
+                               size);
+        if (columns > MOST_COLUMNS) {
+            (void)std::fprintf(stderr,
+                               "%s: --size %s: a row of %llu columns takes more than 1 GiB, 8 bytes "
+                               "a column: at most %lld columns\n",
+                               PROGRAM, size, static_cast<unsigned long long>(columns),
+                               static_cast<long long>(MOST_COLUMNS));
+            return 2;
+        }
+        auto triangles = static_cast<std::uint64_t>(
+            maze_triangles(static_cast<std::int64_t>(columns), static_cast<std::int64_t>(rows)));
+        if (triangles > static_cast<std::uint64_t>(MOST_TRIANGLES)) {
+            (void)std::fprintf(stderr,
+                               "%s: --size %s: the maze would have %llu triangles, more than the "
+                               "%lld a world file's count holds\n",
+                               PROGRAM, size, static_cast<unsigned long long>(triangles),
+                               static_cast<long long>(MOST_TRIANGLES));
+            return 2;
+        }
+        q.columns = static_cast<std::int32_t>(columns);
+        q.rows = static_cast<std::int32_t>(rows);
+    }
+    if (args.given[SEED] && args.given[SECOND])
+        return usage_error(&self, "--seed and --second both choose the maze: give one");
+    if (const char *seed = args.values[SEED]) {
+        const char *p = seed;
+        std::uint64_t value = 0;
+        if (!whole_number(p, UINT32_MAX, value) || *p != '\0')
+            return usage_error(&self, "--seed takes a whole number from 0 to 4294967295, not ",
+                               seed);
+        q.seed = static_cast<std::uint32_t>(value);
+    } else {
+        // A second, as maze takes the clock's: its low 32 bits.
+        std::int64_t second = static_cast<std::int64_t>(std::time(nullptr));
+        if (const char *given = args.values[SECOND]; given != nullptr && !parse_second(given, second))
+            return usage_error(&self,
+                               "--second takes a second since 1970 or a time like "
+                               "2026-12-20T04:30:00Z, not ",
+                               given);
+        q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
+    }
+    return make_world(q);
+}
+
+}  // namespace
+
+extern const command MAKE_COMMAND = {
+    "make",
+    "maze-world make [--size CxR] [--seed N | --second TIME] [-o FILE] [--no-picture]",
+    "  Makes a new perfect maze with the generator maze uses: --size columns by\n"
+    "  rows (39x40), the random source seeded with --seed N (0 to 4294967295),\n"
+    "  or with a second as maze is (--second, as replay takes it; the clock's\n"
+    "  current second without either). Writes it to Data/Custom.txt as maze\n"
+    "  does, or to FILE (- for standard output), draws it on standard error\n"
+    "  unless --no-picture, and says the seed, which makes it again.\n",
+    OPTIONS, std::size(OPTIONS), 0, 0, nullptr, false, run_make,
+};

@@ -1,0 +1,162 @@
+#!/bin/bash
+# End-to-end tests of maze-world make: byte for byte what maze built for
+# that size writes, for every size it is built for here and a large one;
+# its options and limits; every kind of output; stops, limits and the old
+# file's mode, as maze keeps them.
+#
+# usage: make_test.sh MAZE_WORLD MAZE_LARGE SIZE=MAZE_SEEDED...
+#   MAZE_WORLD   the program under test
+#   MAZE_LARGE   maze built for 1000 x 1000 cells
+#   SIZE=TOOL    the test tool that writes the output of a seed, built for
+#                SIZE (COLUMNSxROWS)
+
+set -u
+world=$(realpath "$1")
+large=$(realpath "$2")
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_lib.sh"
+is_root() { [ "$(id -u)" = 0 ]; }
+
+# The picture make shows is maze's, and then one line with the seed.
+picture_of() { head -n -1 "$1"; }
+seed_line_of() { tail -n 1 "$1"; }
+
+# --- the same bytes as a build of that size -------------------------------
+
+dir=$(fresh sizes)
+for pair in "$@"; do
+    size=${pair%%=*}
+    tool=$(realpath "${pair#*=}")
+    for seed in 0 1 77 4294967295; do
+        "$tool" "$seed" "$dir/expected.txt" "$dir/expected-picture.txt"
+        run_world "$dir" make --size "$size" --seed "$seed" -o made.txt
+        check "make --size $size --seed $seed: exit 0, the file a $size build writes" \
+            [ "$(status_of "$dir"):$(cmp -s "$dir/made.txt" "$dir/expected.txt" && echo same)" = 0:same ]
+        check "make --size $size --seed $seed: the picture a $size build draws, then the seed" \
+            [ "$(picture_of "$dir/.stderr" | cmp -s - "$dir/expected-picture.txt" && echo same):$(
+                seed_line_of "$dir/.stderr")" = \
+              "same:maze-world: made.txt: a ${size/x/ by } maze of seed $seed, which --seed $seed makes again" ]
+    done
+done
+
+# The large build, under a clock stopped at a second, against make of that
+# second; and the default size, with its Data/Custom.txt, against maze's
+# own picture and file of seed 1.
+if have faketime; then
+    dir=$(fresh large)
+    mkdir -p "$dir/maze/Data" "$dir/make/Data"
+    (cd "$dir/maze" && TZ=UTC faketime -f '2026-12-20 04:30:00' "$large" 2>"$dir/maze/picture")
+    run_world "$dir/make" make --size 1000x1000 --second 2026-12-20T04:30:00Z
+    check "make --size 1000x1000 --second: the file the 1000 x 1000 build made in that second" \
+        cmp -s "$dir/maze/Data/Custom.txt" "$dir/make/Data/Custom.txt"
+    check "make --size 1000x1000 --second: and its picture" \
+        cmp -s "$dir/maze/picture" <(picture_of "$dir/make/.stderr")
+    rm -rf "$dir"
+else
+    cannot_run "make against the large build (needs faketime)"
+fi
+dir=$(fresh default)
+mkdir "$dir/Data"
+run_world "$dir" make --seed 1
+check "make --seed 1: Data/Custom.txt and the picture, as maze makes them for seed 1" \
+    [ "$(status_of "$dir"):$(cmp -s "$dir/Data/Custom.txt" "$here/golden/seed-1-world.txt" &&
+        picture_of "$dir/.stderr" | cmp -s - "$here/golden/seed-1-picture.txt" && echo same)" = 0:same ]
+run_world "$dir" make --seed 1 --no-picture -o -
+check "make -o - --no-picture: the file on standard output, only the seed said" \
+    [ "$(cmp -s "$dir/.stdout" "$here/golden/seed-1-world.txt" && echo same):$(cat "$dir/.stderr")" = \
+      "same:maze-world: standard output: a 39 by 40 maze of seed 1, which --seed 1 makes again" ]
+before=$(date +%s)
+run_world "$dir" make -o clock.txt --no-picture
+after=$(date +%s)
+said=$(sed -n 's/.* of seed \([0-9]*\),.*/\1/p' "$dir/.stderr")
+check "make without a seed: the clock's second, which it says" \
+    [ "$said" -ge $((before - 1)) -a "$said" -le "$after" ]
+run_world "$dir" make -o again.txt --no-picture --seed "$said"
+check "and the seed it said makes the same maze again" cmp -s "$dir/clock.txt" "$dir/again.txt"
+
+# --- options and limits ----------------------------------------------------
+
+while IFS='|' read -r args message; do
+    # shellcheck disable=SC2086
+    run_world "$dir" make $args -o refused.txt
+    check "make $args: exit 2 and why" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$([ -e "$dir/refused.txt" ] && echo made)" = \
+          "2:maze-world: $message:" ]
+done <<'REFUSED'
+--size 0x5|--size takes COLUMNSxROWS, two whole numbers of 1 or more such as 60x60, not 0x5
+--size 5|--size takes COLUMNSxROWS, two whole numbers of 1 or more such as 60x60, not 5
+--size 05x5|--size takes COLUMNSxROWS, two whole numbers of 1 or more such as 60x60, not 05x5
+--size 5x-5|--size takes COLUMNSxROWS, two whole numbers of 1 or more such as 60x60, not 5x-5
+--size 99999999999x1|--size takes COLUMNSxROWS, two whole numbers of 1 or more such as 60x60, not 99999999999x1
+--size 134217728x1|--size 134217728x1: a row of 134217728 columns takes more than 1 GiB, 8 bytes a column: at most 134217727 columns
+--size 46341x46341|--size 46341x46341: the maze would have 4295254612 triangles, more than the 2147483647 a world file's count holds
+--size 32767x32767|--size 32767x32767: the maze would have 2147549184 triangles, more than the 2147483647 a world file's count holds
+--seed 4294967296|--seed takes a whole number from 0 to 4294967295, not 4294967296
+--seed -1|--seed takes a whole number from 0 to 4294967295, not -1
+--seed 0x10|--seed takes a whole number from 0 to 4294967295, not 0x10
+--seed 1 --second 2|--seed and --second both choose the maze: give one
+--second yesterday|--second takes a second since 1970 or a time like 2026-12-20T04:30:00Z, not yesterday
+REFUSED
+# The largest sizes that fit are taken (not made here: gigabytes).
+run_world "$dir" make --size 1x536870909 --no-picture -o /dev/full
+check "make of the largest maze a count holds: taken, and the full disk said" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "1:maze-world: cannot write /dev/full: No space left on device" ]
+
+# --- outputs of every kind ------------------------------------------------
+
+dir=$(fresh outputs)
+"$(realpath "${1#*=}")" 5 "$dir/expected.txt" /dev/null
+mkfifo "$dir/fifo"
+timeout 20 cat "$dir/fifo" >"$dir/from-fifo" &
+reader=$!
+run_world "$dir" make --seed 5 --no-picture -o fifo
+wait "$reader"
+check "make -o FIFO: written into it, and it stays a FIFO" \
+    [ "$(status_of "$dir"):$([ -p "$dir/fifo" ] && cmp -s "$dir/from-fifo" "$dir/expected.txt" &&
+        echo written)" = 0:written ]
+echo old >"$dir/kept.txt"
+chmod 640 "$dir/kept.txt"
+run_world "$dir" make --seed 5 --no-picture -o kept.txt
+check "make -o FILE over a file of mode 640: replaced whole, the mode kept, nothing beside it" \
+    [ "$(cmp -s "$dir/kept.txt" "$dir/expected.txt" && echo same):$(stat -c %a "$dir/kept.txt"):$(temporaries "$dir")" = \
+      same:640:0 ]
+long=$(printf 'm%.0s' $(seq 251)).txt
+run_world "$dir" make --seed 5 --no-picture -o "$long"
+check "make -o a name of 255 bytes: exit 0" [ "$(status_of "$dir"):$(wc -c <"$dir/$long")" = \
+                                             "0:$(wc -c <"$dir/expected.txt")" ]
+(cd "$dir" && ulimit -f 100 && exec env --default-signal "$world" make --size 300x300 --no-picture \
+    -o big.txt 2>.stderr)
+check "make under a file-size limit: exit 1, File too large, nothing left" \
+    [ "$?:$(cat "$dir/.stderr"):$([ -e "$dir/big.txt" ] && echo left):$(temporaries "$dir")" = \
+      "1:maze-world: cannot write big.txt: File too large (the previous file is unchanged)::0" ]
+run_world "$dir" make --no-picture -o no/such/folder.txt
+check "make -o into a missing folder: exit 1 and why" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \
+      "1:maze-world: cannot create no/such/folder.txt: No such file or directory" ]
+
+# --- stops ----------------------------------------------------------------
+
+# A large maze written into a FIFO nobody reads parks the run; a signal
+# then stops it: the old file stays, no temporary file, 128 + n.
+for signal in INT TERM HUP; do
+    dir=$(fresh "stop-$signal")
+    echo old >"$dir/old.txt"
+    mkfifo "$dir/.fifo"
+    exec 3<>"$dir/.fifo"
+    (cd "$dir" && exec env --default-signal "$world" make --size 2000x2000 -o old.txt \
+        2>"$dir/.fifo" 3>&-) &
+    pid=$!
+    for ((i = 0; i < 2000; i++)); do
+        case $(cat "/proc/$pid/wchan" 2>/dev/null) in *pipe*) break ;; esac
+        sleep 0.005
+    done
+    kill -"$signal" "$pid"
+    wait "$pid"
+    status=$?
+    exec 3>&-
+    check "SIG$signal while make waits on standard error: exit 128 + $(kill -l "$signal"), the old file kept, nothing left" \
+        [ "$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "$((128 + $(kill -l "$signal"))):old:0" ]
+done
+
+finish
