@@ -1,0 +1,265 @@
+#!/bin/bash
+# End-to-end tests of maze-world in hostile settings, a table each: every
+# command with every kind of input (a file, standard input from a file or
+# a pipe, a FIFO by name) writing nowhere but its outputs' folder, under a
+# tiny /tmp and a TMPDIR that does not exist, under a file-size limit;
+# endless inputs; concurrent runs onto one target; names of 255 bytes;
+# failures injected into the system's calls.
+#
+# usage: hostile_test.sh MAZE_WORLD
+#   MAZE_WORLD   the program under test
+
+set -u
+world=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_lib.sh"
+is_root() { [ "$(id -u)" = 0 ]; }
+
+dir=$(fresh files)
+"$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+"$world" make --seed 2 --no-picture -o "$dir/v.txt" 2>/dev/null
+
+# The commands, each with the outputs it writes into the folder `out`.
+commands=(
+    "check IN"
+    "solve IN"
+    "stats IN --json"
+    "map IN -o out/m.svg"
+    "map IN --solution"
+    "view IN -o out/v.html"
+    "export IN -o out/m.obj"
+    "export IN -o out/m.glb"
+    "export IN -o out/m.stl"
+)
+# run_with KIND COMMAND: runs the command in $dir with its input as KIND:
+# file, redirect (standard input from the file), pipe, or fifo (a FIFO by
+# name, fed by cat). Extra words before the command come from `wrap`.
+wrap=()
+run_with() {
+    local kind=$1 line=$2
+    local -a args
+    # shellcheck disable=SC2206
+    case $kind in
+    file) args=(${line/IN/w.txt}) ;;
+    fifo) args=(${line/IN/in.fifo}) ;;
+    *) args=(${line/IN/-}) ;;
+    esac
+    rm -rf "$dir/out" "$dir/in.fifo"
+    mkdir "$dir/out"
+    case $kind in
+    file) (cd "$dir" && "${wrap[@]}" "$world" "${args[@]}" >.stdout 2>.stderr) ;;
+    redirect) (cd "$dir" && "${wrap[@]}" "$world" "${args[@]}" <w.txt >.stdout 2>.stderr) ;;
+    pipe) (cd "$dir" && cat w.txt | "${wrap[@]}" "$world" "${args[@]}" >.stdout 2>.stderr) ;;
+    fifo)
+        mkfifo "$dir/in.fifo"
+        (cat "$dir/w.txt" >"$dir/in.fifo" &)
+        (cd "$dir" && "${wrap[@]}" "$world" "${args[@]}" >.stdout 2>.stderr)
+        ;;
+    esac
+    echo $? >"$dir/.status"
+}
+
+# --- nothing written anywhere but the outputs' folder ---------------------
+
+if have strace; then
+    # Every name a command creates, writes, moves, links or removes.
+    written_names() {
+        grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TMPFILE|rename|link\(|linkat|unlink|mkdir' "$1" |
+            grep -v 'ENOENT\|EEXIST' | sed -n 's/^[0-9]* *[a-z0-9]*(\(AT_FDCWD, \)\{0,1\}"\([^"]*\)".*/\2/p'
+    }
+    for kind in file redirect pipe fifo; do
+        for line in "${commands[@]}"; do
+            wrap=(strace -f -o "$dir/.trace" -e trace=open,openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat)
+            run_with "$kind" "$line"
+            wrap=()
+            outside=$(written_names "$dir/.trace" | grep -v '^out/' | grep -v '^/dev/' | sort -u | tr '\n' ' ')
+            check "$line, input from a $kind: exit 0, and nothing written but in out/${outside:+ (wrote $outside)}" \
+                [ "$(status_of "$dir"):$outside" = "0:" ]
+        done
+    done
+else
+    cannot_run "what the commands write (needs strace)"
+fi
+
+# The model from a pipe, a FIFO or a file is the same.
+for kind in file redirect pipe fifo; do
+    run_with "$kind" "export IN -o out/m.obj"
+    cp "$dir/out/m.obj" "$dir/from-$kind.obj"
+done
+check "the OBJ model is the same from a file, standard input, a pipe and a FIFO" \
+    [ "$(md5sum <"$dir/from-file.obj")" = "$(md5sum <"$dir/from-redirect.obj")" -a \
+      "$(md5sum <"$dir/from-file.obj")" = "$(md5sum <"$dir/from-pipe.obj")" -a \
+      "$(md5sum <"$dir/from-file.obj")" = "$(md5sum <"$dir/from-fifo.obj")" ]
+
+# --- a tiny /tmp, and TMPDIR -----------------------------------------------
+
+"$world" make --size 300x300 --seed 3 --no-picture -o "$dir/big.txt" 2>/dev/null
+if is_root && have unshare; then
+    for line in "check -" "export - -o out/b.obj" "map - -o out/b.svg" "export - -o out/b.stl"; do
+        rm -rf "$dir/out" && mkdir "$dir/out"
+        (cd "$dir" && unshare -m sh -c 'mount -t tmpfs -o size=16k tiny /tmp && exec "$@"' sh \
+            env TMPDIR=/tmp "$world" $line <big.txt >.stdout 2>.stderr)
+        check "$line of 18 MB from standard input, /tmp a 16 KB disk: exit 0" [ $? = 0 ]
+    done
+else
+    cannot_run "a tiny /tmp (needs root and unshare to mount one of its own)"
+fi
+rm -rf "$dir/out" && mkdir "$dir/out"
+(cd "$dir" && cat big.txt | TMPDIR=/no/such/folder "$world" export - -o out/b.obj >.stdout 2>.stderr)
+check "export from a pipe with TMPDIR a folder that does not exist: exit 0" [ $? = 0 ]
+
+# --- endless inputs --------------------------------------------------------
+
+for line in "${commands[@]}"; do
+    for source in /dev/zero yes; do
+        rm -rf "$dir/out" && mkdir "$dir/out"
+        # shellcheck disable=SC2206
+        if [ "$source" = yes ]; then
+            args=(${line/IN/-})
+            (cd "$dir" && yes | timeout 10 "$world" "${args[@]}" >.stdout 2>.stderr)
+            status=$?
+            said='"y", not "NUMPOLLIES" and the number of triangles'
+        else
+            args=(${line/IN//dev/zero})
+            (cd "$dir" && timeout 10 "$world" "${args[@]}" >.stdout 2>.stderr)
+            status=$?
+            said="\"$(printf '?%.0s' $(seq 40))...\", longer than a world file's first line"
+        fi
+        name=$([ "$source" = yes ] && echo "standard input" || echo /dev/zero)
+        first=$(cat "$dir/.stdout" "$dir/.stderr" | head -n 1)
+        check "$line, reading $source: at once, exit 1, not a world file, nothing written" \
+            [ "$status:$first:$(ls "$dir/out" | wc -l)" = "1:$name: not a world file: its first line is $said:0" ]
+    done
+done
+
+# --- file-size limits ------------------------------------------------------
+
+# Under a limit of 64 KB, every command that writes less runs, with every
+# kind of input; the models, larger, fail with the reason and leave nothing.
+for kind in file redirect pipe fifo; do
+    for line in "${commands[@]}"; do
+        wrap=(env --default-signal sh -c 'ulimit -f 64 && exec "$@"' sh)
+        run_with "$kind" "$line"
+        wrap=()
+        said=$(grep -v ' cells\{0,1\} from ' "$dir/.stderr" | head -n 1)
+        got="$(status_of "$dir"):$said:$(temporaries "$dir/out"):$(ls "$dir/out" | tr '\n' ' ')"
+        case $line in
+        *-o\ out/*.obj | *-o\ out/*.glb | *-o\ out/*.stl)
+            expected="2:maze-world: ${line##* }: File too large:0:" ;;
+        *-o\ out/*) expected="0::0:${line##*/} " ;;
+        *) expected="0::0:" ;;
+        esac
+        check "$line under ulimit -f 64, input from a $kind: ${expected%%:*}" [ "$got" = "$expected" ]
+    done
+done
+
+# --- concurrent runs onto one target ---------------------------------------
+
+# Runs of two mazes at once onto the same names: each succeeds, every
+# moment leaves each file whole, one of the two (an OBJ with materials
+# that name every texture any model uses), and nothing else is left.
+dir=$(fresh concurrent)
+"$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+"$world" make --seed 2 --no-picture -o "$dir/v.txt" 2>/dev/null
+for out in t.obj t.glb t.svg t.html; do
+    case $out in
+    *.svg) cmd=map ;;
+    *.html) cmd=view ;;
+    *) cmd=export ;;
+    esac
+    for input in w v; do
+        "$world" "$cmd" "$dir/$input.txt" -o "$dir/expected-$input-$out" 2>/dev/null
+    done
+    [ "$out" = t.obj ] && cp "$dir/expected-w-t.mtl" "$dir/expected.mtl"
+    # The expected models name their materials file by their own name.
+    [ "$out" = t.obj ] && sed -i '2s/.*/mtllib t.mtl/' "$dir"/expected-?-t.obj
+    whole() {  # the file now at $out is one of the two expected ones
+        # One reading of it, which a rename cannot split, compared twice.
+        cp "$dir/$out" "$dir/.snapshot" 2>/dev/null &&
+            { cmp -s "$dir/.snapshot" "$dir/expected-w-$out" || cmp -s "$dir/.snapshot" "$dir/expected-v-$out"; }
+    }
+    pids=()
+    for i in $(seq 24); do
+        input=$([ $((i % 2)) = 0 ] && echo w || echo v)
+        (cd "$dir" && exec "$world" "$cmd" "$input.txt" -o "$out" 2>>.errors) &
+        pids+=($!)
+    done
+    broken=0
+    samples=0
+    running() {  # any of the runs still running
+        local pid
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
+        return 1
+    }
+    while running; do
+        if [ -e "$dir/$out" ]; then
+            samples=$((samples + 1))
+            whole || broken=$((broken + 1))
+            [ "$out" = t.obj ] && ! cmp -s "$dir/t.mtl" "$dir/expected.mtl" && broken=$((broken + 1))
+        fi
+    done
+    failures=0
+    for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+    check "24 runs of $cmd at once onto $out: every one exits 0, nothing said" \
+        [ "$failures:$(cat "$dir/.errors" 2>/dev/null)" = "0:" ]
+    check "24 runs of $cmd at once onto $out: each of $samples looks found whole files, one of the two" \
+        [ "$broken" = 0 ]
+    check "24 runs of $cmd at once onto $out: a whole file stays, and no temporary file" \
+        [ "$(whole && echo whole):$(temporaries "$dir")" = whole:0 ]
+done
+
+# --- names of 255 bytes ----------------------------------------------------
+
+dir=$(fresh names)
+"$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+long=$(printf 'n%.0s' $(seq 251))
+cp "$dir/w.txt" "$dir/$long.txt"
+while IFS='|' read -r args made; do
+    # shellcheck disable=SC2086
+    (cd "$dir" && eval "\"\$world\" $args" >.stdout 2>.stderr)
+    status=$?
+    check "$(sed "s/$long/N*251/g" <<<"$args"): exit 0, $(sed "s/$long/N*251/g" <<<"$made") made" \
+        [ "$status:$(for f in $made; do [ -s "$dir/${f//N/$long}" ] && echo -n y; done):$(temporaries "$dir")" = \
+          "0:$(for f in $made; do echo -n y; done):0" ]
+done <<EOF
+map w.txt -o $long.svg|N.svg
+view w.txt -o $long.htm|N.htm
+export w.txt -o $long.obj|N.obj N.mtl
+export w.txt -o $long.glb|N.glb
+export w.txt -o $long.stl|N.stl
+check $long.txt >$long.out|N.out
+make --seed 4 --no-picture -o $long.wld|N.wld
+EOF
+
+# --- failures the system reports -------------------------------------------
+
+if have strace; then
+    dir=$(fresh injected)
+    "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    echo "old model" >"$dir/m.obj"
+    echo "old materials" >"$dir/m.mtl"
+    echo "old map" >"$dir/m.svg"
+    # The second move, the model's, fails: the materials moved first go back.
+    (cd "$dir" && strace -f -o /dev/null -e inject=rename:error=EXDEV:when=2 \
+        "$world" export w.txt -o m.obj 2>.stderr)
+    check "the model's move fails: exit 2 and the reason" \
+        [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: Invalid cross-device link" ]
+    check "the model's move fails: the old model and materials both kept, nothing left" \
+        [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(temporaries "$dir")" = "old model:old materials:0" ]
+    for call in fsync close; do
+        # The call on the temporary file, found by its place among the
+        # run's calls of that name (the loader's own closes come first).
+        at=$(cd "$dir" && strace -y -f -e trace=$call "$world" map w.txt -o m.svg 2>&1 >/dev/null |
+            grep -n "^$call(" | grep '\.tmp>' | head -n 1 | cut -d: -f1)
+        echo "old map" >"$dir/m.svg"
+        (cd "$dir" && strace -f -o /dev/null -e inject=$call:error=EIO:when=${at:-1} \
+            "$world" map w.txt -o m.svg 2>.stderr)
+        check "map whose $call fails: exit 2, the reason, the old map kept, no temporary file" \
+            [ "$?:$(cat "$dir/.stderr"):$(cat "$dir/m.svg"):$(temporaries "$dir")" = \
+              "2:maze-world: m.svg: Input/output error:old map:0" ]
+    done
+else
+    cannot_run "failures injected into the system's calls (needs strace)"
+fi
+
+finish
