@@ -134,6 +134,34 @@ captured_run capture_maze(std::uint32_t seed, maze_run &run)
     return result;
 }
 
+captured_run capture_sized(std::int32_t columns, std::int32_t rows, std::uint32_t seed)
+{
+    capture_file world("maze-capture-world");
+    capture_file picture("maze-capture-picture");
+    auto run = std::make_unique<maze_run>();
+    std::vector<std::int32_t> next(static_cast<std::size_t>(columns) + 1), prev(next.size());
+    maze_start_sized(*run, columns, rows, next.data(), prev.data(), world.file.fd, picture.file.fd);
+    captured_run result;
+    result.finished = generate_maze(*run, seed);
+    output_flush(run->picture);
+    result.final_state = run->random.state;
+    result.polygon_count = run->world.polygon_count;
+    result.world = world.contents();
+    result.picture = picture.contents();
+    return result;
+}
+
+std::string rendered(const std::function<void(output_buffer &)> &write)
+{
+    capture_file file("maze-rendered");
+    auto out = std::make_unique<output_buffer>();
+    output_start(*out, file.file.fd);
+    write(*out);
+    if (!output_flush(*out))
+        throw std::runtime_error("cannot write " + std::string(file.file.temporary));
+    return file.contents();
+}
+
 std::string read_file_bytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -437,7 +465,8 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 }
 
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
-                                           std::size_t first_read)
+                                           std::size_t first_read, bool as_stream,
+                                           bool keep_off_grid)
 {
     capture_file file("maze-check");
     int fd = open_copy(file, bytes);
@@ -445,7 +474,8 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
     reader_start(result->reader, fd);
     result->reader.fast = fast;
     result->reader.first_read = first_read;
-    bool read = check_world(result->reader, result->summary, static_cast<std::int64_t>(bytes.size()));
+    bool read = check_world(result->reader, result->summary,
+                            as_stream ? -1 : static_cast<std::int64_t>(bytes.size()), keep_off_grid);
 #ifdef _WIN32
     _close(fd);
 #else

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct maze_run;
 // new run object or in the one given.
 captured_run capture_maze(std::uint32_t seed);
 captured_run capture_maze(std::uint32_t seed, maze_run &run);
+
+// The same for a maze of `columns` by `rows` cells, whatever the built size.
+captured_run capture_sized(std::int32_t columns, std::int32_t rows, std::uint32_t seed);
 
 // Every byte of a file, read in binary mode.
 std::string read_file_bytes(const std::string &path);
@@ -81,6 +85,13 @@ struct checked_world {
 std::string records_read(const std::string &bytes, bool fast, std::size_t first_read = 0);
 
 // `fast` false reads every record line by line; `first_read` limits the
-// reader's first read (0: no limit), to put a buffer's end anywhere.
+// reader's first read (0: no limit), to put a buffer's end anywhere;
+// `as_stream` reads it as a pipe's, its size unknown until the end;
+// `keep_off_grid` as check_world takes it.
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast = true,
-                                           std::size_t first_read = 0);
+                                           std::size_t first_read = 0, bool as_stream = false,
+                                           bool keep_off_grid = false);
+
+struct output_buffer;
+// What `write` writes into an output buffer, as bytes.
+std::string rendered(const std::function<void(output_buffer &)> &write);
