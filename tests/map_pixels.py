@@ -115,6 +115,20 @@ def main():
                 print('column %s is numbered at x = %s, not over its middle, %g'
                       % (number, x, X(int(number) + 0.5)))
                 return 1
+        # The row numbers at both sides, each beside its row's middle (the
+        # text's baseline 3 pixels below it), the first row and the last
+        # among them.
+        left = min(float(x) for x in re.findall(r'<text x="([^"]*)" y="[^"]*">\d+</text>', svg))
+        rows_named = re.findall(r'<text x="%s" y="([^"]*)">(\d+)</text>' % re.escape('%g' % left), svg)
+        named = {int(n) for _, n in rows_named}
+        if 0 not in named or rows - 1 not in named:
+            print('the rows numbered at the left are %s: not the first and the last' % sorted(named))
+            return 1
+        for y, number in rows_named:
+            if abs(float(y) - (Y(int(number) + 0.5) + 3)) > 0.01:
+                print('row %s is numbered at y = %s, not beside its middle, %g'
+                      % (number, y, Y(int(number) + 0.5) + 3))
+                return 1
     wrong, checked = [], 0
     for c in range(1, columns + 1):
         for h in range(0, rows + 1):

@@ -116,10 +116,49 @@ print("%d,%d %d,%d %d" % (*d["longest_path_from"], *d["longest_path_to"], d["lon
     check "stats --json of seed $seed: the longest path's ends are that far apart" \
         [ "$(model way "$dir/seed-$seed.txt" "$from" "$to" | wc -l)" = "$length" ]
 done
-run_world "$dir" stats seed-1.txt
-check "stats: the figures for people" \
-    [ "$(status_of "$dir"):$(sed -n '1p;2p;7p' "$dir/.stdout" | tr '\n' '|')" = \
-      "0:cells: 1560 (39 by 40)|dead ends: 460 (29.5 % of the cells)|way out: 191 cells, from 14,22 to the exit at 39,39|" ]
+# The figures for people, every line, from the model's.
+for seed in 1 77; do
+    run_world "$dir" stats "seed-$seed.txt"
+    expected=$(model figures "$dir/seed-$seed.txt" | python3 -c 'import json, sys; d = json.load(sys.stdin)
+print("cells: %d (39 by 40)" % d["cells"])
+print("dead ends: %d (%.1f %% of the cells)" % (d["dead_ends"], 100 * d["dead_end_share"]))
+print("corridors: %d\njunctions: %d\ncrossroads: %d" % (d["corridors"], d["junctions"], d["crossroads"]))
+print("longest path: %d cells" % d["longest_path"])
+print("way out: %d cells" % d["solution_length"])')
+    got=$(sed 's/, from .*//' "$dir/.stdout")
+    check "stats of seed $seed: every figure for people, as the model counts them" \
+        [ "$(status_of "$dir"):$got" = "0:$expected" ]
+done
+
+# Of cells equally far from the exit, the way starts at the first in the
+# picture's reading order; these seeds have such ties (seed 8 first).
+for seed in 8 10 16 22 44; do
+    "$seeded" "$seed" "$dir/tie-$seed.txt" /dev/null
+    run_world "$dir" solve "tie-$seed.txt"
+    check "solve seed $seed, whose farthest cells tie: the way the model takes, from the first of them" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/tie-$seed.txt")" ]
+done
+
+# The exit on a side border: the marked wall moved to the near border
+# (x = 1) and to the far border (x = 40), at row 17.
+python3 - "$dir" <<'MOVE'
+import sys
+folder = sys.argv[1]
+lines = open(folder + '/seed-1.txt', 'rb').read().decode('ascii').split('\r\n')
+def moved(x):
+    out = list(lines)
+    out[16], out[17], out[23] = '$ 0', '& 0', '& 0'  # the top border's marked wall, unmarked
+    at = next(i for i, l in enumerate(out) if l == '@ 0' and out[i + 1].startswith('%d.0 1.0 18.0 ' % x))
+    out[at - 3], out[at - 2], out[at + 5] = '$ 1', '& 9', '& 9'
+    return out
+for x, name in ((1, 'near'), (40, 'far')):
+    open('%s/exit-%s.txt' % (folder, name), 'wb').write('\r\n'.join(moved(x)).encode('ascii'))
+MOVE
+for side in near far; do
+    run_world "$dir" solve "exit-$side.txt"
+    check "solve with the exit on the $side border: the model's way, to the cell inside it" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/exit-$side.txt")" ]
+done
 
 # --- map --solution ---------------------------------------------------------
 
@@ -130,6 +169,8 @@ way_points=$(grep -o '<path class="way" d="[^"]*"' "$dir/solution.svg" | head -n
 expected_points=$(model way "$dir/seed-1.txt" | awk '{ printf "%d %d\n", 40 + (40 - ($1 + 0.5)) * 16, 40 + (41 - ($2 + 0.5)) * 16 }')
 check "map --solution draws the model's way through the middle of each of its cells" \
     [ "$way_points" = "$expected_points" ]
+check "map --solution's legend says the way's length as solve does" \
+    grep -q ">the way out: $(model way "$dir/seed-1.txt" | wc -l) cells</text>" "$dir/solution.svg"
 if have rsvg-convert; then
     rsvg-convert "$dir/solution.svg" -o "$dir/solution.png"
     check "the map with the way renders, every wall still in its place, the way under none" \

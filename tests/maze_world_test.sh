@@ -312,8 +312,13 @@ wall_along_z() {
 dir=$(fresh hostile)
 { printf 'NUMPOLLIES 4\r\n'; wall_along_z 1 0 0 0; wall_along_z 200000000 0 1 9; } >"$dir/far.txt"
 { printf 'NUMPOLLIES 4\r\n'; wall_along_z 1 0 0 0; wall_along_z 100000000000000 7 1 9; } >"$dir/farther.txt"
+# 2 MB of walls, all at one place but one 15000 units off along both axes:
+# their span (2.25e8 points) is far more than 2 MB of walls could fill,
+# though less than the square of what they could.
+{ printf 'NUMPOLLIES 22002\r\n'; for ((i = 0; i < 11000; i++)); do wall_along_z 1 0 0 0; done
+  wall_along_z 15000 15000 1 9; } >"$dir/spread.txt"
 if have /usr/bin/time; then
-    for file in far farther; do
+    for file in far farther spread; do
         for command in check map export; do
             out=()
             [ "$command" = check ] || out=(-o "out.$([ "$command" = map ] && echo svg || echo obj)")

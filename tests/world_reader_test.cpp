@@ -14,6 +14,7 @@
 #include "maze_check.h"
 #include "world/check.h"
 #include "world/reader.h"
+#include "world/report.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(WorldReader, EveryRuleFindsItsFault)
         std::int64_t line;
         const char *says;
     };
-    auto set = [](int line, const char *text) {
+    auto set = [](int line, const std::string &text) {
         return [=](std::vector<std::string> l) {
             l[static_cast<std::size_t>(line - 1)] = text;
             return joined(l);
@@ -98,6 +99,18 @@ TEST(WorldReader, EveryRuleFindsItsFault)
              return b.substr(0, b.size() - 2);
          }, RULE_LINE_END, 23521, "no line end"},
         {"a header without a count", set(1, "NUMPOLLIES"), RULE_HEADER, 1, "NUMPOLLIES"},
+        // Counts a world file's header cannot hold are a bad header, not
+        // a wrong count.
+        {"a header count of ten digits", set(1, "NUMPOLLIES 9999999999"), RULE_HEADER, 1,
+         "not \"NUMPOLLIES 9999999999\""},
+        {"a header count one past 32 bits", set(1, "NUMPOLLIES 2147483648"), RULE_HEADER, 1,
+         "not \"NUMPOLLIES 2147483648\""},
+        {"the largest header count, wrong here", set(1, "NUMPOLLIES 2147483647"), RULE_HEADER_COUNT,
+         1, "declares 2147483647 triangles"},
+        {"a header count with a leading zero", set(1, "NUMPOLLIES 03360"), RULE_HEADER, 1,
+         "not \"NUMPOLLIES 03360\""},
+        {"a first line longer than any header", set(1, "NUMPOLLIES 3360" + std::string(90, ' ')),
+         RULE_WORLD_FILE, 0, "longer than a world file's first line"},
         {"a header with a wrong count", set(1, "NUMPOLLIES 3358"), RULE_HEADER_COUNT, 1,
          "it should read \"NUMPOLLIES 3360\""},
         {"a wall removed by hand", drop_wall, RULE_HEADER_COUNT, 1,
@@ -119,6 +132,19 @@ TEST(WorldReader, EveryRuleFindsItsFault)
         {"the orientation of the other layout", set(5, "@ 0"), RULE_ORIENTATION, 5, "along x"},
         {"two digits after the point", set(6, "39.00 1.0 0.0    0.0  1.0"), RULE_VERTEX, 6,
          "vertex line"},
+        // Each number has one text: no leading zero, no "-0.0".
+        {"a leading zero", set(6, "039.0 1.0 0.0    0.0  1.0"), RULE_VERTEX, 6, "vertex line"},
+        {"a zero written twice", set(6, "39.0 1.0 00.0    0.0  1.0"), RULE_VERTEX, 6,
+         "vertex line"},
+        {"minus zero", set(6, "39.0 1.0 -0.0    0.0  1.0"), RULE_VERTEX, 6, "vertex line"},
+        {"no digit before the point", set(6, "39.0 1.0 .0    0.0  1.0"), RULE_VERTEX, 6,
+         "vertex line"},
+        // A line of exactly the reader's room is too long; one shorter is
+        // judged by its form.
+        {"a line as long as the reader's room", set(6, std::string(READER_LINE_ROOM - 1, '7')),
+         RULE_LINE_LENGTH, 6, "longer than a world file's lines"},
+        {"a line one shorter than the reader's room",
+         set(6, std::string(READER_LINE_ROOM - 2, '7')), RULE_VERTEX, 6, "vertex line"},
         {"three spaces before u", set(6, "39.0 1.0 0.0   0.0  1.0"), RULE_VERTEX, 6,
          "vertex line"},
         {"the triangles' textures differ", set(10, "& 4"), RULE_SAME_TEXTURE, 10,
@@ -403,3 +429,32 @@ TEST(WorldReader, CountsEveryBrokenWall)
 }
 
 }  // namespace
+
+// What check says of the errors it counts, in words: the first, and how
+// many more, in the singular for one.
+TEST(WorldReader, TheErrorsAreCountedInWords)
+{
+    auto said = [](const std::string &bytes) {
+        auto c = check_bytes(bytes);
+        std::FILE *out = std::tmpfile();
+        report_errors(out, "w.txt", c->reader);
+        std::rewind(out);
+        std::string text;
+        for (int ch; (ch = std::fgetc(out)) != EOF;)
+            text += static_cast<char>(ch);
+        std::fclose(out);
+        return std::to_string(c->reader.errors) + "|" + text;
+    };
+    std::vector<std::string> lines = lines_of(seed_one());
+    lines[5] = "39.0 1.0 0.0";  // one broken vertex line
+    EXPECT_EQ(said(joined(lines)),
+              "1|w.txt:6: a vertex line \"x y z    u  v\" with one digit after each point belongs "
+              "here, not \"39.0 1.0 0.0\"\n");
+    lines[100] = "hello";  // and a second error
+    EXPECT_EQ(said(joined(lines)).substr(0, 2), "2|");
+    EXPECT_NE(said(joined(lines)).find("\nw.txt: and 1 more error\n"), std::string::npos);
+    lines[200] = "again";
+    EXPECT_NE(said(joined(lines)).find("\nw.txt: and 2 more errors\n"), std::string::npos);
+    // An empty file is one error: there is nothing else to find.
+    EXPECT_EQ(said(""), "1|w.txt: not a world file: the file is empty\n");
+}
