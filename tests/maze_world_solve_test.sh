@@ -189,9 +189,10 @@ for name in model.glb MODEL.GLB; do
     check "export -o $name: exit 0" status_is "$dir" 0
 done
 if have node && [ -d "$here/node/node_modules/gltf-validator" ]; then
-    check "the Khronos validator: no errors, no warnings, a triangle pair per wall place, a material per texture" \
-        [ "$(node "$here/gltf_check.js" "$dir/model.glb")" = \
-          "errors 0 warnings 0 triangles $((2 * distinct_walls)) materials $textures" ]
+    "$world" map "$dir/seed-1.txt" --textures -o "$dir/legend.svg"
+    check "the Khronos validator: no errors, warnings or infos, a triangle pair per wall place, a material per texture; double-sided materials in the legend's colours, 32-bit indices" \
+        [ "$(node "$here/gltf_check.js" "$dir/model.glb" "$dir/legend.svg")" = \
+          "errors 0 warnings 0 infos 0 triangles $((2 * distinct_walls)) materials $textures faithful" ]
 else
     cannot_run "validating the glTF model (needs node and tests/node: tests/install-dependencies.sh)"
 fi

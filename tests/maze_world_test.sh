@@ -179,6 +179,38 @@ if have rsvg-convert && have python3; then
 else
     cannot_run "rendering the map (needs rsvg-convert and python3)"
 fi
+# Walls off the grid: every one, or the first hundred, half a unit off
+# along x; each is drawn as it stands, in the path of its colour.
+if have python3; then
+    python3 - "$dir" <<'SHIFT'
+import sys
+folder = sys.argv[1]
+lines = open(folder + '/world.txt', 'rb').read().decode('ascii').split('\r\n')
+for name, records in (('all-off', len(lines)), ('some-off', 100)):
+    out = []
+    for i, line in enumerate(lines):
+        part = line.split()
+        if len(part) == 5 and (i - 1) // 14 < records:
+            line = '%.1f %s %s    %s  %s' % (float(part[0]) + 0.5, part[1], part[2], part[3], part[4])
+        out.append(line)
+    open('%s/%s.txt' % (folder, name), 'wb').write('\r\n'.join(out).encode('ascii'))
+SHIFT
+    for name in all-off some-off; do
+        for textures in "" --textures; do
+            run_world "$dir" map "$name.txt" $textures -o off.svg
+            check "map $textures of $name.txt: exit 0, each wall in the path of its colour, the marked one last" \
+                [ "$(status_of "$dir"):$(python3 "$here/map_paths.py" "$dir/$name.txt" "$dir/off.svg" $textures | cut -c1-13)" = \
+                  "0:1680 subpaths" ]
+        done
+        run_world "$dir" export "$name.txt" -o off.obj
+        "$world" map "$dir/world.txt" --textures -o "$dir/legend.svg"
+        check "export of $name.txt: every wall off the grid as it stands, each place on it once" \
+            python3 "$here/model_check.py" "$dir/$name.txt" "$dir/off.obj" "$dir/off.mtl" "$dir/legend.svg"
+    done
+    rm -f "$dir"/off.* "$dir/legend.svg"
+else
+    cannot_run "the map of walls off the grid (needs python3)"
+fi
 run_world "$dir" map world.txt
 check "map without -o: the SVG on standard output" cmp -s "$dir/.stdout" "$dir/map.svg"
 run_world "$dir" map world.txt -o -

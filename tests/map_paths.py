@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Test helper: checks the map of a world file whose walls are not all on
+the unit grid, read from the SVG's paths with a parser of its own: every
+wall off the grid as a subpath of its own, each wall place on the grid
+once (with the lowest texture written there), in the path of its colour:
+with --textures the path of its texture, else the path of all walls; the
+marked wall alone in its own path, drawn last.
+
+usage: map_paths.py WORLD_FILE MAP_SVG [--textures]
+"""
+import collections
+import re
+import sys
+
+SCALE, MARGIN = 16, 40
+
+
+def records_of(path):
+    """(texture, marked, (x0, z0), (x1, z1)) of each wall, in file order."""
+    lines = open(path, 'rb').read().decode('ascii').split('\r\n')
+    found, i = [], 1
+    while i + 13 < len(lines):
+        start = i + 1 if lines[i] == '' else i
+        marked = lines[start] == '$ 1'
+        texture = int(lines[start + 1][2:])
+        first = start + 3 if lines[start + 2] == '@ 1' else start + 4
+        x0, _, z0 = (float(n) for n in lines[first].split()[:3])
+        x1, _, z1 = (float(n) for n in lines[first + 2].split()[:3])
+        found.append((texture, marked, (x0, z0), (x1, z1)))
+        i += 14
+    return found
+
+
+def main():
+    world, svg_path = sys.argv[1], sys.argv[2]
+    textures = len(sys.argv) > 3 and sys.argv[3] == '--textures'
+    records = records_of(world)
+    max_x = max(max(a[0], b[0]) for _, _, a, b in records)
+    max_z = max(max(a[1], b[1]) for _, _, a, b in records)
+
+    def pixel(x, z):
+        return (round(MARGIN + (max_x - x) * SCALE, 1), round(MARGIN + (max_z - z) * SCALE, 1))
+
+    wanted = collections.defaultdict(collections.Counter)
+    places = {}
+    for texture, marked, a, b in records:
+        key = 'marked' if marked else ('t%d' % texture if textures else 'walls')
+        if not marked and all(n == int(n) for n in a + b):
+            place = (a[1] == b[1], min(a[0], b[0]), min(a[1], b[1]))
+            if place in places and places[place][0] <= texture:
+                continue
+            places[place] = (texture, key, pixel(*a) + pixel(*b))
+            continue
+        wanted[key][pixel(*a) + pixel(*b)] += 1
+    for texture, key, ends in places.values():
+        wanted[key if not textures else 't%d' % texture][ends] += 1
+
+    svg = open(svg_path).read()
+    got = collections.defaultdict(collections.Counter)
+    order = []
+    for key, d in re.findall(r'<path class="([^"]*)" d="([^"]*)"/>', svg):
+        if key in ('way',):
+            continue
+        order.append(key)
+        for x, y, axis, to in re.findall(r'M([-0-9.]+) ([-0-9.]+)([HV])([-0-9.]+)', d):
+            start = (round(float(x), 1), round(float(y), 1))
+            end = (round(float(to), 1), start[1]) if axis == 'H' else (start[0], round(float(to), 1))
+            got[key][start + end] += 1
+    if dict(got) != dict(wanted):
+        for key in sorted(set(got) | set(wanted)):
+            if got[key] != wanted[key]:
+                missing = list((wanted[key] - got[key]).elements())[:2]
+                extra = list((got[key] - wanted[key]).elements())[:2]
+                print('path %s: missing %s, extra %s' % (key, missing, extra))
+        return 1
+    if order and order[-1] != 'marked':
+        print('the marked wall is not drawn last, on top: the paths are %s' % order)
+        return 1
+    print('%d subpaths, each in the path of its colour' % sum(sum(c.values()) for c in got.values()))
+    return 0
+
+
+sys.exit(main())
