@@ -221,6 +221,9 @@ USR1 default
 USR2 default
 PROF default
 RTMIN default
+RTMAX default
+XCPU default
+VTALRM default
 INT large
 TERM large
 SIGNALS

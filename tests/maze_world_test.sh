@@ -476,7 +476,7 @@ fi
 dir=$(fresh replay-times)
 mkdir "$dir/Data"
 for given in 2026-12-20T04:30:00Z 2000-03-01T00:00:00Z 2024-02-29T23:59:59Z 2027-06-01T12:00:00Z \
-    1999-12-31T23:59:59Z 2100-03-01T00:00:00Z 1797741000 0; do
+    1999-12-31T23:59:59Z 2100-03-01T00:00:00Z 2000-02-29T00:00:00Z 1797741000 0; do
     case $given in
     *Z) expected=$(date -u -d "${given%Z}Z" +%s) ;;
     *) expected=$given ;;
