@@ -106,7 +106,7 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
     // heights, numbered from the grid; then each corner of the walls off
     // the grid as it first appears, found again through a table.
     const world_grid &g = s.grid;
-    std::int64_t width = g.max_x - g.min_x + 1, grid_positions = 0;
+    std::int64_t width = g.distinct > 0 ? g.max_x - g.min_x + 1 : 0, grid_positions = 0;
     if (g.distinct > 0) {
         for (std::int64_t z = g.min_z; z <= g.max_z; ++z)
             for (std::int64_t x = g.min_x; x <= g.max_x; ++x)

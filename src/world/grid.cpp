@@ -135,9 +135,12 @@ void grid_start(world_grid &grid, std::int64_t max_walls, bool rising)
 
 namespace {
 
+// The walls lie too far apart: nothing of them is kept, nor counted, so
+// that it makes no difference how far the reading got before it knew.
 void give_up(world_grid &grid)
 {
     grid.given_up = true;
+    grid.distinct = grid.repeated = grid.repeated_bottom = 0;
     grid.points.reset();
     grid.capacity = 0;
     grid.width = grid.height = 0;  // every later wall comes to grid_add_growing, and is refused
