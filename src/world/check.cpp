@@ -10,11 +10,6 @@ namespace {
 // The shortest wall record: a wall along z at the origin, 181 bytes.
 constexpr std::int64_t SHORTEST_RECORD = 181;
 
-bool whole(std::int64_t tenths)
-{
-    return tenths % 10 == 0;
-}
-
 // The sets of cells joined so far, as a union-find over two rows' worth
 // of labels: those of the row below (0 to columns - 1) and of the row
 // being read (columns to 2 columns - 1). Memory follows a row.
@@ -26,6 +21,37 @@ std::int32_t find(std::vector<std::int32_t> &parent, std::int32_t label)
         label = parent[at];
     }
     return label;
+}
+
+// The walls that stand outside a maze of `columns` by `rows` cells: not
+// its inner walls nor its borders. Only the part of the grid in use
+// beyond the maze is looked at, which for maze's files is the far
+// border's wall above the top.
+std::int64_t walls_outside(const world_grid &g, std::int64_t columns, std::int64_t rows)
+{
+    std::int64_t outside = 0;
+    auto count = [](unsigned char p, bool along_x, bool along_z) {
+        return (along_x && (p & 0xF) != 0 ? 1 : 0) + (along_z && (p >> 4) != 0 ? 1 : 0);
+    };
+    for (std::int64_t z = g.used_z0; z <= g.used_z1; ++z) {
+        bool maze_row = z >= 0 && z <= rows;
+        for (std::int64_t x = g.used_x0; x <= g.used_x1; ++x) {
+            if (maze_row && x >= 1 && x <= columns) {
+                // Along z the row at z = rows is above the top; along x it
+                // is the top border.
+                if (z == rows)
+                    outside += count(grid_point(g, x, z), false, true);
+                x = columns;  // on to the far border's line
+                continue;
+            }
+            unsigned char p = grid_point(g, x, z);
+            if (maze_row && x == columns + 1)
+                outside += count(p, true, z == rows);  // beyond it along x; above the top along z
+            else
+                outside += count(p, true, true);
+        }
+    }
+    return outside;
 }
 
 void maze_problem(world_reader &reader, world_summary &summary, const char *detail)
@@ -83,9 +109,11 @@ void check_maze(world_reader &reader, world_summary &summary)
     // In a forest the parts are the cells less the joins, so the maze is
     // perfect when no join closes a loop and the joins are one fewer than
     // the cells.
+    // A set's root is always its highest label, so that once a row is
+    // read every set of it has its root among the row's own labels.
     std::size_t n = static_cast<std::size_t>(columns);
-    std::vector<std::int32_t> parent(2 * n), below(n), roots(2 * n);
-    std::int64_t joined = 0, inside = 0;
+    std::vector<std::int32_t> parent(2 * n), below(n), label(n), stamp(n, -1);
+    std::int64_t joined = 0;
     auto join = [&](std::int32_t a, std::int32_t b, std::int64_t x, std::int64_t z) {
         std::int32_t ra = find(parent, a), rb = find(parent, b);
         if (ra == rb) {
@@ -95,7 +123,9 @@ void check_maze(world_reader &reader, world_summary &summary)
                                 static_cast<long long>(x), static_cast<long long>(z));
             return false;
         }
-        parent[static_cast<std::size_t>(ra)] = rb;
+        if (ra < rb)
+            std::swap(ra, rb);
+        parent[static_cast<std::size_t>(rb)] = ra;
         ++joined;
         return true;
     };
@@ -107,30 +137,30 @@ void check_maze(world_reader &reader, world_summary &summary)
         }
         for (std::int64_t x = 1; x <= columns; ++x) {
             auto cell = static_cast<std::int32_t>(n) + static_cast<std::int32_t>(x - 1);
-            bool wall_below = (row[x] & 0xF) != 0, wall_beside = (row[x] >> 4) != 0;
-            inside += (wall_below ? 1 : 0) + (wall_beside ? 1 : 0);
-            if (z >= 1 && !wall_below && !join(cell, below[static_cast<std::size_t>(x - 1)], x, z)) {
+            unsigned char point = row[x];
+            if (z >= 1 && (point & 0xF) == 0 &&
+                !join(cell, below[static_cast<std::size_t>(x - 1)], x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
-            if (x >= 2 && !wall_beside && !join(cell, cell - 1, x, z)) {
+            if (x >= 2 && (point >> 4) == 0 && !join(cell, cell - 1, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
         }
-        inside += (row[columns + 1] >> 4) != 0 ? 1 : 0;  // the far border
         // This row's sets, numbered afresh from 0 by their first cell, for
-        // the next row to join.
-        std::fill(roots.begin(), roots.end(), -1);
+        // the next row to join; a root's stamp says it has its number.
         std::int32_t next = 0;
+        auto row_stamp = static_cast<std::int32_t>(z);
         for (std::size_t i = 0; i < n; ++i) {
-            std::int32_t &r = roots[static_cast<std::size_t>(find(parent, static_cast<std::int32_t>(n + i)))];
-            if (r < 0)
-                r = next++;
-            below[i] = r;
+            auto root = static_cast<std::size_t>(find(parent, static_cast<std::int32_t>(n + i))) - n;
+            if (stamp[root] != row_stamp) {
+                stamp[root] = row_stamp;
+                label[root] = next++;
+            }
+            below[i] = label[root];
         }
     }
-    inside += columns;  // the top border, complete
     if (joined != columns * rows - 1) {
         (void)std::snprintf(detail, sizeof detail,
                             "the walls split the %lld cells into %lld parts with no path between "
@@ -140,7 +170,7 @@ void check_maze(world_reader &reader, world_summary &summary)
         maze_problem(reader, summary, detail);
         return;
     }
-    summary.outside = g.distinct - inside;
+    summary.outside = walls_outside(g, columns, rows);
     summary.above_top = z_wall(columns + 1, rows) ? 1 : 0;
     summary.perfect = true;
 }
@@ -172,39 +202,41 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         bool rising = size < 0;
         std::int64_t counted = 0;
         grid_start(summary.grid, most_walls(rising ? 0 : size), rising);
-        world_record record;
-        while (read_record(reader, record)) {
-            ++summary.walls;
-            if (record.orientation == ALONG_X)
-                ++summary.along_x;
-            ++summary.textures[record.texture];
-            if (record.marker == 1 && !summary.marked_found) {
+        world_wall wall;
+        auto take = [&] {
+            summary.along_x += wall.orientation;
+            ++summary.textures[wall.texture];
+            if (wall.marker == 1 && !summary.marked_found) {
                 summary.marked_found = true;
-                summary.marked = record;
+                summary.marked = record_of(wall);
             }
-            if (rising && reader.bytes_read != counted) {
+            if (wall.on_grid) {
+                // A wall along z is named by its lower end, as maze names it.
+                grid_add(summary.grid, wall.orientation, wall.grid_x, wall.grid_z, wall.texture);
+                return;
+            }
+            summary.on_grid = false;
+            if (keep_off_grid)
+                summary.off_grid.push_back({wall.x, wall.z, static_cast<std::int8_t>(wall.orientation),
+                                            static_cast<std::int8_t>(wall.texture),
+                                            wall.marker == 1});
+        };
+        // A file of known size, or one whose limit rises as it comes.
+        if (!rising)
+            while (read_wall(reader, wall))
+                take();
+        while (rising && read_wall(reader, wall)) {
+            if (reader.bytes_read != counted) {
                 counted = reader.bytes_read;
                 grid_raise(summary.grid, most_walls(counted));
             }
-            const world_vertex &start = record.corners[0];
-            const world_vertex &end = record.corners[2];
-            if (!whole(start.x) || !whole(start.z)) {
-                summary.on_grid = false;
-                if (keep_off_grid)
-                    summary.off_grid.push_back({start.x, start.z,
-                                                static_cast<std::int8_t>(record.orientation),
-                                                static_cast<std::int8_t>(record.texture),
-                                                record.marker == 1});
-            } else {
-                // A wall along z is named by its lower end, as maze names it.
-                std::int64_t x = start.x / 10, z = std::min(start.z, end.z) / 10;
-                grid_add(summary.grid, record.orientation, x, z, record.texture);
-            }
+            take();
         }
+        summary.walls = reader.walls;
         if (reader.read_error != 0)
             return false;
         if (rising)
-            grid_raise(summary.grid, most_walls(reader.bytes_read));
+            grid_raise(summary.grid, most_walls(reader.bytes_read), true);
         grid_finish(summary.grid);
         summary.written_twice = summary.grid.repeated;
         summary.bottom_twice = summary.grid.repeated_bottom;

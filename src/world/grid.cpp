@@ -48,26 +48,76 @@ void relayout(world_grid &g, std::int64_t x0, std::int64_t z0, std::int64_t widt
     g.height = height;
 }
 
+// The box of the points that hold a wall, into used_x0 .. used_z1 (an
+// empty grid's is empty: x0 > x1), and, with `all`, the walls' extent
+// and the columns and rows that the walls along x imply. Each row is
+// looked at from its ends inwards only as far as its outermost walls.
+void scan(world_grid &g, bool all)
+{
+    g.used_x0 = g.used_z0 = g.min_x = g.min_z = INT64_MAX;
+    g.used_x1 = g.used_z1 = g.max_x = g.max_z = INT64_MIN;
+    g.columns = g.rows = 0;
+    const unsigned char *p = g.points.get();
+    bool top_along_z = false;  // the highest row in use holds a wall along z
+    for (std::int64_t row = 0; row < g.height; ++row, p += g.width) {
+        std::int64_t first = 0, last = g.width - 1;
+        while (first <= last && p[first] == 0)
+            ++first;
+        if (first > last)
+            continue;
+        while (p[last] == 0)
+            --last;
+        std::int64_t z = g.z0 + row;
+        g.used_z0 = std::min(g.used_z0, z);
+        g.used_z1 = z;
+        g.used_x0 = std::min(g.used_x0, g.x0 + first);
+        g.used_x1 = std::max(g.used_x1, g.x0 + last);
+        if (!all)
+            continue;
+        // A wall along x ends one on in x, a wall along z one on in z: the
+        // row's last point gives its largest x, its walls along z the
+        // largest z; its last wall along x the columns.
+        g.max_x = std::max(g.max_x, g.x0 + last + ((p[last] & 0xF) != 0 ? 1 : 0));
+        top_along_z = false;
+        for (std::int64_t i = first; i <= last && !top_along_z; ++i)
+            top_along_z = (p[i] >> 4) != 0;
+        std::int64_t along_x = last;
+        while (along_x >= first && (p[along_x] & 0xF) == 0)
+            --along_x;
+        if (along_x >= first) {
+            g.columns = std::max(g.columns, g.x0 + along_x);
+            g.rows = z;
+        }
+    }
+    if (all && g.used_x0 <= g.used_x1) {
+        g.min_x = g.used_x0;
+        g.min_z = g.used_z0;
+        g.max_z = g.used_z1 + (top_along_z ? 1 : 0);
+    }
+}
+
 // A box that holds the points in use and (x, z), with room on the sides
 // that grew; false when the points in use and (x, z) alone span more
 // than the limit.
 bool grow(world_grid &g, std::int64_t x, std::int64_t z)
 {
     bool empty = g.width == 0;
-    std::int64_t lo_x = empty ? x : std::min(g.used_x0, x), hi_x = empty ? x : std::max(g.used_x1, x);
-    std::int64_t lo_z = empty ? z : std::min(g.used_z0, z), hi_z = empty ? z : std::max(g.used_z1, z);
     // Coordinates near the ends of 64 bits cannot span a box at all.
-    if (hi_x - lo_x < 0 || hi_z - lo_z < 0 || hi_x - lo_x >= g.limit || hi_z - lo_z >= g.limit)
-        return false;
-    std::int64_t need_w = hi_x - lo_x + 1, need_h = hi_z - lo_z + 1;
-    if (need_w * need_h > g.limit)
-        return false;
+    auto spans = [&](std::int64_t lo_x, std::int64_t hi_x, std::int64_t lo_z, std::int64_t hi_z) {
+        return hi_x - lo_x >= 0 && hi_z - lo_z >= 0 && hi_x - lo_x < g.limit &&
+               hi_z - lo_z < g.limit && (hi_x - lo_x + 1) * (hi_z - lo_z + 1) <= g.limit;
+    };
     // The new box: the old one and the point, with room where it grew.
     std::int64_t bx0 = empty ? x : std::min(g.x0, x), bx1 = empty ? x : std::max(g.x0 + g.width - 1, x);
     std::int64_t bz0 = empty ? z : std::min(g.z0, z), bz1 = empty ? z : std::max(g.z0 + g.height - 1, z);
-    // A box larger than the limit allows (room from before) starts again
-    // from the points in use.
-    if ((bx1 - bx0 + 1) * (bz1 - bz0 + 1) > g.limit) {
+    if (!spans(bx0, bx1, bz0, bz1)) {
+        // The box with its room is too large: judged on the points in use,
+        // and if they and the point fit, the box starts again from them.
+        scan(g, false);
+        std::int64_t lo_x = std::min(g.used_x0, x), hi_x = std::max(g.used_x1, x);
+        std::int64_t lo_z = std::min(g.used_z0, z), hi_z = std::max(g.used_z1, z);
+        if (!spans(lo_x, hi_x, lo_z, hi_z))
+            return false;
         bx0 = lo_x;
         bx1 = hi_x;
         bz0 = lo_z;
@@ -148,9 +198,19 @@ void give_up(world_grid &grid)
     grid.waiting.shrink_to_fit();
 }
 
-// Whether the points in use and the waiting walls span no more than the limit.
-bool waiting_fit(const world_grid &g)
+// Whether the points in use and the waiting walls span no more than the
+// limit. The box of points stands in for the points in use, which it
+// holds: the walls may wait longer, but the answer at the end is exact.
+bool waiting_fit(world_grid &g, bool exact)
 {
+    if (exact)
+        scan(g, false);
+    else if (g.width != 0) {
+        g.used_x0 = g.x0;
+        g.used_x1 = g.x0 + g.width - 1;
+        g.used_z0 = g.z0;
+        g.used_z1 = g.z0 + g.height - 1;
+    }
     std::int64_t x0 = std::min(g.used_x0, g.waiting_x0), x1 = std::max(g.used_x1, g.waiting_x1);
     std::int64_t z0 = std::min(g.used_z0, g.waiting_z0), z1 = std::max(g.used_z1, g.waiting_z1);
     if (x1 - x0 < 0 || z1 - z0 < 0 || x1 - x0 >= g.limit || z1 - z0 >= g.limit)
@@ -182,10 +242,10 @@ void grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::in
     grid.waiting_z1 = std::max(grid.waiting_z1, z);
 }
 
-void grid_raise(world_grid &grid, std::int64_t max_walls)
+void grid_raise(world_grid &grid, std::int64_t max_walls, bool last)
 {
     grid.limit = grid_limit(max_walls);
-    if (grid.given_up || grid.waiting.empty() || !waiting_fit(grid))
+    if (grid.given_up || grid.waiting.empty() || !waiting_fit(grid, last))
         return;
     std::vector<waiting_wall> walls;
     walls.swap(grid.waiting);
@@ -200,6 +260,7 @@ void grid_finish(world_grid &grid)
     if (!grid.waiting.empty())
         give_up(grid);
     grid.rising = false;
+    scan(grid, true);
 }
 
 void grid_textures(const world_grid &grid, std::int64_t walls[10])

@@ -41,15 +41,17 @@ struct world_grid {
     std::int64_t width, height;     // its points along x and along z
     std::unique_ptr<unsigned char, grid_free> points;  // width * height, row by row
     std::size_t capacity;           // bytes allocated for `points`
-    // The occupied box: the smallest and largest points that hold a wall.
-    std::int64_t used_x0, used_x1, used_z0, used_z1;
-    // The walls' own extent: the smallest and largest grid coordinates of
-    // their corners.
-    std::int64_t min_x, max_x, min_z, max_z;
     std::int64_t distinct;          // wall places taken
     std::int64_t repeated;          // walls that came to a place already taken
     std::int64_t repeated_bottom;   // of those, along x at z = 0: the bottom border
-    // The largest x and z of the walls along x: the grid of cells they
+    // Found by grid_finish, from the points (none are kept up to date as
+    // walls come, which would cost every wall a dozen compares):
+    // the occupied box: the smallest and largest points that hold a wall;
+    std::int64_t used_x0, used_x1, used_z0, used_z1;
+    // the walls' own extent: the smallest and largest grid coordinates of
+    // their corners;
+    std::int64_t min_x, max_x, min_z, max_z;
+    // the largest x and z of the walls along x: the grid of cells they
     // imply has that many columns and rows.
     std::int64_t columns, rows;
 };
@@ -67,10 +69,12 @@ inline std::int64_t grid_limit(std::int64_t max_walls)
 void grid_start(world_grid &grid, std::int64_t max_walls, bool rising = false);
 
 // A file read as it comes can hold `max_walls` walls now: the walls
-// waiting for that are put in place once the limit allows them all.
-void grid_raise(world_grid &grid, std::int64_t max_walls);
+// waiting for that are put in place once the limit allows them all
+// (judged on the box of points, or, `last`, on the points in use).
+void grid_raise(world_grid &grid, std::int64_t max_walls, bool last = false);
 
-// The file has ended: walls still waiting are given up, and the grid with them.
+// The file has ended: walls still waiting are given up, and the grid with
+// them; the boxes and the size the walls imply are found.
 void grid_finish(world_grid &grid);
 
 // grid_add for a wall outside the box or in an empty grid.
@@ -90,35 +94,13 @@ inline unsigned char &grid_point(const world_grid &g, std::int64_t x, std::int64
 inline void grid_add(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
                      int texture)
 {
-    std::int64_t dx = x - grid.x0, dz = z - grid.z0;
-    if (dx < 0 || dz < 0 || dx >= grid.width || dz >= grid.height) {
+    // One unsigned compare a side: below the box wraps round to far above it.
+    auto dx = static_cast<std::uint64_t>(x - grid.x0), dz = static_cast<std::uint64_t>(z - grid.z0);
+    if (dx >= static_cast<std::uint64_t>(grid.width) || dz >= static_cast<std::uint64_t>(grid.height)) {
         grid_add_growing(grid, orientation, x, z, texture);
         return;
     }
-    std::int64_t end_x = x + orientation, end_z = z + 1 - orientation;
-    if (x < grid.min_x)
-        grid.min_x = x;
-    if (end_x > grid.max_x)
-        grid.max_x = end_x;
-    if (z < grid.min_z)
-        grid.min_z = z;
-    if (end_z > grid.max_z)
-        grid.max_z = end_z;
-    if (x < grid.used_x0)
-        grid.used_x0 = x;
-    if (x > grid.used_x1)
-        grid.used_x1 = x;
-    if (z < grid.used_z0)
-        grid.used_z0 = z;
-    if (z > grid.used_z1)
-        grid.used_z1 = z;
-    if (orientation == 1) {
-        if (x > grid.columns)
-            grid.columns = x;
-        if (z > grid.rows)
-            grid.rows = z;
-    }
-    unsigned char &p = grid_point(grid, x, z);
+    unsigned char &p = grid.points.get()[dz * static_cast<std::uint64_t>(grid.width) + dx];
     int shift = orientation == 1 ? 0 : 4;
     int there = (p >> shift) & 0xF;
     if (there != 0) {

@@ -278,37 +278,54 @@ void stroke(output_buffer &out, pen &at, std::int64_t x, std::int64_t y, char di
     at.y = direction == 'v' ? y + length : y;
 }
 
-// The walls of one colour as one path: along x a row at a time and along
-// z a column at a time, walls that follow on in one line drawn as one.
+// The walls of one colour as one path, walls that follow on in one line
+// drawn as one. The grid is read once, a row at a time: the runs along x
+// are drawn as each row is read, those along z, which span rows, when
+// they end. `drawn(p, along)` says whether the point's byte holds a wall
+// of the colour along x (1) or along z (0); the marked wall, drawn on
+// its own, is left out.
 template <typename Drawn>
-void grid_path(output_buffer &out, const world_grid &g, const char *classes, Drawn drawn)
+void grid_path(output_buffer &out, const world_grid &g, const char *classes,
+               const std::int64_t marked[3], Drawn drawn)
 {
     auto X = [&](std::int64_t x) { return MAP_MARGIN + (g.max_x - x) * MAP_SCALE; };
     auto Y = [&](std::int64_t z) { return MAP_MARGIN + (g.max_z - z) * MAP_SCALE; };
+    auto is_marked = [&](int along, std::int64_t x, std::int64_t z) {
+        return along == marked[0] && x == marked[1] && z == marked[2];
+    };
     text(out, "<path class=\"");
     text(out, classes);
     text(out, "\" d=\"");
     pen at;
-    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x) {
-            if (!drawn(1, x, z))
+    std::vector<std::int64_t> open(static_cast<std::size_t>(g.width), INT64_MIN);  // a run along z's first row
+    auto close = [&](std::int64_t i, std::int64_t z) {  // the run at column i ends below row z
+        std::int64_t first = open[static_cast<std::size_t>(i)];
+        stroke(out, at, X(g.x0 + i), Y(first), 'v', -(z - first) * MAP_SCALE);
+        open[static_cast<std::size_t>(i)] = INT64_MIN;
+    };
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
+        const unsigned char *row = &grid_point(g, g.x0, z);
+        for (std::int64_t i = 0; i < g.width; ++i) {
+            if (!drawn(row[i], 1) || is_marked(1, g.x0 + i, z))
                 continue;
-            std::int64_t last = x;
-            while (last + 1 < g.x0 + g.width && drawn(1, last + 1, z))
+            std::int64_t last = i;
+            while (last + 1 < g.width && drawn(row[last + 1], 1) && !is_marked(1, g.x0 + last + 1, z))
                 ++last;
-            stroke(out, at, X(x), Y(z), 'h', -(last + 1 - x) * MAP_SCALE);
-            x = last;
+            stroke(out, at, X(g.x0 + i), Y(z), 'h', -(last + 1 - i) * MAP_SCALE);
+            i = last;
         }
-    for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
-            if (!drawn(0, x, z))
-                continue;
-            std::int64_t last = z;
-            while (last + 1 < g.z0 + g.height && drawn(0, x, last + 1))
-                ++last;
-            stroke(out, at, X(x), Y(z), 'v', -(last + 1 - z) * MAP_SCALE);
-            z = last;
+        for (std::int64_t i = 0; i < g.width; ++i) {
+            bool wall = drawn(row[i], 0) && !is_marked(0, g.x0 + i, z);
+            bool running = open[static_cast<std::size_t>(i)] != INT64_MIN;
+            if (wall && !running)
+                open[static_cast<std::size_t>(i)] = z;
+            else if (!wall && running)
+                close(i, z);
         }
+    }
+    for (std::int64_t i = 0; i < g.width; ++i)
+        if (open[static_cast<std::size_t>(i)] != INT64_MIN)
+            close(i, g.z0 + g.height);
     text(out, "\"/>\n");
 }
 
@@ -324,23 +341,23 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
     // One path for each colour: every wall of a texture, or every
     // unmarked wall; then the marked wall, on top.
     const world_record &m = s.marked;
-    std::int64_t marked_x = m.corners[0].x / 10;
-    std::int64_t marked_z = std::min(m.corners[0].z, m.corners[2].z) / 10;
-    auto is_marked = [&](int orientation, std::int64_t x, std::int64_t z) {
-        return s.marked_found && orientation == m.orientation && x == marked_x && z == marked_z;
-    };
+    std::int64_t marked[3] = {-1, 0, 0};  // orientation, x, z; none when not found
+    if (s.marked_found)
+        marked[0] = m.orientation, marked[1] = m.corners[0].x / 10,
+        marked[2] = std::min(m.corners[0].z, m.corners[2].z) / 10;
     if (o.textures) {
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
                 continue;
             char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
-            grid_path(out, g, classes, [&](int orientation, std::int64_t x, std::int64_t z) {
-                return grid_wall(g, orientation, x, z) == t && !is_marked(orientation, x, z);
+            auto wanted = static_cast<unsigned>(t + 1);
+            grid_path(out, g, classes, marked, [wanted](unsigned char p, int along) {
+                return (along == 1 ? p & 0xFu : p >> 4) == wanted;
             });
         }
     } else {
-        grid_path(out, g, "walls", [&](int orientation, std::int64_t x, std::int64_t z) {
-            return grid_wall(g, orientation, x, z) >= 0 && !is_marked(orientation, x, z);
+        grid_path(out, g, "walls", marked, [](unsigned char p, int along) {
+            return (along == 1 ? p & 0xF : p >> 4) != 0;
         });
     }
     if (s.marked_found) {

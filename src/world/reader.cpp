@@ -526,6 +526,8 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.fast = true;
     reader.first_read = 0;
     reader.fast_records = 0;
+    reader.fast_ok = false;
+    reader.templates[0].valid = reader.templates[1].valid = false;
     reader.bytes_read = 0;
     reader.next = reader.end = 0;
     reader.line = 0;
@@ -555,12 +557,40 @@ void reader_error(world_reader &reader, std::int64_t line, world_rule rule, cons
     (void)std::snprintf(reader.first_error, sizeof reader.first_error, "%s", detail);
 }
 
+world_record record_of(const world_wall &w)
+{
+    world_record r{};
+    r.line = w.line;
+    r.orientation = w.orientation;
+    r.marker = w.marker;
+    r.texture = w.texture;
+    r.corners[0] = {w.x, 10, w.z, 0, 10};
+    r.corners[1] = {w.x, 0, w.z, 0, 0};
+    r.corners[2] = {w.end_x, 0, w.end_z, 10, 0};
+    r.corners[3] = r.corners[0];
+    r.corners[4] = {w.end_x, 10, w.end_z, 10, 10};
+    r.corners[5] = r.corners[2];
+    return r;
+}
+
 bool read_record(world_reader &reader, world_record &record)
 {
+    world_wall wall;
+    if (!read_wall(reader, wall))
+        return false;
+    record = record_of(wall);
+    return true;
+}
+
+bool read_wall_slowly(world_reader &reader, world_wall &wall)
+{
     line_info info;
-    for (;;) {
-        if (reader.fast && reader.line >= 1 && reader.layout == nullptr && !reader.record_broken &&
-            !reader.not_world && fast_record(reader, record))
+    for (bool first = true;; first = false) {
+        // Between records the fast path may try again, but for the record
+        // it has just left to this reader.
+        reader.fast_ok = reader.fast && reader.line >= 1 && reader.layout == nullptr &&
+                         !reader.record_broken && !reader.not_world;
+        if (!first && reader.fast_ok && fast_record(reader, wall))
             return true;
         if (reader.not_world || !next_line(reader, info))
             break;
@@ -579,7 +609,11 @@ bool read_record(world_reader &reader, world_record &record)
         bool done = take_line(reader, info);
         reader.previous_kind = info.kind;
         if (done) {
-            record = reader.record;
+            reader.fast_ok = reader.fast && !reader.not_world;
+            const world_record &w = reader.record;
+            std::int64_t x = w.corners[0].x, z = w.corners[2].z;
+            wall = {w.line, w.orientation, w.marker, w.texture, x, w.corners[0].z,
+                    w.corners[2].x, z, x % 10 == 0 && z % 10 == 0, x / 10, z / 10};
             return true;
         }
     }

@@ -59,7 +59,44 @@ struct world_record {
     world_vertex corners[6];  // the two triangles, three corners each
 };
 
+// A wall as its record gives it, in short: what a check keeps of it. Its
+// first corner (the top of its start) and its end, in tenths; the rest of
+// its corners follow from these and the corner rule.
+struct world_wall {
+    std::int64_t line;  // of its marker line
+    int orientation;
+    int marker;
+    int texture;
+    std::int64_t x, z;          // the start
+    std::int64_t end_x, end_z;  // the end: one unit on along x, or down along z
+    bool on_grid;               // its corners are whole numbers
+    std::int64_t grid_x, grid_z;  // then its place: its start along x, its lower end along z
+};
+
+// The record whose every corner the wall implies.
+world_record record_of(const world_wall &wall);
+
 constexpr std::size_t READER_BUFFER_SIZE = std::size_t{256} * 1024;
+
+// The longest record the fast path reads: six vertex lines of numbers of
+// at most 18 characters and the short lines, with room to spare.
+constexpr std::size_t FAST_RECORD_ROOM = 512;
+
+// The bytes of the last record of an orientation that the fast path
+// took, with where its varying parts stand: the next record whose
+// numbers have the same lengths costs a few patches of this rather than
+// a new making of every byte. Its z numbers are this record's.
+struct record_template {
+    bool valid;
+    std::size_t xn, x1n;    // the texts of the start's x and of the end's (along z, the same)
+    std::size_t x_at[3];    // the start's x in lines A, B and A again
+    std::size_t x1_at[3];   // the end's x in lines C, D and C again
+    std::size_t marker_at, texture_at[2];
+    std::size_t length;
+    std::int64_t z, end_z, z_whole;  // tenths, tenths, whole units
+    bool z_whole_number;
+    char bytes[FAST_RECORD_ROOM + 64];
+};
 constexpr std::size_t READER_LINE_ROOM = 96;  // more than any valid line needs
 
 struct world_reader {
@@ -75,6 +112,7 @@ struct world_reader {
     bool fast;
     std::size_t first_read;
     std::int64_t fast_records;  // records the fast path took
+    bool fast_ok;               // `fast`, and the reading stands between two records
     std::int64_t bytes_read;    // of the file so far
     std::size_t next, end;    // the unread part of `buffer`
     std::int64_t line;        // the number of the current line
@@ -94,6 +132,7 @@ struct world_reader {
     int previous_kind;
     world_record record;
     std::int64_t corner_lines[6];
+    record_template templates[2];  // by orientation
     char text[READER_LINE_ROOM];
     std::size_t text_length;  // of what `text` holds of the line
     char buffer[READER_BUFFER_SIZE + 1];  // a NUL after the unread bytes stops every scan
@@ -103,9 +142,24 @@ struct world_reader {
 void reader_start(world_reader &reader, int fd,
                   const volatile std::sig_atomic_t *stop = nullptr);
 
+// Reads one whole record from the buffer at a glance. True when it is a
+// good record, taken; false, taking nothing, when the line-by-line reader
+// must look at it: it breaks a rule, or is near the file's end.
+bool fast_record(world_reader &reader, world_wall &wall);
+
+// The line-by-line reader: the next good record, from wherever the
+// reading stands.
+bool read_wall_slowly(world_reader &reader, world_wall &wall);
+
 // The next wall record that passes every rule; false at the end of the
 // file or when it cannot be read (reader.read_error). Records that break
 // a rule are counted as errors and skipped.
+inline bool read_wall(world_reader &reader, world_wall &wall)
+{
+    return (reader.fast_ok && fast_record(reader, wall)) || read_wall_slowly(reader, wall);
+}
+
+// The same, with every corner.
 bool read_record(world_reader &reader, world_record &record);
 
 // Adds an error found by the reader's user (`line` 0 for the whole file).

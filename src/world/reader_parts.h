@@ -16,8 +16,3 @@ bool read_more(world_reader &r);
 // zero, the point and one digit; in tenths. Returns the text after it, or
 // null. This and the vertex lines' parser run for most of a file's bytes.
 const char *parse_tenths(const char *p, std::int64_t &tenths);
-
-// Reads one whole record from the buffer at a glance. True when it is a
-// good record, taken; false, taking nothing, when the line-by-line reader
-// must look at it: it breaks a rule, or is near the file's end.
-bool fast_record(world_reader &r, world_record &record);

@@ -8,7 +8,7 @@ const browser = {
   performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly',
 };
-const node = { require: 'readonly', module: 'writable', process: 'readonly', __dirname: 'readonly', console: 'readonly', setTimeout: 'readonly' };
+const node = { require: 'readonly', module: 'writable', process: 'readonly', __dirname: 'readonly', console: 'readonly', setTimeout: 'readonly', Buffer: 'readonly' };
 
 module.exports = [
   js.configs.recommended,
