@@ -59,14 +59,13 @@ std::vector<std::string> everything_made(const checked_world &c)
         made.push_back(problem);
         return made;
     }
-    std::vector<std::int32_t> distance, queue, way;
-    std::int64_t farthest = walk_from(maze, maze.exit, distance, queue);
-    way_to(maze, farthest, distance, way);
+    maze_walk walk;
+    walk_from(maze, maze.exit, walk);
     for (bool textures : {false, true}) {
-        map_options plain{textures, nullptr, nullptr};
+        map_options plain{textures, nullptr, nullptr, -1};
         made.push_back(rendered([&](output_buffer &out) { write_grid_map(s, plain, out); }));
     }
-    map_options solution{false, &maze, &way};
+    map_options solution{false, &maze, &walk, walk.farthest};
     made.push_back(rendered([&](output_buffer &out) { write_grid_map(s, solution, out); }));
     made.push_back(rendered([&](output_buffer &out) { write_obj(s, out, "m.mtl"); }));
     made.push_back(rendered([&](output_buffer &out) {
@@ -84,7 +83,7 @@ std::vector<std::string> everything_made(const checked_world &c)
     for (std::int64_t n : {f.cells, f.dead_ends, f.corridors, f.junctions, f.crossroads,
                            f.longest_path, f.longest_from, f.longest_to, f.solution_length})
         figures += std::to_string(n) + " ";
-    for (std::int32_t cell : way)
+    for (std::int64_t cell = walk.farthest; cell >= 0; cell = next_on_way(maze, walk, cell))
         figures += std::to_string(cell) + ",";
     made.push_back(figures);
     // What check says, but for the marked wall's line, which moves with it.

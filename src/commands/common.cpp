@@ -16,7 +16,8 @@ output_buffer out;
 output_buffer side;
 input_file input;
 maze_cells maze;
-std::vector<std::int32_t> distance, queue, way;
+maze_walk walk;
+std::int64_t way_start;
 
 int fail(const char *path, int error)
 {
@@ -146,9 +147,8 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
 
 void find_way(std::int64_t from, std::int64_t to)
 {
-    std::int64_t end = to >= 0 ? to : maze.exit;
-    std::int64_t farthest = walk_from(maze, end, distance, queue);
-    way_to(maze, from >= 0 ? from : farthest, distance, way);
+    walk_from(maze, to >= 0 ? to : maze.exit, walk);
+    way_start = from >= 0 ? from : walk.farthest;
 }
 
 namespace {

@@ -24,7 +24,8 @@ extern output_buffer out;
 extern output_buffer side;  // a second output: the model's material file
 extern input_file input;
 extern maze_cells maze;
-extern std::vector<std::int32_t> distance, queue, way;
+extern maze_walk walk;          // from the way's end
+extern std::int64_t way_start;  // the way's first cell
 
 // "maze-world: PATH: reason"; returns 2.
 int fail(const char *path, int error);
@@ -72,7 +73,7 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
                   const std::function<int()> &write);
 
 // The way out from `from` (-1: the cell farthest from the end) to `to`
-// (-1: the exit), into `way`.
+// (-1: the exit): into `walk`, from `to`, and `way_start`.
 void find_way(std::int64_t from, std::int64_t to);
 
 // An output that is the file being read, through any link, or standard

@@ -23,13 +23,14 @@ int run_map(const command &, const command_args &args)
     if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     bool solution = args.given[SOLUTION];
-    map_options options{args.given[TEXTURES], nullptr, nullptr};
+    map_options options{args.given[TEXTURES], nullptr, nullptr, -1};
     catch_stop_signals();
     return write_outputs(path, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
         if (solution) {
             find_way(-1, -1);
             options.maze = &maze;
-            options.way = &way;
+            options.walk = &walk;
+            options.way_start = way_start;
         }
         if (summary.on_grid)
             write_grid_map(summary, options, out);

@@ -67,15 +67,17 @@ int run_solve(const command &self, const command_args &args)
         return 2;
     find_way(from, to);
     if (args.given[PICTURE]) {
-        print_picture(stdout, summary, maze, way);
+        mark_way(maze, walk, way_start);
+        print_picture(stdout, summary, maze, walk);
     } else {
-        for (std::int32_t cell : way)
+        for (std::int64_t cell = way_start; cell >= 0; cell = next_on_way(maze, walk, cell))
             (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
                               static_cast<long long>(row_of(maze, cell)));
     }
-    std::int32_t first = way.front(), last = way.back();
-    (void)std::fprintf(stderr, "%zu %s from %lld,%lld to %lld,%lld\n", way.size(),
-                       plural(static_cast<long long>(way.size()), "cell", "cells"),
+    std::int64_t first = way_start, last = walk.root;
+    long long length = way_length(maze, walk, way_start);
+    (void)std::fprintf(stderr, "%lld %s from %lld,%lld to %lld,%lld\n", length,
+                       plural(length, "cell", "cells"),
                        static_cast<long long>(column_of(maze, first)),
                        static_cast<long long>(row_of(maze, first)),
                        static_cast<long long>(column_of(maze, last)),

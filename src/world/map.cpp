@@ -194,12 +194,12 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
              const std::int64_t counts[10])
 {
     text(out, "</g>\n");
-    bool way = o.way != nullptr && !o.way->empty();
+    bool way = o.walk != nullptr;
     if (way) {
         // Through the middle of each cell, a line to the next.
         text(out, "<path class=\"way\" d=\"");
         bool first = true;
-        for (std::int32_t cell : *o.way) {
+        for (std::int64_t cell = o.way_start; cell >= 0; cell = next_on_way(*o.maze, *o.walk, cell)) {
             text(out, first ? "M" : "L");
             px(out, f, column_of(*o.maze, cell) * 10 + 5);
             text(out, " ");
@@ -236,8 +236,8 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     }
     if (way) {
         y += 220;
-        std::string words = "the way out: " + std::to_string(o.way->size()) +
-                            (o.way->size() == 1 ? " cell" : " cells");
+        std::int64_t length = way_length(*o.maze, *o.walk, o.way_start);
+        std::string words = "the way out: " + std::to_string(length) + (length == 1 ? " cell" : " cells");
         legend_line(out, x, y, "way", words.c_str(), -1);
     }
     text(out, "</g>\n</svg>\n");

@@ -20,9 +20,10 @@ constexpr std::int64_t MAP_SCALE = 16;
 constexpr std::int64_t MAP_MARGIN = 40;
 
 struct map_options {
-    bool textures;                         // colour the walls by texture
-    const maze_cells *maze;                // with `way`: the way to draw, or null
-    const std::vector<std::int32_t> *way;  // its cells, from start to end
+    bool textures;           // colour the walls by texture
+    const maze_cells *maze;  // with `walk`: the way to draw, or null
+    const maze_walk *walk;   // the way: from `way_start` to the walk's root
+    std::int64_t way_start;
 };
 
 // The map of a checked file whose walls lie on the grid, drawn from the

@@ -48,90 +48,114 @@ int open_neighbours(const maze_cells &m, std::int64_t cell, std::int64_t next[4]
     return n;
 }
 
-std::int64_t walk_from(const maze_cells &m, std::int64_t from, std::vector<std::int32_t> &distance,
-                       std::vector<std::int32_t> &queue)
+namespace {
+
+// Whether the side of cell (x, z) that `d` names is open, inside the maze.
+inline bool open_towards(const maze_cells &m, std::int64_t x, std::int64_t z, unsigned d)
 {
-    std::size_t cells = static_cast<std::size_t>(m.columns * m.rows);
-    distance.assign(cells, -1);
-    queue.resize(cells);
-    std::size_t head = 0, tail = 0;
-    distance[static_cast<std::size_t>(from)] = 0;
-    queue[tail++] = static_cast<std::int32_t>(from);
-    while (head < tail) {
-        std::int64_t cell = queue[head++];
-        std::int64_t next[4];
-        int n = open_neighbours(m, cell, next);
-        for (int i = 0; i < n; ++i) {
-            std::int32_t &d = distance[static_cast<std::size_t>(next[i])];
-            if (d < 0) {
-                d = distance[static_cast<std::size_t>(cell)] + 1;
-                queue[tail++] = static_cast<std::int32_t>(next[i]);
-            }
-        }
+    const world_grid &g = *m.grid;
+    switch (d) {
+    case STEP_N:
+        return z + 1 < m.rows && (grid_point(g, x, z + 1) & 0xF) == 0;
+    case STEP_S:
+        return z > 0 && (grid_point(g, x, z) & 0xF) == 0;
+    case STEP_W:
+        return x < m.columns && (grid_point(g, x + 1, z) >> 4) == 0;
+    default:
+        return x > 1 && (grid_point(g, x, z) >> 4) == 0;
     }
-    // Reading order: row rows - 1 first, and in a row the highest column.
-    std::int64_t best = -1;
-    std::int32_t farthest = -1;
-    for (std::int64_t z = m.rows - 1; z >= 0; --z)
-        for (std::int64_t x = m.columns; x >= 1; --x) {
-            std::int32_t d = distance[static_cast<std::size_t>(cell_number(m, x, z))];
-            if (d > farthest) {
-                farthest = d;
-                best = cell_number(m, x, z);
-            }
-        }
-    return best;
 }
 
-void way_to(const maze_cells &m, std::int64_t start, const std::vector<std::int32_t> &distance,
-            std::vector<std::int32_t> &way)
+const std::int64_t STEP_X[4] = {0, 0, 1, -1}, STEP_Z[4] = {1, -1, 0, 0};
+
+}  // namespace
+
+void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
 {
-    way.clear();
-    std::int64_t cell = start;
-    way.push_back(static_cast<std::int32_t>(cell));
-    while (distance[static_cast<std::size_t>(cell)] > 0) {
-        std::int64_t next[4];
-        int n = open_neighbours(m, cell, next);
-        for (int i = 0; i < n; ++i)
-            if (distance[static_cast<std::size_t>(next[i])] ==
-                distance[static_cast<std::size_t>(cell)] - 1) {
-                cell = next[i];
+    walk.toward.assign(static_cast<std::size_t>(m.columns * m.rows), 0);
+    unsigned char *toward = walk.toward.data();
+    walk.root = walk.farthest = root;
+    walk.farthest_steps = 0;
+    toward[root] = AT_ROOT;
+    std::int64_t cell = root, x = column_of(m, root), z = row_of(m, root), steps = 0;
+    unsigned d = 0;  // the next side of `cell` to try
+    for (;;) {
+        // Out through the next open side that is not the way back.
+        for (; d < 4; ++d)
+            if (d != toward[cell] && open_towards(m, x, z, d))
                 break;
+        if (d < 4) {
+            x += STEP_X[d];
+            z += STEP_Z[d];
+            cell += STEP_X[d] + STEP_Z[d] * m.columns;
+            toward[cell] = static_cast<unsigned char>(d ^ 1);
+            ++steps;
+            if (steps > walk.farthest_steps || (steps == walk.farthest_steps && cell > walk.farthest)) {
+                walk.farthest_steps = steps;
+                walk.farthest = cell;
             }
-        way.push_back(static_cast<std::int32_t>(cell));
+            d = 0;
+            continue;
+        }
+        // Every side tried: back, to the parent's next side.
+        if (cell == root)
+            return;
+        unsigned back = toward[cell];
+        x += STEP_X[back];
+        z += STEP_Z[back];
+        cell += STEP_X[back] + STEP_Z[back] * m.columns;
+        --steps;
+        d = (back ^ 1) + 1;
     }
+}
+
+std::int64_t next_on_way(const maze_cells &m, const maze_walk &walk, std::int64_t cell)
+{
+    unsigned d = walk.toward[static_cast<std::size_t>(cell)] & 7u;
+    if (d == AT_ROOT)
+        return -1;
+    return cell + STEP_X[d] + STEP_Z[d] * m.columns;
+}
+
+std::int64_t way_length(const maze_cells &m, const maze_walk &walk, std::int64_t start)
+{
+    std::int64_t n = 1;
+    for (std::int64_t c = start; (c = next_on_way(m, walk, c)) >= 0;)
+        ++n;
+    return n;
+}
+
+void mark_way(const maze_cells &m, maze_walk &walk, std::int64_t start)
+{
+    for (std::int64_t c = start; c >= 0; c = next_on_way(m, walk, c))
+        walk.toward[static_cast<std::size_t>(c)] |= ON_WAY;
 }
 
 void figures_of(const maze_cells &m, maze_figures &f)
 {
     f = maze_figures{};
     f.cells = m.columns * m.rows;
-    for (std::int64_t cell = 0; cell < f.cells; ++cell) {
-        std::int64_t next[4];
-        switch (open_neighbours(m, cell, next)) {
-        case 1:
-            ++f.dead_ends;
-            break;
-        case 2:
-            ++f.corridors;
-            break;
-        case 3:
-            ++f.junctions;
-            break;
-        case 4:
-            ++f.crossroads;
-            break;
-        default:
-            break;
+    // Openings a cell: the sides open within the maze, counted a row at a time.
+    std::int64_t counts[5] = {};
+    for (std::int64_t z = 0; z < m.rows; ++z)
+        for (std::int64_t x = 1; x <= m.columns; ++x) {
+            int n = 0;
+            for (unsigned d = 0; d < 4; ++d)
+                n += open_towards(m, x, z, d) ? 1 : 0;
+            ++counts[n];
         }
-    }
-    std::vector<std::int32_t> distance, queue;
+    f.dead_ends = counts[1];
+    f.corridors = counts[2];
+    f.junctions = counts[3];
+    f.crossroads = counts[4];
+    maze_walk walk;
     // The default way out: from the cell farthest from the exit.
-    std::int64_t start = walk_from(m, m.exit, distance, queue);
-    f.solution_length = distance[static_cast<std::size_t>(start)] + 1;
+    walk_from(m, m.exit, walk);
+    f.solution_length = walk.farthest_steps + 1;
     // The longest path of a tree: the cell farthest from any cell is one
     // of its ends, and the cell farthest from that the other.
-    f.longest_from = start;
-    f.longest_to = walk_from(m, start, distance, queue);
-    f.longest_path = distance[static_cast<std::size_t>(f.longest_to)] + 1;
+    f.longest_from = walk.farthest;
+    walk_from(m, walk.farthest, walk);
+    f.longest_to = walk.farthest;
+    f.longest_path = walk.farthest_steps + 1;
 }

@@ -3,7 +3,8 @@
 // from one, the way between two cells, and the figures that people who
 // study mazes compare. Cells are (C, R) as on the map: columns 1 to
 // `columns`, rows 0 to `rows` - 1; cell (C, R) covers x from C to C + 1
-// and z from R to R + 1. Memory: two numbers a cell, in linear time.
+// and z from R to R + 1. Memory: a byte a cell, besides the grid's; time
+// linear in the cells.
 #pragma once
 
 #include <cstdint>
@@ -39,17 +40,34 @@ inline std::int64_t row_of(const maze_cells &m, std::int64_t cell)
 // how many (0 to 4).
 int open_neighbours(const maze_cells &m, std::int64_t cell, std::int64_t next[4]);
 
-// The distance of every cell from `from`, in steps, into `distance`
-// (`queue` is room for the walk). Returns the farthest cell: among
-// cells equally far, the first in the text picture's reading order (the
-// highest row, then the highest column).
-std::int64_t walk_from(const maze_cells &m, std::int64_t from, std::vector<std::int32_t> &distance,
-                       std::vector<std::int32_t> &queue);
+// The ways a step goes: towards higher rows (n), lower rows (s), higher
+// columns (w) and lower columns (e), as the map and the page name them.
+enum step : unsigned char { STEP_N = 0, STEP_S = 1, STEP_W = 2, STEP_E = 3, AT_ROOT = 4 };
+constexpr unsigned char ON_WAY = 8;  // marks a cell of the way, for mark_way
 
-// The way from `start` to the cell the distances were measured from, both
-// included, into `way`.
-void way_to(const maze_cells &m, std::int64_t start, const std::vector<std::int32_t> &distance,
-            std::vector<std::int32_t> &way);
+// A walk through the maze from one cell, its root: every cell's step
+// towards the root, a byte a cell. A perfect maze is a tree, so the walk
+// goes out along each open side and back, with nothing to remember but
+// these steps: no queue, no stack, no distances.
+struct maze_walk {
+    std::vector<unsigned char> toward;  // a step, or AT_ROOT; | ON_WAY
+    std::int64_t root;
+    std::int64_t farthest;        // the farthest cell: among cells equally far, the
+                                  // first in the text picture's reading order (the
+                                  // highest row, then the highest column)
+    std::int64_t farthest_steps;  // its distance from the root
+};
+
+void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk);
+
+// The next cell of the way from `cell` to the walk's root, or -1 at the root.
+std::int64_t next_on_way(const maze_cells &m, const maze_walk &walk, std::int64_t cell);
+
+// The cells of the way from `start` to the root, both counted.
+std::int64_t way_length(const maze_cells &m, const maze_walk &walk, std::int64_t start);
+
+// Marks every cell of the way from `start` to the root ON_WAY.
+void mark_way(const maze_cells &m, maze_walk &walk, std::int64_t start);
 
 struct maze_figures {
     std::int64_t cells;

@@ -109,11 +109,8 @@ void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f
 }
 
 void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
-                   const std::vector<std::int32_t> &way)
+                   const maze_walk &walk)
 {
-    std::vector<char> on_way(static_cast<std::size_t>(maze.columns * maze.rows), 0);
-    for (std::int32_t cell : way)
-        on_way[static_cast<std::size_t>(cell)] = 1;
     std::string line;
     for (std::int64_t x = maze.columns; x >= 1; --x)
         line += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
@@ -123,7 +120,7 @@ void print_picture(std::FILE *out, const world_summary &summary, const maze_cell
         for (std::int64_t x = maze.columns; x >= 1; --x) {
             bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
             bool beside = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
-            if (on_way[static_cast<std::size_t>(cell_number(maze, x, z))] != 0)
+            if ((walk.toward[static_cast<std::size_t>(cell_number(maze, x, z))] & ON_WAY) != 0)
                 line += below ? '#' : '*';
             else
                 line += below ? '_' : ' ';

@@ -30,5 +30,6 @@ void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f
 // The maze in the characters of maze's picture, every wall as it is, the
 // way marked in each cell it passes: '*' for a cell open below, '#' for
 // one with a wall below.
+// The cells of the way are those that mark_way marked in `walk`.
 void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
-                   const std::vector<std::int32_t> &way);
+                   const maze_walk &walk);

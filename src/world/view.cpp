@@ -97,11 +97,11 @@ const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
 
 void data(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
 {
-    std::vector<std::int32_t> distance, queue, way;
-    std::int64_t start = walk_from(m, m.exit, distance, queue);
-    way_to(m, start, distance, way);
+    maze_walk walk;
+    walk_from(m, m.exit, walk);
+    std::int64_t start = walk.farthest, first_step = next_on_way(m, walk, start);
     std::int64_t next[4];
-    const char *face = way.size() > 1 ? facing(m, start, way[1])
+    const char *face = first_step >= 0                          ? facing(m, start, first_step)
                        : open_neighbours(m, start, next) > 0 ? facing(m, start, next[0])
                                                              : "n";
     const world_grid &g = s.grid;

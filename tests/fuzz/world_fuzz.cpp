@@ -113,7 +113,7 @@ std::string made(Write write)
 std::string everything(const world_summary &s)
 {
     std::string all;
-    map_options plain{true, nullptr, nullptr};
+    map_options plain{true, nullptr, nullptr, -1};
     if (s.grid.given_up)
         return "given up";
     all += made([&](output_buffer &out) {
@@ -130,9 +130,9 @@ std::string everything(const world_summary &s)
         });
     maze_cells maze{};
     if (maze_of(s, maze) == nullptr) {
-        std::vector<std::int32_t> distance, queue, way;
-        way_to(maze, walk_from(maze, maze.exit, distance, queue), distance, way);
-        map_options solution{false, &maze, &way};
+        maze_walk walk;
+        walk_from(maze, maze.exit, walk);
+        map_options solution{false, &maze, &walk, walk.farthest};
         all += made([&](output_buffer &out) { write_grid_map(s, solution, out); });
         all += made([&](output_buffer &out) {
             std::uint64_t facets = 0;
