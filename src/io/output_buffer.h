@@ -48,14 +48,31 @@ void output_text(output_buffer &out, const char *text, std::size_t length);
 extern const char DIGIT_PAIRS[201];
 extern const std::uint64_t POWERS_OF_TEN[20];
 
+// The number of decimal digits of `value`: from its bit length, which
+// gives the count or one more, settled by one compare.
+inline std::size_t decimal_digits(std::uint64_t value)
+{
+#if defined(__GNUC__)
+    // log10(2) is about 1233 / 4096. An odd number has the digits of the
+    // even one below it (powers of ten are even), and 0 those of 1.
+    value |= 1;
+    std::size_t bits = 64 - static_cast<std::size_t>(__builtin_clzll(value));
+    std::size_t guess = (bits * 1233) >> 12;
+    return guess + (value >= POWERS_OF_TEN[guess] ? 1 : 0);
+#else
+    std::size_t digits = 1;
+    while (digits < 20 && value >= POWERS_OF_TEN[digits])
+        ++digits;
+    return digits;
+#endif
+}
+
 // Writes `value` in decimal at `p` (room for 20 digits) and returns the
 // end: the digits are counted first and then filled in from the last,
 // two at a time.
 inline char *put_decimal(char *p, std::uint64_t value)
 {
-    std::size_t digits = 1;
-    while (digits < 20 && value >= POWERS_OF_TEN[digits])
-        ++digits;
+    std::size_t digits = decimal_digits(value);
     char *end = p + digits;
     while (value >= 100) {
         end -= 2;

@@ -1,5 +1,6 @@
 #include "world/export_gltf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,34 +12,36 @@
 namespace {
 
 // Per wall: two triangles of three corners, each corner with its own
-// normal (the triangles face opposite ways), so six vertices.
+// normal (the triangles face opposite ways), so six vertices; each vertex
+// its position, normal and texture point, interleaved, 32 bytes.
 constexpr std::int64_t VERTICES_PER_WALL = 6;
-constexpr std::int64_t POSITION_BYTES = 12, NORMAL_BYTES = 12, UV_BYTES = 8, INDEX_BYTES = 4;
+constexpr std::int64_t VERTEX_BYTES = 32, INDEX_BYTES = 4;
+constexpr std::int64_t WALL_BYTES = VERTICES_PER_WALL * (VERTEX_BYTES + INDEX_BYTES);
 
-// A wall's six corners: x, y, z, u, v, from its place; and the normals
-// of its triangles, from the order of their corners.
-struct corner {
-    float x, y, z, u, v;
+// A wall's six vertices, of a wall at the origin: the positions are moved
+// to the wall's place as it is written; the normals and texture points
+// are those of every wall of the orientation.
+struct wall_vertices {
+    float v[6][8];  // x, y, z, normal x, y, z, u, v
 };
-void corners_of(int orientation, std::int64_t x, std::int64_t z, corner c[6], float n[2][3])
+wall_vertices vertices_of(int orientation)
 {
-    float fx = static_cast<float>(x), fz = static_cast<float>(z);
-    if (orientation == ALONG_X) {
-        corner top_start{fx, 1, fz, 0, 1}, foot_start{fx, 0, fz, 0, 0};
-        corner foot_end{fx + 1, 0, fz, 1, 0}, top_end{fx + 1, 1, fz, 1, 1};
-        corner all[6] = {top_start, foot_start, foot_end, top_start, top_end, foot_end};
-        std::memcpy(c, all, sizeof all);
-        const float normals[2][3] = {{0, 0, 1}, {0, 0, -1}};
-        std::memcpy(n, normals, sizeof normals);
-    } else {
-        // Along z from z + 1 down to z, as the file writes it.
-        corner top_start{fx, 1, fz + 1, 0, 1}, foot_start{fx, 0, fz + 1, 0, 0};
-        corner foot_end{fx, 0, fz, 1, 0}, top_end{fx, 1, fz, 1, 1};
-        corner all[6] = {top_start, foot_start, foot_end, top_start, top_end, foot_end};
-        std::memcpy(c, all, sizeof all);
-        const float normals[2][3] = {{1, 0, 0}, {-1, 0, 0}};
-        std::memcpy(n, normals, sizeof normals);
+    // The corners: top of start, foot of start, foot of end; top of
+    // start, top of end, foot of end. Along x from x to x + 1; along z
+    // from z + 1 down to z, as the file writes it.
+    const float ax = 0, az = orientation == ALONG_X ? 0.0f : 1.0f;
+    const float bx = orientation == ALONG_X ? 1.0f : 0.0f, bz = 0;
+    const float n0[3] = {orientation == ALONG_X ? 0.0f : 1.0f, 0, orientation == ALONG_X ? 1.0f : 0.0f};
+    wall_vertices w;
+    const float corners[6][5] = {{ax, 1, az, 0, 1}, {ax, 0, az, 0, 0}, {bx, 0, bz, 1, 0},
+                                 {ax, 1, az, 0, 1}, {bx, 1, bz, 1, 1}, {bx, 0, bz, 1, 0}};
+    for (int k = 0; k < 6; ++k) {
+        float sign = k < 3 ? 1.0f : -1.0f;  // the second triangle faces the other way
+        const float row[8] = {corners[k][0], corners[k][1], corners[k][2], sign * n0[0],
+                              sign * n0[1],  sign * n0[2],  corners[k][3], corners[k][4]};
+        std::memcpy(w.v[k], row, sizeof row);
     }
+    return w;
 }
 
 void put_u32(output_buffer &out, std::uint32_t v)
@@ -48,21 +51,22 @@ void put_u32(output_buffer &out, std::uint32_t v)
     output_text(out, reinterpret_cast<const char *>(b), 4);
 }
 
-void put_float(output_buffer &out, float f)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    put_u32(out, bits);
-}
-
+// The walls of texture `t`, a row of the grid at a time.
 template <typename Each>
 void each_wall(const world_grid &g, int texture, Each each)
 {
-    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-        for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-            for (int orientation = 0; orientation < 2; ++orientation)
-                if (grid_wall(g, orientation, x, z) == texture)
-                    each(orientation, x, z);
+    auto wanted = static_cast<unsigned>(texture + 1);
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
+        const unsigned char *row = &grid_point(g, g.x0, z);
+        for (std::int64_t i = 0; i < g.width; ++i) {
+            if (row[i] == 0)
+                continue;
+            if ((row[i] >> 4) == wanted)
+                each(ALONG_Z, g.x0 + i, z);
+            if ((row[i] & 0xFu) == wanted)
+                each(ALONG_X, g.x0 + i, z);
+        }
+    }
 }
 
 // Appends every part to `to`.
@@ -92,8 +96,36 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
     const world_grid &g = s.grid;
     std::int64_t walls[10];
     grid_textures(g, walls);
-    // The JSON: one primitive, four accessors and four buffer views per
-    // texture used, laid out in the binary chunk in that order.
+    // Each texture's bounds, for its positions' accessor: one pass over
+    // the grid for all of them.
+    float lo[10][3], hi[10][3];
+    for (int t = 0; t <= 9; ++t)
+        for (int i = 0; i < 3; ++i) {
+            lo[t][i] = 1e30f;
+            hi[t][i] = -1e30f;
+        }
+    for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
+        const unsigned char *row = &grid_point(g, g.x0, z);
+        for (std::int64_t i = 0; i < g.width; ++i) {
+            for (int orientation = 0; orientation < 2 && row[i] != 0; ++orientation) {
+                int t = (orientation == ALONG_X ? row[i] & 0xF : row[i] >> 4) - 1;
+                if (t < 0)
+                    continue;
+                auto x = static_cast<float>(g.x0 + i), fz = static_cast<float>(z);
+                const float far_x = x + (orientation == ALONG_X ? 1.0f : 0.0f);
+                const float far_z = fz + (orientation == ALONG_X ? 0.0f : 1.0f);
+                lo[t][0] = std::min(lo[t][0], x);
+                lo[t][1] = 0;
+                lo[t][2] = std::min(lo[t][2], fz);
+                hi[t][0] = std::max(hi[t][0], far_x);
+                hi[t][1] = 1;
+                hi[t][2] = std::max(hi[t][2], far_z);
+            }
+        }
+    }
+    // The JSON: one primitive per texture used, its vertices in one
+    // interleaved buffer view and its indices in another, laid out in the
+    // binary chunk in that order.
     std::string materials, primitives, accessors, views;
     std::int64_t offset = 0;
     int used = 0;
@@ -101,19 +133,6 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
         if (walls[t] == 0)
             continue;
         std::int64_t count = walls[t] * VERTICES_PER_WALL;
-        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-        each_wall(g, t, [&](int orientation, std::int64_t x, std::int64_t z) {
-            corner c[6];
-            float n[2][3];
-            corners_of(orientation, x, z, c, n);
-            for (const corner &k : c) {
-                const float p[3] = {k.x, k.y, k.z};
-                for (int i = 0; i < 3; ++i) {
-                    lo[i] = p[i] < lo[i] ? p[i] : lo[i];
-                    hi[i] = p[i] > hi[i] ? p[i] : hi[i];
-                }
-            }
-        });
         unsigned rgb = texture_colour(t);
         if (!materials.empty()) {
             materials += ",";
@@ -126,33 +145,29 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
                number(linear_channel((rgb >> 16) & 0xFF)), ",",
                number(linear_channel((rgb >> 8) & 0xFF)), ",", number(linear_channel(rgb & 0xFF)),
                ",1],\"metallicFactor\":0,\"roughnessFactor\":1}}");
-        int a = 4 * used;
+        int a = 4 * used, v = 2 * used;
         append(primitives, "{\"attributes\":{\"POSITION\":", std::to_string(a), ",\"NORMAL\":",
                std::to_string(a + 1), ",\"TEXCOORD_0\":", std::to_string(a + 2),
                "},\"indices\":", std::to_string(a + 3), ",\"material\":", std::to_string(used),
                ",\"mode\":4}");
-        std::string n = std::to_string(count);
-        append(accessors, "{\"bufferView\":", std::to_string(a),
+        std::string n = std::to_string(count), vertices = std::to_string(v);
+        append(accessors, "{\"bufferView\":", vertices,
                ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC3\",\"min\":[",
-               number(lo[0]), ",", number(lo[1]), ",", number(lo[2]), "],\"max\":[", number(hi[0]),
-               ",", number(hi[1]), ",", number(hi[2]), "]},");
-        append(accessors, "{\"bufferView\":", std::to_string(a + 1),
-               ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC3\"},");
-        append(accessors, "{\"bufferView\":", std::to_string(a + 2),
-               ",\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC2\"},");
-        append(accessors, "{\"bufferView\":", std::to_string(a + 3),
+               number(lo[t][0]), ",", number(lo[t][1]), ",", number(lo[t][2]), "],\"max\":[",
+               number(hi[t][0]), ",", number(hi[t][1]), ",", number(hi[t][2]), "]},");
+        append(accessors, "{\"bufferView\":", vertices,
+               ",\"byteOffset\":12,\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC3\"},");
+        append(accessors, "{\"bufferView\":", vertices,
+               ",\"byteOffset\":24,\"componentType\":5126,\"count\":", n, ",\"type\":\"VEC2\"},");
+        append(accessors, "{\"bufferView\":", std::to_string(v + 1),
                ",\"componentType\":5125,\"count\":", n, ",\"type\":\"SCALAR\"}");
-        // Positions, normals and texture points, then the indices, which
-        // take no stride.
-        const std::int64_t sizes[4] = {count * POSITION_BYTES, count * NORMAL_BYTES,
-                                       count * UV_BYTES, count * INDEX_BYTES};
-        const char *strides[4] = {",\"byteStride\":12", ",\"byteStride\":12", ",\"byteStride\":8", ""};
-        for (int k = 0; k < 4; ++k) {
-            append(views, k == 0 ? "" : ",", "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
-                   ",\"byteLength\":", std::to_string(sizes[k]), ",\"target\":",
-                   k == 3 ? "34963" : "34962", strides[k], "}");
-            offset += sizes[k];
-        }
+        append(views, "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(count * VERTEX_BYTES),
+               ",\"byteStride\":32,\"target\":34962},");
+        offset += count * VERTEX_BYTES;
+        append(views, "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(count * INDEX_BYTES), ",\"target\":34963}");
+        offset += count * INDEX_BYTES;
         ++used;
     }
     std::string json;
@@ -177,30 +192,34 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
     output_text(out, json.data(), json.size());
     put_u32(out, static_cast<std::uint32_t>(offset));
     output_text(out, "BIN\0", 4);
+    // The binary chunk is little-endian, as the machines it is made on.
+    static_assert(sizeof(float) == 4, "glTF's floats are 32 bits");
+    const wall_vertices shapes[2] = {vertices_of(ALONG_Z), vertices_of(ALONG_X)};
     for (int t = 0; t <= 9; ++t) {
         if (walls[t] == 0)
             continue;
-        for (int part = 0; part < 3; ++part)
-            each_wall(g, t, [&](int orientation, std::int64_t x, std::int64_t z) {
-                corner c[6];
-                float n[2][3];
-                corners_of(orientation, x, z, c, n);
-                for (int k = 0; k < 6; ++k) {
-                    if (part == 0) {
-                        put_float(out, c[k].x);
-                        put_float(out, c[k].y);
-                        put_float(out, c[k].z);
-                    } else if (part == 1) {
-                        for (int i = 0; i < 3; ++i)
-                            put_float(out, n[k / 3][i]);
-                    } else {
-                        put_float(out, c[k].u);
-                        put_float(out, c[k].v);
-                    }
-                }
-            });
-        for (std::int64_t i = 0; i < walls[t] * VERTICES_PER_WALL; ++i)
-            put_u32(out, static_cast<std::uint32_t>(i));
+        each_wall(g, t, [&](int orientation, std::int64_t x, std::int64_t z) {
+            wall_vertices w = shapes[orientation];
+            auto fx = static_cast<float>(x), fz = static_cast<float>(z);
+            for (auto &vertex : w.v) {
+                vertex[0] += fx;
+                vertex[2] += fz;
+            }
+            char *p = output_reserve(out, sizeof w.v);
+            std::memcpy(p, w.v, sizeof w.v);
+            output_commit(out, p + sizeof w.v);
+        });
+        // The indices: 0, 1, 2, ... in blocks.
+        std::int64_t count = walls[t] * VERTICES_PER_WALL;
+        for (std::int64_t i = 0; i < count;) {
+            std::int64_t block = std::min<std::int64_t>(count - i, 1024);
+            char *p = output_reserve(out, static_cast<std::size_t>(block * INDEX_BYTES));
+            for (std::int64_t k = 0; k < block; ++k, ++i) {
+                auto index = static_cast<std::uint32_t>(i);
+                std::memcpy(p + k * INDEX_BYTES, &index, 4);
+            }
+            output_commit(out, p + block * INDEX_BYTES);
+        }
     }
     return true;
 }

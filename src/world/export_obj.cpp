@@ -50,17 +50,31 @@ void corners_of(int orientation, std::int64_t x, std::int64_t z, corner c[6])
 }
 
 // "f p/t/n p/t/n p/t/n" twice: a wall's two faces, its corners' position
-// numbers given.
+// numbers given. Each number is written once into a text of its own and
+// copied from there in fixed sizes, which costs less than writing it.
 void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
 {
+    struct number {
+        char text[24];
+        std::size_t length;
+    };
+    number n[6];
+    for (int k = 0; k < 6; ++k) {
+        if (k == 3 || (k == 5 && position[5] == position[2])) {  // the first corner and the foot of the end again
+            n[k] = n[k == 3 ? 0 : 2];
+            continue;
+        }
+        n[k].length = static_cast<std::size_t>(put_signed(n[k].text, position[k]) - n[k].text);
+    }
+    char *p = output_reserve(obj, 192);
     for (int triangle = 0; triangle < 2; ++triangle) {
-        char *p = output_reserve(obj, 96);
         char normal = static_cast<char>('0' + normal_of(orientation, triangle));
         *p++ = 'f';
         for (int k = 0; k < 3; ++k) {
             int at = 3 * triangle + k;
             *p++ = ' ';
-            p = put_signed(p, position[at]);
+            std::memcpy(p, n[at].text, 24);
+            p += n[at].length;
             p[0] = '/';
             p[1] = static_cast<char>('0' + TEXTURE_POINT[at]);
             p[2] = '/';
@@ -68,8 +82,8 @@ void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
             p += 4;
         }
         *p++ = '\n';
-        output_commit(obj, p);
     }
+    output_commit(obj, p);
 }
 
 struct point_key {
@@ -108,18 +122,26 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
     const world_grid &g = s.grid;
     std::int64_t width = g.distinct > 0 ? g.max_x - g.min_x + 1 : 0, grid_positions = 0;
     if (g.distinct > 0) {
-        for (std::int64_t z = g.min_z; z <= g.max_z; ++z)
-            for (std::int64_t x = g.min_x; x <= g.max_x; ++x)
-                for (int y = 0; y < 2; ++y) {
-                    char *p = output_reserve(obj, 64);
-                    *p++ = 'v';
-                    *p++ = ' ';
-                    p = put_signed(p, x);
-                    std::copy_n(y == 0 ? " 0 " : " 1 ", 3, p);
-                    p = put_signed(p + 3, z);
-                    *p++ = '\n';
-                    output_commit(obj, p);
-                }
+        for (std::int64_t z = g.min_z; z <= g.max_z; ++z) {
+            char z_text[24];
+            std::size_t zn = static_cast<std::size_t>(put_signed(z_text, z) - z_text);
+            z_text[zn++] = '\n';
+            for (std::int64_t x = g.min_x; x <= g.max_x; ++x) {
+                // "v X 0 Z" and "v X 1 Z", the numbers written once.
+                char *p = output_reserve(obj, 128);
+                char *line = p;
+                *p++ = 'v';
+                *p++ = ' ';
+                p = put_signed(p, x);
+                std::memcpy(p, " 0 ", 3);
+                std::memcpy(p + 3, z_text, 24);
+                p += 3 + zn;
+                std::size_t n = static_cast<std::size_t>(p - line);
+                std::memcpy(p, line, 64);
+                p[n - zn - 2] = '1';
+                output_commit(obj, p + n);
+            }
+        }
         grid_positions = width * (g.max_z - g.min_z + 1) * 2;
     }
     std::unordered_map<point_key, std::int64_t, point_hash> positions;
@@ -151,20 +173,32 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
         text(obj, "\nusemtl texture_");
         output_int(obj, t);
         text(obj, "\n");
-        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z)
-            for (std::int64_t x = g.x0; x < g.x0 + g.width; ++x)
-                for (int orientation = 1; orientation >= 0; --orientation) {
-                    if (grid_wall(g, orientation, x, z) != t)
-                        continue;
-                    corner c[6];
-                    // A wall along z starts at its upper end, as the file writes it.
-                    corners_of(orientation, x * 10, (orientation == ALONG_X ? z : z + 1) * 10, c);
-                    std::int64_t position[6];
-                    for (int k = 0; k < 6; ++k)
-                        position[k] = ((c[k].z / 10 - g.min_z) * width + (c[k].x / 10 - g.min_x)) * 2 +
-                                      c[k].y / 10 + 1;
-                    faces(obj, orientation, position);
+        // The grid a row at a time; a point's byte says its walls' textures.
+        auto wanted = static_cast<unsigned>(t + 1);
+        for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
+            const unsigned char *row = &grid_point(g, g.x0, z);
+            for (std::int64_t i = 0; i < g.width; ++i) {
+                unsigned char point = row[i];
+                if (point == 0)
+                    continue;
+                // The corners' positions: a point's two heights are
+                // numbered one after the other, a row of points after
+                // the one below.
+                std::int64_t x = g.x0 + i;
+                std::int64_t here = ((z - g.min_z) * width + (x - g.min_x)) * 2 + 1;
+                if ((point & 0xFu) == wanted) {
+                    // Along x: top and foot of the start here, of the end at x + 1.
+                    const std::int64_t position[6] = {here + 1, here, here + 2, here + 1, here + 3, here + 2};
+                    faces(obj, ALONG_X, position);
                 }
+                if ((point >> 4) == wanted) {
+                    // Along z, from z + 1 down to z, as the file writes it.
+                    std::int64_t above = here + 2 * width;
+                    const std::int64_t position[6] = {above + 1, above, here, above + 1, here + 1, here};
+                    faces(obj, ALONG_Z, position);
+                }
+            }
+        }
         for (const off_grid_wall &w : s.off_grid) {
             if (w.texture != t)
                 continue;
