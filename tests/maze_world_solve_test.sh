@@ -211,6 +211,19 @@ check "export to an unknown ending: exit 2" \
 
 # --- the solid to print -----------------------------------------------------
 
+# The solid as the tests' own reader sees it: a binary STL, every normal
+# the one its corners give and facing out, z up on z = 0, and from above
+# the map, the marked wall at the top left. Its size, as the run says it.
+run_world "$dir" export seed-1.txt -o default.stl
+read -r size_x size_y size_z cell < <(python3 "$here/solid_check.py" "$dir/seed-1.txt" "$dir/default.stl" 0.2)
+check "the default solid: z up on z = 0, the map seen from above, normals facing out" \
+    [ -n "$cell" ]
+check "the default solid fits a 200 x 200 mm bed, less than 200 mm high, walls 0.8 mm or more" \
+    awk -v x="$size_x" -v y="$size_y" -v z="$size_z" -v c="$cell" \
+        'BEGIN { exit !(x <= 200 && y <= 200 && z < 200 && c * 0.2 >= 0.8) }'
+check "export of the solid says its size in millimetres" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \
+      "0:maze-world: default.stl: $size_x x $size_y x $size_z mm, walls 0.90 mm thick" ]
 if have admesh; then
     while IFS='|' read -r options cell wall; do
         # shellcheck disable=SC2086
@@ -218,24 +231,52 @@ if have admesh; then
         check "export -o solid.stl $options: exit 0" status_is "$dir" 0
         report=$(admesh "$dir/solid.stl" 2>&1)
         value() { sed -n "s/.*$1 *: *\([-0-9.]*\).*/\1/p" <<<"$report" | head -n 1; }
-        check "ADMesh, $options: one part, nothing to fix, remove, add or turn, no degenerate facets" \
-            [ "$(value 'Number of parts'):$(value 'Edges fixed'):$(value 'Facets removed'):$(value 'Facets added'):$(value 'Backwards edges'):$(value 'Degenerate facets'):$(value 'Facets reversed')" = \
-              "1:0:0:0:0:0:0" ]
+        check "ADMesh, $options: one part, nothing to fix, remove, add, turn or point another way" \
+            [ "$(value 'Number of parts'):$(value 'Edges fixed'):$(value 'Facets removed'):$(value 'Facets added'):$(value 'Backwards edges'):$(value 'Degenerate facets'):$(value 'Facets reversed'):$(value 'Normals fixed')" = \
+              "1:0:0:0:0:0:0:0" ]
         check "ADMesh, $options: no facet with a disconnected edge" \
             [ "$(sed -n 's/.*Total disconnected facets *: *\([0-9]*\).*/\1/p' <<<"$report")" = 0 ]
         # ADMesh sums the volume in single precision: within 1e-4.
         expected=$(model volume "$dir/seed-1.txt" "$cell" "$wall" 0.2)
         check "ADMesh, $options: the model's volume, $expected mm3" \
             awk -v a="$(value Volume)" -v b="$expected" 'BEGIN { exit !(a > b * 0.9999 && a < b * 1.0001) }'
-    done <<'SOLIDS'
-|10|0.2
+        check "the solid, $options: z up, the map from above, normals out" \
+            python3 "$here/solid_check.py" "$dir/seed-1.txt" "$dir/solid.stl" "$wall"
+    done <<SOLIDS
+|$cell|0.2
 --cell=5|5|0.2
---wall 0.5|10|0.5
---cell=2.5 --wall=0.05|2.5|0.05
+--fit 100|$(awk 'BEGIN { printf "%.10g", 100 / 40.2 }')|0.2
+--wall 0.5 --cell 10|10|0.5
+--cell=8 --wall=0.05|8|0.05
 SOLIDS
 else
     cannot_run "checking the solid (needs admesh)"
 fi
+
+# Sliced as it is, with PrusaSlicer's own printer (a 200 x 200 mm bed) and
+# no rotating, scaling or placing: the default maze and two other sizes.
+if have prusa-slicer; then
+    "$world" make --size 20x30 --seed 5 --no-picture -o "$dir/20x30.txt" 2>/dev/null
+    "$world" make --size 44x44 --seed 6 --no-picture -o "$dir/44x44.txt" 2>/dev/null
+    for name in seed-1 20x30 44x44; do
+        "$world" export "$dir/$name.txt" -o "$dir/$name.stl" 2>/dev/null
+        info=$(prusa-slicer --info "$dir/$name.stl" 2>/dev/null)
+        check "PrusaSlicer reads the solid of $name as one manifold part" \
+            [ "$(sed -n 's/^manifold = //p; s/^number_of_parts = *//p' <<<"$info" | tr '\n' ' ')" = "yes 1 " ]
+        rm -f "$dir/$name.gcode"
+        prusa-slicer --export-gcode "$dir/$name.stl" -o "$dir/$name.gcode" >"$dir/slicer.log" 2>&1
+        status=$?
+        check "PrusaSlicer slices the solid of $name on its 200 x 200 mm bed: exit 0, G-code written" \
+            [ "$status:$([ -s "$dir/$name.gcode" ] && echo written):$(grep -ci 'could not fit\|outside' "$dir/slicer.log")" = 0:written:0 ]
+        check "and every move of the G-code on the bed" \
+            awk '/^G1 / { for (i = 2; i <= NF; i++) { c = substr($i, 1, 1); v = substr($i, 2) + 0
+                    if ((c == "X" || c == "Y") && (v < 0 || v > 200)) bad = 1 } }
+                 END { exit bad }' "$dir/$name.gcode"
+    done
+else
+    cannot_run "slicing the solid (needs prusa-slicer)"
+fi
+
 while IFS='|' read -r args message; do
     # shellcheck disable=SC2086
     run_world "$dir" export seed-1.txt $args
@@ -252,7 +293,11 @@ done <<'REFUSED'
 -o solid.stl --cell inf|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not inf
 -o solid.stl --cell -5|--cell takes a cell's width in millimetres, a decimal number from 0.5 to 1000, not -5
 -o solid.stl --cell 5 --cell 6|--cell is given twice
--o model.glb --cell 5|--cell and --wall are for a solid, .stl
+-o solid.stl --cell 5 --fit 100|--cell and --fit both size the solid: give one
+-o solid.stl --fit 5|--fit takes the plate's longest side in millimetres, a decimal number from 10 to 10000, not 5
+-o solid.stl --cell 1 --wall 0.2|--cell 1 and --wall 0.2 make walls 0.20 mm thick, thinner than the 0.4 mm a common nozzle prints: at --wall 0.2, --cell must be at least 2.00
+-o solid.stl --fit 10|--fit 10 makes walls 0.05 mm thick for a maze of 39 by 40 cells, thinner than the 0.4 mm a common nozzle prints: at --wall 0.2, --fit must be at least 81
+-o model.glb --cell 5|--cell, --fit and --wall are for a solid, .stl
 REFUSED
 run_world "$dir" export marked-inside.txt -o inside.stl
 check "a solid of a maze whose marked wall is not on the border: exit 1, nothing written" \

@@ -1,6 +1,8 @@
 // maze-world export FILE -o OUT: the walls as a 3-D model, the format
 // chosen by the name's ending: a Wavefront OBJ with its materials, glTF
 // binary, or a solid to print as STL.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -15,11 +17,12 @@
 
 namespace {
 
-enum { OUTPUT, CELL, WALL };
+enum { OUTPUT, CELL, WALL, FIT };
 const option_spec OPTIONS[] = {
     {"-o", true, "-o needs a file name"},
     {"--cell", true, "--cell needs a width in millimetres"},
     {"--wall", true, "--wall needs a share of a cell, from 0.05 to 0.5"},
+    {"--fit", true, "--fit needs the plate's longest side in millimetres"},
 };
 
 bool ends_with(const char *text, const char *ending)
@@ -59,20 +62,37 @@ int run_export(const command &self, const command_args &args)
          stl = ends_with(output, ".stl");
     if (!obj && !glb && !stl)
         return usage_error(&self, "the model's name must end in .obj, .glb or .stl: ", output);
-    const char *cell = args.values[CELL], *wall = args.values[WALL];
-    solid_options solid{10, 0.2, 0.2};
-    if ((cell != nullptr || wall != nullptr) && !stl)
-        return usage_error(&self, "--cell and --wall are for a solid, .stl");
+    const char *cell = args.values[CELL], *wall = args.values[WALL], *fit = args.values[FIT];
+    solid_options solid{0, 0.2, 0.2};
+    double fit_mm = DEFAULT_FIT;
+    if ((cell != nullptr || wall != nullptr || fit != nullptr) && !stl)
+        return usage_error(&self, "--cell, --fit and --wall are for a solid, .stl");
+    if (cell != nullptr && fit != nullptr)
+        return usage_error(&self, "--cell and --fit both size the solid: give one");
     if (cell != nullptr && !number_in(cell, 0.5, 1000, solid.cell))
         return usage_error(&self,
                            "--cell takes a cell's width in millimetres, a decimal number from 0.5 "
                            "to 1000, not ",
                            cell);
+    if (fit != nullptr && !number_in(fit, 10, 10000, fit_mm))
+        return usage_error(&self,
+                           "--fit takes the plate's longest side in millimetres, a decimal number "
+                           "from 10 to 10000, not ",
+                           fit);
     if (wall != nullptr && !number_in(wall, 0.05, 0.5, solid.wall))
         return usage_error(&self,
                            "--wall takes a wall's thickness as a share of a cell, a decimal number "
                            "from 0.05 to 0.5, not ",
                            wall);
+    if (cell != nullptr && solid.cell * solid.wall < THINNEST_WALL) {
+        (void)std::fprintf(stderr,
+                           "%s: --cell %s and --wall %g make walls %.2f mm thick, thinner than the "
+                           "%.1f mm a common nozzle prints: at --wall %g, --cell must be at least "
+                           "%.2f\n",
+                           PROGRAM, cell, solid.wall, solid.cell * solid.wall, THINNEST_WALL,
+                           solid.wall, THINNEST_WALL / solid.wall);
+        return 2;
+    }
     if (obj) {
         std::string mtl = mtl_path_of(output);
         const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
@@ -113,9 +133,43 @@ int run_export(const command &self, const command_args &args)
             return write_glb(summary, out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
         });
     return write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+        // The cell from the plate's longest side; by default no smaller
+        // than makes walls of two nozzle lines.
+        if (cell == nullptr) {
+            double cells = plate_cells(maze, solid.wall);
+            solid.cell = fit_mm / cells;
+            if (fit == nullptr)
+                solid.cell = std::max(solid.cell, DEFAULT_THINNEST_WALL / solid.wall);
+            if (solid.cell * solid.wall < THINNEST_WALL) {
+                (void)std::fprintf(stderr,
+                                   "%s: --fit %s makes walls %.2f mm thick for a maze of %lld by "
+                                   "%lld cells, thinner than the %.1f mm a common nozzle prints: "
+                                   "at --wall %g, --fit must be at least %.0f\n",
+                                   PROGRAM, fit, solid.cell * solid.wall,
+                                   static_cast<long long>(maze.columns),
+                                   static_cast<long long>(maze.rows), THINNEST_WALL, solid.wall,
+                                   std::ceil(THINNEST_WALL / solid.wall * cells));
+                return 2;
+            }
+        }
         std::uint64_t facets = 0;
-        return write_stl(maze, solid, out, facets) ? -1
-                                                   : too_large(facets, STL_MOST_FACETS, "facets");
+        if (!write_stl(maze, solid, out, facets))
+            return too_large(facets, STL_MOST_FACETS, "facets");
+        solid_size size = size_of(maze, solid);
+        char advice[160] = "";
+        if (size.x > 200 || size.y > 200) {
+            // Larger than a common bed: say so, and how it would fit.
+            double fitted = DEFAULT_FIT / plate_cells(maze, solid.wall) * solid.wall;
+            (void)std::snprintf(advice, sizeof advice,
+                                fitted >= THINNEST_WALL
+                                    ? ", larger than a common printer's bed of 200 x 200 mm "
+                                      "(--fit 180 makes it fit, with walls %.2f mm thick)"
+                                    : ", larger than a common printer's bed of 200 x 200 mm",
+                                fitted);
+        }
+        (void)std::fprintf(stderr, "%s: %s: %.1f x %.1f x %.1f mm, walls %.2f mm thick%s\n", PROGRAM,
+                           output, size.x, size.y, size.z, solid.cell * solid.wall, advice);
+        return -1;
     });
 }
 
@@ -123,11 +177,13 @@ int run_export(const command &self, const command_args &args)
 
 extern const command EXPORT_COMMAND = {
     "export",
-    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--cell MM] [--wall SHARE]",
+    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--fit MM | --cell MM] [--wall SHARE]",
     "  Writes the walls as a 3-D model, the format chosen by the name's ending:\n"
     "  .obj a Wavefront OBJ model with its materials in OUT.mtl; .glb glTF 2.0,\n"
-    "  binary, each wall once; .stl a solid to 3-D print, in millimetres: the\n"
-    "  maze on a base plate, a cell --cell mm wide (10), the walls --wall of a\n"
-    "  cell thick (0.2, from 0.05 to 0.5) and a cell high.\n",
+    "  binary, each wall once; .stl a solid to 3-D print, in millimetres, z up:\n"
+    "  the maze on a base plate whose longest side is --fit mm (180, which a\n"
+    "  200 x 200 mm bed takes; larger for mazes whose walls would be thinner\n"
+    "  than 0.8 mm), or a cell --cell mm wide; the walls --wall of a cell thick\n"
+    "  (0.2, from 0.05 to 0.5; at least 0.4 mm) and a cell high.\n",
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after export", false, run_export,
 };

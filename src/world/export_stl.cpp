@@ -7,175 +7,220 @@
 
 namespace {
 
+// The plan in the print's millimetres. Rectangle (a, b): a = 0 .. 2
+// columns along the world's x, b = 0 .. 2 rows along its z; even numbers
+// are the zones around grid lines, odd ones the cells' insides. px[k] is
+// the print's x of the world's k-th edge along x (they fall as k rises:
+// the world's x runs right to left on the print), py[k] its y of the
+// k-th edge along z.
 struct plan {
     const maze_cells *m;
-    std::vector<float> xs, zs;  // the rectangles' edges, in mm
-    float floor, top, bottom;   // heights: the floor (0), a wall's top, the base's bottom
+    std::int64_t na, nb;
+    std::vector<float> px, py;
+    float base, top;  // the base's top, a wall's top
 };
 
-bool wall(const maze_cells &m, int orientation, std::int64_t x, std::int64_t z)
-{
-    return grid_wall(*m.grid, orientation, x, z) >= 0;
-}
-
-// Rectangle (a, b): a = 0 .. 2 columns along x, b = 0 .. 2 rows along z;
-// even numbers are the zones around grid lines, odd ones the cells'
-// insides. Raised: a wall's zone with its wall, a grid point's zone that
-// a wall touches.
-bool raised(const plan &p, std::int64_t a, std::int64_t b)
+// The rectangles of row b raised to a wall's top: a wall's zone with its
+// wall, a grid point's zone that a wall touches. Cells are never raised,
+// and a line zone is raised only with the point zones at its ends, so no
+// corner where four rectangles meet has a raised pair across it.
+void row_heights(const plan &p, std::int64_t b, std::vector<unsigned char> &raised)
 {
     const maze_cells &m = *p.m;
-    std::int64_t i = 1 + a / 2, j = b / 2;  // the grid line, or the one before the cell
-    bool line_x = a % 2 == 0, line_z = b % 2 == 0;
-    if (line_x && line_z)
-        return (i <= m.columns && wall(m, ALONG_X, i, j)) || (i > 1 && wall(m, ALONG_X, i - 1, j)) ||
-               (j < m.rows && wall(m, ALONG_Z, i, j)) || (j > 0 && wall(m, ALONG_Z, i, j - 1));
-    if (!line_x && line_z)
-        return wall(m, ALONG_X, i, j);
-    if (line_x && !line_z)
-        return wall(m, ALONG_Z, i, j);
-    return false;
+    const world_grid &g = *m.grid;
+    std::int64_t j = b / 2;
+    bool line_z = b % 2 == 0;
+    auto along_x = [&](std::int64_t i) { return i >= 1 && i <= m.columns && (grid_point(g, i, j) & 0xF) != 0; };
+    auto along_z = [&](std::int64_t i, std::int64_t jj) {
+        return jj >= 0 && jj < m.rows && (grid_point(g, i, jj) >> 4) != 0;
+    };
+    for (std::int64_t a = 0; a < p.na; ++a) {
+        std::int64_t i = 1 + a / 2;  // the grid line, or the one before the cell
+        bool line_x = a % 2 == 0, up;
+        if (line_x && line_z)
+            up = along_x(i) || along_x(i - 1) || along_z(i, j) || along_z(i, j - 1);
+        else if (line_z)
+            up = along_x(i);
+        else if (line_x)
+            up = along_z(i, j);
+        else
+            up = false;
+        raised[static_cast<std::size_t>(a)] = up ? 1 : 0;
+    }
 }
 
-struct point {
-    float x, y, z;
-};
-
-// Counts facets, or writes them.
+// Facets, counted or written: 12 floats (the normal, three corners) and
+// two bytes, little-endian, as the machines this runs on are.
 struct facets {
     output_buffer *out;  // null while counting
     std::uint64_t count;
 };
 
-void put_float(output_buffer &out, float f)
-{
-    output_text(out, reinterpret_cast<const char *>(&f), 4);  // STL is little-endian, as x86 is
-}
+struct point {
+    float x, y, z;
+};
 
-void triangle(facets &f, const point &a, const point &b, const point &c)
+void triangle(facets &f, const float normal[3], const point &a, const point &b, const point &c)
 {
     ++f.count;
     if (f.out == nullptr)
         return;
-    // The normal from the corners' order, the right-hand rule.
-    float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    // Every face is square to an axis: the normal is the sign of each part.
-    auto sign = [](float k) { return k > 0 ? 1.0f : k < 0 ? -1.0f : 0.0f; };
-    put_float(*f.out, sign(uy * vz - uz * vy));
-    put_float(*f.out, sign(uz * vx - ux * vz));
-    put_float(*f.out, sign(ux * vy - uy * vx));
-    for (const point *p : {&a, &b, &c}) {
-        put_float(*f.out, p->x);
-        put_float(*f.out, p->y);
-        put_float(*f.out, p->z);
-    }
-    output_text(*f.out, "\0\0", 2);
+    const float v[12] = {normal[0], normal[1], normal[2], a.x, a.y, a.z,
+                         b.x,       b.y,       b.z,       c.x, c.y, c.z};
+    char *p = output_reserve(*f.out, 50);
+    std::memcpy(p, v, 48);
+    p[48] = p[49] = 0;
+    output_commit(*f.out, p + 50);
 }
 
-// A quad as two triangles, its corners in order round it.
-void quad(facets &f, const point &a, const point &b, const point &c, const point &d)
+// A quad as two triangles, its corners counterclockwise seen from the
+// side the normal points to.
+void quad(facets &f, const float normal[3], const point &a, const point &b, const point &c,
+          const point &d)
 {
-    triangle(f, a, b, c);
-    triangle(f, a, c, d);
+    triangle(f, normal, a, b, c);
+    triangle(f, normal, a, c, d);
 }
 
-// A face square to x at `x`, from z0 to z1 and y0 to y1, facing +x or -x.
-void face_x(facets &f, float x, float z0, float z1, float y0, float y1, bool plus)
+const float PLUS_X[3] = {1, 0, 0}, MINUS_X[3] = {-1, 0, 0}, PLUS_Y[3] = {0, 1, 0},
+            MINUS_Y[3] = {0, -1, 0}, PLUS_Z[3] = {0, 0, 1}, MINUS_Z[3] = {0, 0, -1};
+
+// A face square to x at `x`, from y0 to y1 and z0 to z1, facing +x or -x.
+void face_x(facets &f, float x, float y0, float y1, float z0, float z1, bool plus)
 {
-    point a{x, y0, z0}, b{x, y1, z0}, c{x, y1, z1}, d{x, y0, z1};
     if (plus)
-        quad(f, a, b, c, d);
+        quad(f, PLUS_X, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1});
     else
-        quad(f, a, d, c, b);
+        quad(f, MINUS_X, {x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0});
 }
 
-// A face square to z at `z`, from x0 to x1 and y0 to y1, facing +z or -z.
-void face_z(facets &f, float z, float x0, float x1, float y0, float y1, bool plus)
+// A face square to y at `y`, from x0 to x1 and z0 to z1, facing +y or -y.
+void face_y(facets &f, float y, float x0, float x1, float z0, float z1, bool plus)
 {
-    point a{x0, y0, z}, b{x1, y0, z}, c{x1, y1, z}, d{x0, y1, z};
     if (plus)
-        quad(f, a, b, c, d);
+        quad(f, PLUS_Y, {x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0});
     else
-        quad(f, a, d, c, b);
-}
-
-// A face square to y at `y`, facing up or down.
-void face_y(facets &f, float y, float x0, float x1, float z0, float z1, bool up)
-{
-    point a{x0, y, z0}, b{x0, y, z1}, c{x1, y, z1}, d{x1, y, z0};
-    if (up)
-        quad(f, a, b, c, d);
-    else
-        quad(f, a, d, c, b);
+        quad(f, MINUS_Y, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
 }
 
 void shell(const plan &p, facets &f)
 {
-    std::int64_t na = static_cast<std::int64_t>(p.xs.size()) - 1;
-    std::int64_t nb = static_cast<std::int64_t>(p.zs.size()) - 1;
-    auto height = [&](std::int64_t a, std::int64_t b) { return raised(p, a, b) ? p.top : p.floor; };
-    for (std::int64_t b = 0; b < nb; ++b)
-        for (std::int64_t a = 0; a < na; ++a) {
-            float x0 = p.xs[static_cast<std::size_t>(a)], x1 = p.xs[static_cast<std::size_t>(a + 1)];
-            float z0 = p.zs[static_cast<std::size_t>(b)], z1 = p.zs[static_cast<std::size_t>(b + 1)];
-            float h = height(a, b);
-            face_y(f, h, x0, x1, z0, z1, true);
-            face_y(f, p.bottom, x0, x1, z0, z1, false);
-            // The step to the next rectangle along x and along z, facing
-            // the lower one; the sides all round, cut at the floor.
-            if (a + 1 < na) {
-                float h2 = height(a + 1, b);
+    std::vector<unsigned char> here(static_cast<std::size_t>(p.na)), next(here.size());
+    row_heights(p, 0, here);
+    auto height = [&](const std::vector<unsigned char> &row, std::int64_t a) {
+        return row[static_cast<std::size_t>(a)] != 0 ? p.top : p.base;
+    };
+    for (std::int64_t b = 0; b < p.nb; ++b) {
+        if (b + 1 < p.nb)
+            row_heights(p, b + 1, next);
+        float y0 = p.py[static_cast<std::size_t>(b)], y1 = p.py[static_cast<std::size_t>(b + 1)];
+        for (std::int64_t a = 0; a < p.na; ++a) {
+            // The rectangle spans the print's x from x0 (the world's a + 1)
+            // to x1 (the world's a).
+            float x0 = p.px[static_cast<std::size_t>(a + 1)], x1 = p.px[static_cast<std::size_t>(a)];
+            float h = height(here, a);
+            quad(f, PLUS_Z, {x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h});
+            // The steps to the next rectangle along the world's x (at the
+            // print's x0) and along its z (at y1), facing the lower one.
+            if (a + 1 < p.na) {
+                float h2 = height(here, a + 1);
                 if (h != h2)
-                    face_x(f, x1, z0, z1, p.floor, p.top, h > h2);
+                    face_x(f, x0, y0, y1, p.base, p.top, h < h2);
             }
-            if (b + 1 < nb) {
-                float h2 = height(a, b + 1);
+            if (b + 1 < p.nb) {
+                float h2 = height(next, a);
                 if (h != h2)
-                    face_z(f, z1, x0, x1, p.floor, p.top, h > h2);
+                    face_y(f, y1, x0, x1, p.base, p.top, h > h2);
             }
+            // The sides all round, cut at the base's top.
             auto sides = [&](auto face, float at, float from, float to, bool plus) {
-                face(f, at, from, to, p.bottom, p.floor, plus);
-                if (h > p.floor)
-                    face(f, at, from, to, p.floor, h, plus);
+                face(f, at, from, to, 0.0f, p.base, plus);
+                if (h > p.base)
+                    face(f, at, from, to, p.base, h, plus);
             };
             if (a == 0)
-                sides(face_x, x0, z0, z1, false);
-            if (a + 1 == na)
-                sides(face_x, x1, z0, z1, true);
+                sides(face_x, x1, y0, y1, true);
+            if (a + 1 == p.na)
+                sides(face_x, x0, y0, y1, false);
             if (b == 0)
-                sides(face_z, z0, x0, x1, false);
-            if (b + 1 == nb)
-                sides(face_z, z1, x0, x1, true);
+                sides(face_y, y0, x0, x1, false);
+            if (b + 1 == p.nb)
+                sides(face_y, y1, x0, x1, true);
         }
+        here.swap(next);
+    }
+    // The base's bottom: a fan from its middle to every corner of its
+    // edge, which the sides' lower edges share, counterclockwise seen
+    // from above, each triangle turned to face down.
+    float x_max = p.px[0], y_max = p.py[static_cast<std::size_t>(p.nb)];
+    point middle{x_max / 2, y_max / 2, 0};
+    std::vector<point> edge;
+    for (std::int64_t k = p.na; k > 0; --k)  // along y = 0, x rising
+        edge.push_back({p.px[static_cast<std::size_t>(k)], 0, 0});
+    for (std::int64_t k = 0; k < p.nb; ++k)  // along x = x_max, y rising
+        edge.push_back({x_max, p.py[static_cast<std::size_t>(k)], 0});
+    for (std::int64_t k = 0; k < p.na; ++k)  // along y = y_max, x falling
+        edge.push_back({p.px[static_cast<std::size_t>(k)], y_max, 0});
+    for (std::int64_t k = p.nb; k > 0; --k)  // along x = 0, y falling
+        edge.push_back({0, p.py[static_cast<std::size_t>(k)], 0});
+    for (std::size_t k = 0; k < edge.size(); ++k)
+        triangle(f, MINUS_Z, middle, edge[(k + 1) % edge.size()], edge[k]);
 }
 
-}  // namespace
-
-bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,
-               std::uint64_t &count)
+plan plan_of(const maze_cells &m, const solid_options &o)
 {
     plan p;
     p.m = &m;
     double half = o.wall / 2;
+    // The world's edges along x and z, in mm, from the border's outer half.
+    std::vector<double> xs, zs;
     for (std::int64_t i = 1; i <= m.columns + 1; ++i) {
-        p.xs.push_back(static_cast<float>((static_cast<double>(i) - half) * o.cell));
-        p.xs.push_back(static_cast<float>((static_cast<double>(i) + half) * o.cell));
+        xs.push_back((static_cast<double>(i) - half) * o.cell);
+        xs.push_back((static_cast<double>(i) + half) * o.cell);
     }
     for (std::int64_t j = 0; j <= m.rows; ++j) {
-        p.zs.push_back(static_cast<float>((static_cast<double>(j) - half) * o.cell));
-        p.zs.push_back(static_cast<float>((static_cast<double>(j) + half) * o.cell));
+        zs.push_back((static_cast<double>(j) - half) * o.cell);
+        zs.push_back((static_cast<double>(j) + half) * o.cell);
     }
-    p.floor = 0;
-    p.top = static_cast<float>(o.cell);
-    p.bottom = static_cast<float>(-o.base * o.cell);
+    // Turned and moved onto the print's axes: its x falls as the world's
+    // rises, from 0 at the far border; its y is the world's z from 0.
+    for (double x : xs)
+        p.px.push_back(static_cast<float>(xs.back() - x));
+    for (double z : zs)
+        p.py.push_back(static_cast<float>(z - zs.front()));
+    p.na = static_cast<std::int64_t>(xs.size()) - 1;
+    p.nb = static_cast<std::int64_t>(zs.size()) - 1;
+    p.base = static_cast<float>(o.base * o.cell);
+    p.top = static_cast<float>((o.base + 1) * o.cell);
+    return p;
+}
+
+}  // namespace
+
+double plate_cells(const maze_cells &m, double wall)
+{
+    return static_cast<double>(std::max(m.columns, m.rows)) + wall;
+}
+
+solid_size size_of(const maze_cells &m, const solid_options &o)
+{
+    return {(static_cast<double>(m.columns) + o.wall) * o.cell,
+            (static_cast<double>(m.rows) + o.wall) * o.cell, (o.base + 1) * o.cell};
+}
+
+bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,
+               std::uint64_t &count)
+{
+    plan p = plan_of(m, o);
     facets counted{nullptr, 0};
     shell(p, counted);
     count = counted.count;
     if (count > STL_MOST_FACETS)
         return false;
+    // A header that does not start with "solid", which some readers take
+    // for the mark of a text STL.
     char header[80] = {};
-    const char title[] = "maze-world: a maze to print, in millimetres";
+    const char title[] = "maze-world: a maze to print, in millimetres, z up";
     std::copy_n(title, sizeof title - 1, header);
     output_text(out, header, 80);
     auto count32 = static_cast<std::uint32_t>(count);

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Test helper: checks a binary STL solid of maze-world against the world
+file it was made from, with a reader of its own. It must be a binary STL
+whose header does not start with "solid" (which readers take for a text
+STL), with as many facets as its count says; every facet's normal must be
+the one its corners' order gives (the right-hand rule), and the facets
+together must enclose a positive volume, so that every normal faces out;
+it must stand on z = 0 with z up; and seen from above it must be the map:
+every wall of the maze, and no other place, raised to the walls' top, the
+highest column at the left and the highest row at the top, so that the
+marked wall stands at the top left corner, as on the map.
+
+usage: solid_check.py WORLD_FILE SOLID_STL WALL_SHARE
+prints: the solid's size in mm, "x y z", and its cell's width
+"""
+import struct
+import sys
+
+
+def walls_of(path):
+    """The wall places (orientation, x, z) of the file and the marked one."""
+    lines = open(path, 'rb').read().decode('ascii').split('\r\n')
+    walls, marked, marker, i = set(), None, False, 1
+    while i < len(lines):
+        if lines[i].startswith('$ '):
+            marker = lines[i] == '$ 1'
+        if lines[i].startswith('@ '):
+            x, _, z = (float(n) for n in lines[i + 1].split()[:3])
+            _, _, ez = (float(n) for n in lines[i + 3].split()[:3])
+            place = (1, int(x), int(z)) if lines[i] == '@ 1' else (0, int(x), int(min(z, ez)))
+            walls.add(place)
+            if marker:
+                marked = place
+            marker = False
+            i += 8
+        i += 1
+    return walls, marked
+
+
+def main():
+    world, stl, share = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    data = open(stl, 'rb').read()
+    if data[:5].lower() == b'solid':
+        print('the header starts with "solid", the mark of a text STL')
+        return 1
+    count = struct.unpack('<I', data[80:84])[0]
+    if len(data) != 84 + 50 * count:
+        print('%d facets counted, but the file holds %d bytes' % (count, len(data)))
+        return 1
+    facets, volume = [], 0.0
+    for k in range(count):
+        v = struct.unpack('<12f', data[84 + 50 * k:84 + 50 * k + 48])
+        n, a, b, c = v[0:3], v[3:6], v[6:9], v[9:12]
+        u = [b[i] - a[i] for i in range(3)]
+        w = [c[i] - a[i] for i in range(3)]
+        cross = (u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0])
+        length = sum(x * x for x in cross) ** 0.5
+        if length == 0 or any(abs(cross[i] / length - n[i]) > 1e-5 for i in range(3)):
+            print('facet %d: its normal %s is not the one its corners give, %s' % (k, n, cross))
+            return 1
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
+        facets.append((n, a, b, c))
+    if volume <= 0:
+        print('the facets enclose a volume of %g: their normals face in' % volume)
+        return 1
+    xs = [p[0] for f in facets for p in f[1:]]
+    ys = [p[1] for f in facets for p in f[1:]]
+    zs = [p[2] for f in facets for p in f[1:]]
+    if min(xs) != 0 or min(ys) != 0 or min(zs) != 0:
+        print('the solid does not stand at the origin on z = 0: it starts at %g %g %g'
+              % (min(xs), min(ys), min(zs)))
+        return 1
+    top = max(zs)
+    # The tops of the walls, seen from above: rectangles, each of two facets.
+    raised = []
+    for n, a, b, c in facets:
+        if n == (0.0, 0.0, 1.0) and a[2] == top:
+            raised.append((min(a[0], b[0], c[0]), max(a[0], b[0], c[0]),
+                           min(a[1], b[1], c[1]), max(a[1], b[1], c[1])))
+
+    def is_raised(x, y):
+        return any(x0 <= x <= x1 and y0 <= y <= y1 for x0, x1, y0, y1 in raised)
+
+    walls, marked = walls_of(world)
+    columns = max(x for o, x, z in walls if o == 1)
+    rows = max(z for o, x, z in walls if o == 1)
+    cell = max(ys) / (rows + share)
+    half = share / 2
+    x_max = (columns + 1 + half) * cell
+
+    def print_xy(x, z):  # the world's (x, z) on the print, seen from above
+        return x_max - x * cell, (z + half) * cell
+
+    wrong = []
+    for c in range(1, columns + 1):
+        for r in range(0, rows + 1):
+            # The middle of the wall along x under cell (c, r), and of the
+            # wall along z at its side, as the map draws them.
+            for place, (x, z) in (((1, c, r), (c + 0.5, r)), ((0, c, r), (c, r + 0.5))):
+                if place[0] == 0 and r == rows:
+                    continue
+                if is_raised(*print_xy(x, z)) != (place in walls):
+                    wrong.append(place)
+    for r in range(rows):
+        if is_raised(*print_xy(columns + 1, r + 0.5)) != ((0, columns + 1, r) in walls):
+            wrong.append((0, columns + 1, r))
+    if wrong:
+        print('%d wall places wrong seen from above, e.g. %s' % (len(wrong), wrong[:4]))
+        return 1
+    # The marked wall at the map's top left corner: left of the print's
+    # middle and above it.
+    mx, my = print_xy(marked[1] + (0.5 if marked[0] == 1 else 0), marked[2])
+    if not (mx < max(xs) / 2 and my > max(ys) / 2):
+        print('the marked wall stands at %g %g, not at the top left as on the map' % (mx, my))
+        return 1
+    print('%.1f %.1f %.1f %.4f' % (max(xs), max(ys), top, cell))
+    return 0
+
+
+sys.exit(main())
