@@ -132,7 +132,8 @@ int run_export(const command &self, const command_args &args)
             std::uint64_t size = 0;
             return write_glb(summary, out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
         });
-    return write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+    char said[400] = "";  // the solid's size, said once it is in place
+    int status = write_outputs(path, outputs, 1, NEED_MAZE, [&] {
         // The cell from the plate's longest side; by default no smaller
         // than makes walls of two nozzle lines.
         if (cell == nullptr) {
@@ -167,10 +168,13 @@ int run_export(const command &self, const command_args &args)
                                     : ", larger than a common printer's bed of 200 x 200 mm",
                                 fitted);
         }
-        (void)std::fprintf(stderr, "%s: %s: %.1f x %.1f x %.1f mm, walls %.2f mm thick%s\n", PROGRAM,
-                           output, size.x, size.y, size.z, solid.cell * solid.wall, advice);
+        (void)std::snprintf(said, sizeof said, "%s: %s: %.1f x %.1f x %.1f mm, walls %.2f mm thick%s\n",
+                            PROGRAM, output, size.x, size.y, size.z, solid.cell * solid.wall, advice);
         return -1;
     });
+    if (status == 0)
+        (void)std::fputs(said, stderr);
+    return status;
 }
 
 }  // namespace
