@@ -163,6 +163,156 @@ async function openAt(browser, fragment, state) {
   return page;
 }
 
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const hashOf = (page) => page.evaluate(() => location.hash);
+const shown = (page, id) => page.evaluate((i) => !document.getElementById(i).hidden, id);
+const angleOf = async (page) => Number(await page.evaluate(() => document.documentElement.dataset.angle));
+
+// The neighbour of the exit through an open side, and the heading from it
+// towards the exit.
+function besideExit(world, exit) {
+  const [ec, er] = exit;
+  for (const [dir, dc, dr] of [['n', 0, -1], ['s', 0, 1], ['w', -1, 0], ['e', 1, 0]]) {
+    const c = ec + dc;
+    const r = er + dr;
+    if (c < 1 || c > world.columns || r < 0 || r >= world.rows) continue;
+    if (firstWall(world, c, r, dir).cells >= 1) return [c, r, dir];
+  }
+  return null;
+}
+
+// Keys turn as the map shows (left is counterclockwise, seen from above),
+// M and P open and close the map, a place outside the maze is no place,
+// the exit's floor is gold, a click captures the mouse, and reaching the
+// exit says how long and how far the walk was.
+async function desktopControls(page, world) {
+  const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+  for (const [key, to] of [['ArrowLeft', 'w'], ['ArrowRight', 'e']]) {
+    await goTo(page, '#at=20,20,n');
+    await page.keyboard.down(key);
+    await sleep(650);  // a quarter turn is 0.71 s
+    await page.keyboard.up(key);
+    await sleep(150);
+    check(`${key} from facing n turns to ${to}`, (await hashOf(page)) === `#at=20,20,${to}`, await hashOf(page));
+  }
+  await goTo(page, '#at=20,20,n');
+  await page.keyboard.press('KeyM');
+  const opened = await shown(page, 'map');
+  await page.keyboard.press('KeyM');
+  check('M shows the map, and M again hides it', opened && !(await shown(page, 'map')));
+  await page.keyboard.press('KeyP');
+  check('P opens a closed map, with the way', await shown(page, 'map'));
+  await page.keyboard.press('Escape');
+
+  const data = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent));
+  const startHash = `#at=${data.start[0]},${data.start[1]},${data.facing}`;
+  for (const outside of [`#at=5,${world.rows},n`, '#at=0,5,n', `#at=${world.columns + 1},5,n`, '#at=5,-1,n']) {
+    await goTo(page, outside);
+    check(`${outside}, outside the maze, opens at the start instead`, (await hashOf(page)) === startHash,
+      await hashOf(page));
+  }
+
+  const beside = besideExit(world, data.exit);
+  check('the exit has an open side to stand at', beside !== null);
+  if (beside) {
+    const [c, r, dir] = beside;
+    await goTo(page, `#at=${c},${r},${dir}`);
+    // The exit cell's middle, a cell ahead on the floor, at eye height 0.5:
+    // below the horizon by atan(0.5), the view 70 degrees high.
+    const y = Math.round(height / 2 + (0.5 / Math.tan((35 * Math.PI) / 180)) * (height / 2));
+    const floor = await pixelAt(page, '#scene', Math.floor(width / 2), Math.min(height - 1, y));
+    check('the exit cell\'s floor is gold, seen from beside it', floor[0] > 200 && floor[1] > 170 && floor[2] < 110,
+      `rgb ${floor}`);
+    await page.keyboard.down('ArrowUp');
+    await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 10000 });
+    await page.keyboard.up('ArrowUp');
+    const said = await page.evaluate(() => document.getElementById('banner').textContent);
+    const walked = Number(await page.evaluate(() => document.documentElement.dataset.walked));
+    check('reaching the exit says the time, the distance walked and the shortest way from where the walk began',
+      /In \d+(\.\d)? s you walked \d+\.\d cells; the shortest way from where you began is 2 cells\./.test(said) &&
+        walked > 0.4 && walked < 1.2, `${said}, walked ${walked}`);
+  }
+
+  await goTo(page, '#at=20,20,n');
+  await page.mouse.click(width / 2, height / 2);
+  await sleep(300);
+  const locked = await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id);
+  const before = await angleOf(page);
+  await page.mouse.move(width / 2 + 100, height / 2);
+  await sleep(200);
+  const after = await angleOf(page);
+  await page.keyboard.press('Escape');
+  await sleep(200);
+  const released = await page.evaluate(() => document.pointerLockElement === null);
+  check('a click captures the mouse, which then turns the view as it moves; Escape lets it go',
+    locked === 'scene' && Math.abs(after - before - 0.5) < 0.01 && released, `${locked} ${after - before} ${released}`);
+  await page.mouse.move(width / 2, height / 2);
+  await page.mouse.down();
+  await page.mouse.move(width / 2 + 100, height / 2, { steps: 5 });
+  await page.mouse.up();
+  await sleep(200);
+  check('a drag with the mouse still turns', Math.abs((await angleOf(page)) - after + 0.5) < 0.01,
+    `${await angleOf(page)}`);
+  check('no walking buttons without a touch screen', !(await shown(page, 'walking')));
+}
+
+// A phone: a screen of 390 x 844 at 3 pixels a point, touch, no keys.
+async function phone(browser, world, state) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => state.errors.push(String(e)));
+  const screen = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  await page.emulate({ viewport: screen, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile Safari/537.36' });
+  await page.goto(`${state.url}#at=20,20,n`);
+  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2, { timeout: 60000 });
+  const buffer = () => page.evaluate(() => [document.getElementById('scene').width, document.getElementById('scene').height]);
+  check('on a phone the drawing has the screen\'s own pixels, 1170 x 2532', `${await buffer()}` === '1170,2532',
+    `${await buffer()}`);
+  check('on a touch screen the walking buttons show', await shown(page, 'walking'));
+  for (const label of ['walk forward', 'walk back', 'map', 'help', 'way out']) {
+    check(`a control is named "${label}" for screen readers`,
+      (await page.$(`[aria-label="${label}"]`)) !== null);
+  }
+  // A drag across the screen's width turns half a turn, the way the finger goes.
+  const before = await angleOf(page);
+  await page.touchscreen.touchStart(5, 500);
+  for (let x = 25; x <= 385; x += 20) await page.touchscreen.touchMove(x, 500);
+  await page.touchscreen.touchEnd();
+  await sleep(200);
+  const turned = (await angleOf(page)) - before;
+  check('a drag across the phone\'s width turns by half a turn for its length, more than a quarter',
+    Math.abs(turned + (Math.PI * 380) / 390) < 0.01 && Math.abs(turned) > Math.PI / 2, `${turned}`);
+  // Holding "walk forward" walks through the open side and stops at the wall.
+  let walkFrom = null;
+  for (let c = 1; c <= world.columns && !walkFrom; c++) {
+    for (let r = 0; r < world.rows && !walkFrom; r++) {
+      if (firstWall(world, c, r, 'n').cells === 1) walkFrom = [c, r];
+    }
+  }
+  const [c, r] = walkFrom;
+  await goTo(page, `#at=${c},${r},n`);
+  const forward = await page.$('[aria-label="walk forward"]');
+  const box = await forward.boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(1500);
+  await page.touchscreen.touchEnd();
+  await sleep(300);
+  check(`holding "walk forward" from ${c},${r} walks through the open side and stops at the wall`,
+    (await hashOf(page)) === `#at=${c},${r + 1},n`, await hashOf(page));
+  await page.tap('[aria-label="map"]');
+  const mapShown = await shown(page, 'map');
+  await page.tap('[aria-label="map"]');
+  check('a tap on "map" shows the map, another hides it', mapShown && !(await shown(page, 'map')));
+  await page.tap('[aria-label="help"]');
+  check('a tap on "help" shows the help', await shown(page, 'help'));
+  await page.tap('[aria-label="help"]');
+  // Turned on its side: the drawing follows.
+  await page.setViewport({ ...screen, width: 844, height: 390 });
+  await sleep(400);
+  check('turned on its side, the drawing is the screen\'s again, 2532 x 1170', `${await buffer()}` === '2532,1170',
+    `${await buffer()}`);
+  await page.close();
+}
+
 async function main() {
   const world = readWorld(worldPath);
   const state = { url: `file://${fs.realpathSync(pagePath)}`, errors: [], requests: [] };
@@ -290,7 +440,10 @@ async function main() {
       /^#at=\d+,\d+,[nesw]$/.test(await page.evaluate(() => location.hash)));
     await page.keyboard.press('?');
     check('? shows the keys', await page.evaluate(() => !document.getElementById('help').hidden));
+
+    await desktopControls(page, world);
     await page.close();
+    await phone(browser, world, state);
   } finally {
     await browser.close();
   }

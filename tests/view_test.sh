@@ -39,6 +39,31 @@ if have node && have chromium && [ -d "$here/node/node_modules/puppeteer-core" ]
     status=$?
     sed 's/^/    /' "$dir/browser.log"
     check "the page in headless Chromium: every case above" [ "$status" = 0 ]
+    # Pages of other mazes: seeds 4 and 6, whose start faces w, and one of
+    # 30 x 20 cells, whose exit (30,19) is off the diagonal. The start,
+    # its heading and the exit from the tests' own model.
+    pages=()
+    for spec in "39x40 4" "39x40 6" "30x20 2"; do
+        read -r size seed <<<"$spec"
+        "$world" make --size "$size" --seed "$seed" --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
+        "$world" view "$dir/m-$seed.txt" -o "$dir/m-$seed.html"
+        read -r start heading exit < <(python3 - "$here" "$dir/m-$seed.txt" <<'MODEL'
+import subprocess, sys
+here, world = sys.argv[1], sys.argv[2]
+way = [tuple(map(int, l.split())) for l in
+       subprocess.run(['python3', here + '/maze_model.py', 'way', world], capture_output=True,
+                      text=True, check=True).stdout.split('\n') if l]
+(c0, r0), (c1, r1) = way[0], way[1]
+heading = {(0, 1): 'n', (0, -1): 's', (1, 0): 'w', (-1, 0): 'e'}[(c1 - c0, r1 - r0)]
+print('%d,%d %s %d,%d' % (c0, r0, heading, way[-1][0], way[-1][1]))
+MODEL
+)
+        pages+=("$dir/m-$seed.html" "#at=$start,$heading" "$exit")
+    done
+    node "$here/view_pages_test.js" "${pages[@]}" >"$dir/pages.log" 2>&1
+    status=$?
+    sed 's/^/    /' "$dir/pages.log"
+    check "pages of other mazes: their start, its heading and their exit" [ "$status" = 0 ]
     shot=$(bash "$root/tests/view_screenshot.sh" "$world" 2>"$dir/shot.log")
     check "the README's screenshot is made, a PNG, outside the tree" \
         [ "$(head -c 8 "$shot" 2>/dev/null | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ]

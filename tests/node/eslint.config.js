@@ -8,6 +8,7 @@ const browser = {
   performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly',
 };
+// The page runs in a browser, with its windows' globals.
 const node = { require: 'readonly', module: 'writable', process: 'readonly', __dirname: 'readonly', console: 'readonly', setTimeout: 'readonly', Buffer: 'readonly' };
 
 module.exports = [

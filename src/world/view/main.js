@@ -1,6 +1,8 @@
 // The page: reads the maze, places the player (from the address, or at
-// the start), and runs the loop that walks and draws as time passes;
-// the keys, the mouse, the map, the help and the address.
+// the start), and runs the loop that walks and draws as time passes; the
+// keys, the mouse (a drag, or a click that captures it), touch (a drag
+// turns, held buttons walk), the map, the help, the address, and what is
+// said on reaching the way out.
 'use strict';
 /* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap */
 
@@ -10,9 +12,13 @@
   const mapCanvas = document.getElementById('map');
   const help = document.getElementById('help');
   const banner = document.getElementById('banner');
+  const summary = document.getElementById('summary');
   const problem = document.getElementById('problem');
+  const walking = document.getElementById('walking');
+  const root = document.documentElement;
 
   const player = placeFromFragment(maze, location.hash) || startPlace(maze);
+  const [startC, startR] = cellOf(player);
   let showWay = false;
   let way = null;
   let wayFrom = '';
@@ -25,6 +31,17 @@
     mapCanvas.hidden = false;
   }
 
+  function toggleMap() {
+    mapCanvas.hidden = !mapCanvas.hidden;
+  }
+  function toggleWay() {
+    showWay = !showWay;
+    if (showWay) mapCanvas.hidden = false;
+  }
+  function toggleHelp() {
+    help.hidden = !help.hidden;
+  }
+
   const keys = new Set();
   const WALK_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyS', 'KeyA', 'KeyD'];
   window.addEventListener('keydown', (event) => {
@@ -32,32 +49,83 @@
       keys.add(event.code);
       event.preventDefault();
     } else if (event.code === 'KeyM') {
-      mapCanvas.hidden = !mapCanvas.hidden;
+      toggleMap();
     } else if (event.code === 'KeyP') {
-      showWay = !showWay;
-      if (showWay) mapCanvas.hidden = false;
+      toggleWay();
     } else if (event.key === '?') {
-      help.hidden = !help.hidden;
+      toggleHelp();
     } else if (event.key === 'Escape') {
       help.hidden = true;
       mapCanvas.hidden = true;
+      if (document.pointerLockElement === scene) document.exitPointerLock();
     }
   });
   window.addEventListener('keyup', (event) => keys.delete(event.code));
   window.addEventListener('blur', () => keys.clear());
 
-  let dragging = null;
-  scene.addEventListener('mousedown', (event) => {
-    dragging = event.clientX;
-  });
-  window.addEventListener('mouseup', () => {
-    dragging = null;
-  });
-  window.addEventListener('mousemove', (event) => {
-    if (dragging !== null) {
-      player.angle -= (event.clientX - dragging) * 0.005;
-      dragging = event.clientX;
+  // The buttons: a tap each. Held, the walking buttons walk as the keys do.
+  document.getElementById('map-button').addEventListener('click', toggleMap);
+  document.getElementById('way-button').addEventListener('click', toggleWay);
+  document.getElementById('help-button').addEventListener('click', toggleHelp);
+  for (const [id, key] of [['forward', 'ArrowUp'], ['back', 'ArrowDown']]) {
+    const button = document.getElementById(id);
+    const stop = () => keys.delete(key);
+    button.addEventListener('pointerdown', (event) => {
+      keys.add(key);
+      button.setPointerCapture(event.pointerId);
+      event.preventDefault();
+    });
+    for (const end of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      button.addEventListener(end, stop);
     }
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+  // The walking buttons show on a touch screen, which has no keys.
+  const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)');
+  function showWalking() {
+    walking.hidden = false;
+  }
+  if (coarse && coarse.matches) showWalking();
+  window.addEventListener('touchstart', showWalking, { once: true, passive: true });
+
+  // A drag turns: with the mouse by the pixel, with a finger half a turn
+  // across the screen's width, so that a thumb turns a corner in one
+  // short drag. A click without a drag captures the mouse, which then
+  // turns the view as it moves, as in games, until Escape.
+  let drag = null;
+  const TURN_A_PIXEL = 0.005;
+  scene.addEventListener('pointerdown', (event) => {
+    if (document.pointerLockElement === scene) return;
+    drag = { id: event.pointerId, x: event.clientX, from: event.clientX, touch: event.pointerType !== 'mouse' };
+    scene.setPointerCapture(event.pointerId);
+  });
+  scene.addEventListener('pointermove', (event) => {
+    if (document.pointerLockElement === scene) {
+      player.angle += event.movementX * TURN_A_PIXEL;
+      return;
+    }
+    if (!drag || event.pointerId !== drag.id) return;
+    const dx = event.clientX - drag.x;
+    drag.x = event.clientX;
+    player.angle -= drag.touch ? (dx / Math.max(1, scene.clientWidth)) * Math.PI : dx * TURN_A_PIXEL;
+  });
+  function endDrag(event) {
+    if (!drag || event.pointerId !== drag.id) return;
+    const click = !drag.touch && Math.abs(event.clientX - drag.from) < 3;
+    drag = null;
+    if (click && event.type === 'pointerup' && scene.requestPointerLock) {
+      // A browser that refuses (no user gesture, a frame) just keeps dragging.
+      try {
+        Promise.resolve(scene.requestPointerLock()).catch(() => {});
+      } catch {
+        // Older browsers throw rather than reject.
+      }
+    }
+  }
+  scene.addEventListener('pointerup', endDrag);
+  scene.addEventListener('pointercancel', endDrag);
+  document.addEventListener('pointerlockchange', () => {
+    root.dataset.pointerLocked = String(document.pointerLockElement === scene);
   });
 
   let written = '';
@@ -69,16 +137,41 @@
     }
   }
 
+  // The walk so far: from the first step, how long and how far.
+  let walkedSince = null;
+  let walked = 0;
+  let arrived = false;
+  function sayArrival(now) {
+    const seconds = walkedSince === null ? 0 : (now - walkedSince) / 1000;
+    const minutes = Math.floor(seconds / 60);
+    const time = minutes > 0 ? `${minutes} min ${Math.round(seconds - 60 * minutes)} s` : `${seconds.toFixed(1)} s`;
+    const shortest = wayOut(maze, startC, startR).length;
+    summary.textContent = `In ${time} you walked ${walked.toFixed(1)} cells; ` +
+      `the shortest way from where you began is ${shortest} cells.`;
+    root.dataset.walked = walked.toFixed(3);
+    root.dataset.shortest = String(shortest);
+  }
+
   let last = performance.now();
   let frames = 0;
   function frame(now) {
     // Time, not frames, moves the player; a stalled tab does not leap.
     const seconds = Math.min(1, Math.max(0, (now - last) / 1000));
     last = now;
+    const x = player.x;
+    const z = player.z;
     walk(maze, player, keys, seconds);
+    const step = Math.hypot(player.x - x, player.z - z);
+    if (step > 0 && walkedSince === null) walkedSince = now;
+    if (!arrived) walked += step;
     keepAddress();
     const [c, r] = cellOf(player);
-    banner.hidden = !(c === maze.exit[0] && r === maze.exit[1]);
+    const atExit = c === maze.exit[0] && r === maze.exit[1];
+    if (atExit && !arrived) {
+      arrived = true;
+      sayArrival(now);
+    }
+    banner.hidden = !atExit;
     if (renderer) renderer.draw(player);
     if (!mapCanvas.hidden) {
       if (showWay && wayFrom !== `${c},${r}`) {
@@ -88,7 +181,8 @@
       drawMap(mapCanvas, maze, player, showWay ? way : null);
     }
     frames += 1;
-    document.documentElement.dataset.frames = String(frames);
+    root.dataset.frames = String(frames);
+    root.dataset.angle = String(player.angle);
     requestAnimationFrame(frame);
   }
   requestAnimationFrame(frame);

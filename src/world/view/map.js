@@ -14,8 +14,10 @@ const MAP_WAY = '#ff00cc';
 const MAP_PLAYER = '#0050ff';
 
 function drawMap(canvas, maze, player, way) {
-  const width = canvas.clientWidth;
-  const height = canvas.clientHeight;
+  // In the screen's own pixels, as the view is drawn.
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+  const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
   canvas.width = width;
   canvas.height = height;
   const g = canvas.getContext('2d');

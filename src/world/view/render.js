@@ -122,8 +122,11 @@ function createRenderer(canvas, maze) {
   }
 
   function draw(player) {
-    const width = canvas.clientWidth;
-    const height = canvas.clientHeight;
+    // The drawing follows the window and the screen's pixels, sharp on a
+    // phone and again after it is turned.
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;

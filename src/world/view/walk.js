@@ -91,9 +91,11 @@ function pushOut(player, x1, z1, x2, z2) {
 // steps, each kept off the walls, so that no wall is passed however slow
 // the frames come.
 function walk(maze, player, keys, seconds) {
+  // Seen from above (the map), a heading's angle grows clockwise: from w
+  // (0) to n (a quarter turn). Turning left is counterclockwise.
   let turn = 0;
-  if (keys.has('ArrowLeft')) turn += 1;
-  if (keys.has('ArrowRight')) turn -= 1;
+  if (keys.has('ArrowLeft')) turn -= 1;
+  if (keys.has('ArrowRight')) turn += 1;
   player.angle += turn * TURN_SPEED * seconds;
   let forward = 0;
   let aside = 0;

@@ -1,0 +1,64 @@
+// End-to-end tests of pages of several mazes in headless Chromium: each
+// opens at the start the tests' own model finds, facing along the way
+// out, and says it has found the way out in the exit's cell and in no
+// other, a maze whose exit is not on its diagonal among them.
+//
+// usage: node view_pages_test.js PAGE.html START_HASH EXIT_C,EXIT_R ...
+'use strict';
+const { launch } = require('./browser.js');
+
+const cases = [];
+const args = process.argv.slice(2);
+for (let i = 0; i + 2 < args.length; i += 3) cases.push(args.slice(i, i + 3));
+let passed = 0;
+let failed = 0;
+function check(what, ok, detail = '') {
+  if (ok) {
+    passed += 1;
+    console.log(`ok: ${what}`);
+  } else {
+    failed += 1;
+    console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
+  }
+}
+
+// The page at `url`, loaded anew (a change of its fragment alone would
+// not move the player), once it has drawn.
+async function open(page, url) {
+  await page.goto('about:blank');
+  await page.goto(url);
+  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
+    { timeout: 60000 });
+}
+
+async function main() {
+  const browser = await launch();
+  try {
+    for (const [page, start, exit] of cases) {
+      const tab = await browser.newPage();
+      await open(tab, `file://${page}`);
+      const hash = await tab.evaluate(() => location.hash);
+      check(`${page}: opens at the start, facing along the way out, ${start}`, hash === start, hash);
+      const [c, r] = exit.split(',').map(Number);
+      await open(tab, `file://${page}#at=${c},${r},n`);
+      check(`${page}: in the exit's cell ${c},${r}, the way out is found`,
+        await tab.evaluate(() => !document.getElementById('banner').hidden));
+      if (c !== r) {
+        await open(tab, `file://${page}#at=${r},${c},n`);
+        const there = await tab.evaluate(() => location.hash);
+        check(`${page}: in cell ${r},${c}, the exit's row and column the other way, it is not`,
+          there !== `#at=${r},${c},n` || (await tab.evaluate(() => document.getElementById('banner').hidden)));
+      }
+      await tab.close();
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
