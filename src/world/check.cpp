@@ -109,12 +109,16 @@ void check_maze(world_reader &reader, world_summary &summary)
     // In a forest the parts are the cells less the joins, so the maze is
     // perfect when no join closes a loop and the joins are one fewer than
     // the cells.
-    // A set's root is always its highest label, so that once a row is
-    // read every set of it has its root among the row's own labels.
+    // The labels are two rows' worth, the rows taking the halves in turn:
+    // cell x of row z is label (z % 2) n + x - 1. A set's root is always
+    // a label of the newest row in it, and a row's labels only ever point
+    // at labels of their own row, so once a row is read the half of the
+    // row below it may be given to the next row, nothing pointing there.
     std::size_t n = static_cast<std::size_t>(columns);
-    std::vector<std::int32_t> parent(2 * n), below(n), label(n), stamp(n, -1);
+    std::vector<std::int32_t> parent(2 * n);
     std::int64_t joined = 0;
-    auto join = [&](std::int32_t a, std::int32_t b, std::int64_t x, std::int64_t z) {
+    auto join = [&](std::int32_t a, std::int32_t b, std::int32_t row_first, std::int64_t x,
+                    std::int64_t z) {
         std::int32_t ra = find(parent, a), rb = find(parent, b);
         if (ra == rb) {
             (void)std::snprintf(detail, sizeof detail,
@@ -123,42 +127,30 @@ void check_maze(world_reader &reader, world_summary &summary)
                                 static_cast<long long>(x), static_cast<long long>(z));
             return false;
         }
-        if (ra < rb)
-            std::swap(ra, rb);
+        if (static_cast<std::uint32_t>(rb - row_first) < static_cast<std::uint32_t>(n))
+            std::swap(ra, rb);  // the root of the row being read wins
         parent[static_cast<std::size_t>(rb)] = ra;
         ++joined;
         return true;
     };
     for (std::int64_t z = 0; z < rows; ++z) {
         const unsigned char *row = &grid_point(g, 1, z) - 1;  // row[x]: the point (x, z)
-        for (std::size_t i = 0; i < n; ++i) {
-            parent[i] = static_cast<std::int32_t>(i);  // the sets of the row below
-            parent[n + i] = static_cast<std::int32_t>(n + i);
-        }
+        auto first = static_cast<std::int32_t>(z % 2 == 0 ? 0 : n);
+        auto below_first = static_cast<std::int32_t>(z % 2 == 0 ? n : 0);
+        for (std::size_t i = 0; i < n; ++i)
+            parent[static_cast<std::size_t>(first) + i] = first + static_cast<std::int32_t>(i);
         for (std::int64_t x = 1; x <= columns; ++x) {
-            auto cell = static_cast<std::int32_t>(n) + static_cast<std::int32_t>(x - 1);
+            std::int32_t cell = first + static_cast<std::int32_t>(x - 1);
             unsigned char point = row[x];
             if (z >= 1 && (point & 0xF) == 0 &&
-                !join(cell, below[static_cast<std::size_t>(x - 1)], x, z)) {
+                !join(cell, below_first + static_cast<std::int32_t>(x - 1), first, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
-            if (x >= 2 && (point >> 4) == 0 && !join(cell, cell - 1, x, z)) {
+            if (x >= 2 && (point >> 4) == 0 && !join(cell, cell - 1, first, x, z)) {
                 maze_problem(reader, summary, detail);
                 return;
             }
-        }
-        // This row's sets, numbered afresh from 0 by their first cell, for
-        // the next row to join; a root's stamp says it has its number.
-        std::int32_t next = 0;
-        auto row_stamp = static_cast<std::int32_t>(z);
-        for (std::size_t i = 0; i < n; ++i) {
-            auto root = static_cast<std::size_t>(find(parent, static_cast<std::int32_t>(n + i))) - n;
-            if (stamp[root] != row_stamp) {
-                stamp[root] = row_stamp;
-                label[root] = next++;
-            }
-            below[i] = label[root];
         }
     }
     if (joined != columns * rows - 1) {
