@@ -14,7 +14,9 @@ int run_check(const command &, const command_args &args)
     if (int error = input_open(input, path))
         return fail(shown_path(path), error);
     reader_start(reader, input.fd);
+    show_reading(path);
     bool read = check_world(reader, summary, input.size);
+    progress_clear(bar);
     input_close(input);
     if (!read)
         return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);

@@ -15,12 +15,25 @@ world_summary summary;
 output_buffer out;
 output_buffer side;
 input_file input;
+progress bar;
 maze_cells maze;
 maze_walk walk;
 std::int64_t way_start;
 
+void show_reading(const char *path)
+{
+    static bool started = false;
+    if (!started)
+        progress_start(bar, PROGRAM, true);
+    started = true;
+    std::string what = std::string("reading ") + shown_path(path);
+    progress_phase(bar, what.c_str(), "bytes", input.size);
+    reader.shown = &bar;
+}
+
 int fail(const char *path, int error)
 {
+    progress_clear(bar);
     (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path, std::strerror(error));
     return 2;
 }
@@ -40,6 +53,7 @@ const char *shown_path(const char *path)
 
 int interrupted(const char *what)
 {
+    progress_clear(bar);
     if (!stderr_would_block())
         (void)std::fprintf(stderr, "%s: interrupted; %s\n", PROGRAM, what);
     return 128 + stop_signal;
@@ -62,7 +76,9 @@ int read_and_check(const char *path, const char *outputs_kept, bool keep_off_gri
     if (int error = input_open(input, path))
         return fail(shown_path(path), error);
     reader_start(reader, input.fd, &stop_signal);
+    show_reading(path);
     bool read = check_world(reader, summary, input.size, keep_off_grid);
+    progress_clear(bar);
     if (stop_signal != 0)
         return interrupted(outputs_kept);
     if (!read)
@@ -119,8 +135,15 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
         if (status < 0)
             status = maze_or_status(path, what);
     }
-    if (error == 0 && status < 0)
+    if (error == 0 && status < 0) {
+        // The writing's progress: the bytes of the first output.
+        std::string what = std::string("writing ") +
+                           (std::strcmp(outputs[count - 1], "-") == 0 ? "standard output" : outputs[count - 1]);
+        progress_phase(bar, what.c_str(), "bytes", -1);
+        buffers[count - 1]->shown = &bar;
         status = write();
+        progress_clear(bar);
+    }
     if (error == 0 && status < 0) {
         for (int i = 0; i < count && error == 0; ++i) {
             failed = outputs[i];

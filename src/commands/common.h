@@ -23,6 +23,10 @@ extern world_summary summary;
 extern output_buffer out;
 extern output_buffer side;  // a second output: the model's material file
 extern input_file input;
+extern progress bar;  // the run's progress, on a terminal
+
+// The progress of reading FILE, shown on a terminal.
+void show_reading(const char *path);
 extern maze_cells maze;
 extern maze_walk walk;          // from the way's end
 extern std::int64_t way_start;  // the way's first cell

@@ -45,6 +45,9 @@ int run_make(const command &self, const command_args &args)
     q.rows = 40;
     q.picture = !args.given[NO_PICTURE];
     q.say_seed = true;
+    // The rows made, on a terminal, which shows them when it does not show the picture.
+    progress_start(bar, PROGRAM, true);
+    q.shown = &bar;
     if (const char *size = args.values[SIZE]) {
         const char *p = size;
         std::uint64_t columns = 0, rows = 0;

@@ -65,6 +65,7 @@ void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *
     out.sent = 0;
     out.error = 0;
     out.stop = stop;
+    out.shown = nullptr;
 }
 
 bool output_flush(output_buffer &out)
@@ -74,6 +75,8 @@ bool output_flush(output_buffer &out)
             out.error = EBADF;
         } else {
             out.error = write_all(out.fd, out.bytes, out.used, out.stop, out.sent);
+            if (out.shown != nullptr)
+                progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
         }
     }
     out.used = 0;

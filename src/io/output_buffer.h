@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/progress.h"
+
 constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
 struct output_buffer {
@@ -18,6 +20,7 @@ struct output_buffer {
     // A write cut short by a signal is taken up again, unless this points
     // at a non-zero value: then the stop wins and the write fails (EINTR).
     const volatile std::sig_atomic_t *stop;
+    progress *shown;    // told of the bytes written, or null
     char bytes[OUTPUT_BUFFER_SIZE];
 };
 

@@ -155,6 +155,7 @@ void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
     }
     run.rows_left = 0;
     run.stop = stop;
+    run.shown = nullptr;
 }
 
 void maze_start(maze_run &run, int world_fd, int picture_fd, const volatile std::sig_atomic_t *stop)
@@ -175,6 +176,8 @@ bool generate_maze(maze_run &run, std::uint32_t seed)
         if (must_stop(run))
             return false;
         make_middle_row(run, run.rows_left);
+        if (run.shown != nullptr)
+            progress_tick(*run.shown, run.rows - run.rows_left);
     }
     if (must_stop(run))
         return false;

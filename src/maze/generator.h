@@ -45,6 +45,7 @@ struct maze_run {
     std::int32_t rows_left;
     // When this points at a non-zero value, the run stops at the next cell.
     const volatile std::sig_atomic_t *stop;
+    progress *shown;  // told of the rows made, or null
 };
 
 // Points the run at a maze of `columns` by `rows` cells, whose row sets

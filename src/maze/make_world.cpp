@@ -136,6 +136,13 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         maze_start(run, world_fd, picture_fd, &stop_signal);
     else
         maze_start_sized(run, q.columns, q.rows, next, prev, world_fd, picture_fd, &stop_signal);
+    // The rows made, on a terminal, when it does not show the picture.
+    if (q.shown != nullptr && !q.picture) {
+        char what[REPLACEMENT_PATH_ROOM + 16];
+        (void)std::snprintf(what, sizeof what, "making %s", shown);
+        progress_phase(*q.shown, what, "rows", q.rows);
+        run.shown = q.shown;
+    }
 
     // The picture is shown before the world file is moved into place, so
     // that a stop while standard error is blocked still keeps the old file.
@@ -151,6 +158,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         if (error == 0)
             error = output_place(world, &stop_signal);
         if (error == 0) {
+            if (q.shown != nullptr)
+                progress_clear(*q.shown);
             if (q.say_seed)
                 report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u makes again",
                        shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed);
@@ -159,6 +168,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
     } else {
         error = run.world.out.error;
     }
+    if (q.shown != nullptr)
+        progress_clear(*q.shown);
     bool replacing = world.replacing;
     output_abandon(world);
     if (stop_signal != 0) {
@@ -185,5 +196,6 @@ int make_world(const char *program, std::int64_t second, bool stamp)
     q.second = second;
     q.picture = true;
     q.say_seed = false;
+    q.shown = nullptr;
     return make_world(q);
 }

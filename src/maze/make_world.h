@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "io/progress.h"
+
 struct world_request {
     const char *program;  // messages start with it
     // Where the world file goes: null for maze's Data/Custom.txt, which
@@ -18,6 +20,7 @@ struct world_request {
     std::int64_t second;
     bool picture;         // show the picture on standard error
     bool say_seed;        // and then say the seed, so that the maze can be made again
+    progress *shown;      // told of the rows made, when the picture is not shown; or null
 };
 
 // Makes the world file and shows the picture. The row sets of a size

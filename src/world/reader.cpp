@@ -80,6 +80,8 @@ bool read_more(world_reader &r)
         if (got > 0) {
             r.end += static_cast<std::size_t>(got);
             r.bytes_read += got;
+            if (r.shown != nullptr)
+                progress_tick(*r.shown, r.bytes_read);
             r.buffer[r.end] = '\0';
             return true;
         }
@@ -521,6 +523,7 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.fd = fd;
     reader.read_error = 0;
     reader.stop = stop;
+    reader.shown = nullptr;
     reader.at_end = false;
     reader.not_world = false;
     reader.fast = true;

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/progress.h"
+
 enum world_rule {
     RULE_LINE_END,
     RULE_LINE_LENGTH,
@@ -104,6 +106,7 @@ struct world_reader {
     int read_error;           // errno of a failed read, 0 while all is well
     // Reading ends (read_error EINTR) once this points at a non-zero value.
     const volatile std::sig_atomic_t *stop;
+    progress *shown;          // told of the bytes read, or null
     bool at_end;
     bool not_world;           // the file is empty, or its first line no header: nothing more is read
     // For the tests: false reads every record line by line; a first read
