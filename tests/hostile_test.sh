@@ -14,6 +14,9 @@ world=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 is_root() { [ "$(id -u)" = 0 ]; }
+# LeakSanitizer cannot run under ptrace: a sanitizer build under strace
+# looks for leaks in the other cases.
+untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 dir=$(fresh files)
 "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
@@ -69,7 +72,7 @@ if have strace; then
     }
     for kind in file redirect pipe fifo; do
         for line in "${commands[@]}"; do
-            wrap=(strace -f -o "$dir/.trace" -e trace=open,openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat)
+            wrap=("${untraced_leaks[@]}" strace -f -o "$dir/.trace" -e trace=open,openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat)
             run_with "$kind" "$line"
             wrap=()
             outside=$(written_names "$dir/.trace" | grep -v '^out/' | grep -v '^/dev/' | sort -u | tr '\n' ' ')
@@ -240,7 +243,7 @@ if have strace; then
     echo "old materials" >"$dir/m.mtl"
     echo "old map" >"$dir/m.svg"
     # The second move, the model's, fails: the materials moved first go back.
-    (cd "$dir" && strace -f -o /dev/null -e inject=rename:error=EXDEV:when=2 \
+    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=rename:error=EXDEV:when=2 \
         "$world" export w.txt -o m.obj 2>.stderr)
     check "the model's move fails: exit 2 and the reason" \
         [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: Invalid cross-device link" ]
@@ -249,10 +252,10 @@ if have strace; then
     for call in fsync close; do
         # The call on the temporary file, found by its place among the
         # run's calls of that name (the loader's own closes come first).
-        at=$(cd "$dir" && strace -y -f -e trace=$call "$world" map w.txt -o m.svg 2>&1 >/dev/null |
+        at=$(cd "$dir" && "${untraced_leaks[@]}" strace -y -f -e trace=$call "$world" map w.txt -o m.svg 2>&1 >/dev/null |
             grep -n "^$call(" | grep '\.tmp>' | head -n 1 | cut -d: -f1)
         echo "old map" >"$dir/m.svg"
-        (cd "$dir" && strace -f -o /dev/null -e inject=$call:error=EIO:when=${at:-1} \
+        (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=$call:error=EIO:when=${at:-1} \
             "$world" map w.txt -o m.svg 2>.stderr)
         check "map whose $call fails: exit 2, the reason, the old map kept, no temporary file" \
             [ "$?:$(cat "$dir/.stderr"):$(cat "$dir/m.svg"):$(temporaries "$dir")" = \

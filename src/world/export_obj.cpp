@@ -128,18 +128,20 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
             z_text[zn++] = '\n';
             for (std::int64_t x = g.min_x; x <= g.max_x; ++x) {
                 // "v X 0 Z" and "v X 1 Z", the numbers written once.
+                char line[96];
+                char *e = line;
+                *e++ = 'v';
+                *e++ = ' ';
+                e = put_signed(e, x);
+                std::memcpy(e, " 0 ", 3);
+                std::memcpy(e + 3, z_text, 24);
+                e += 3 + zn;
+                std::size_t n = static_cast<std::size_t>(e - line);
                 char *p = output_reserve(obj, 128);
-                char *line = p;
-                *p++ = 'v';
-                *p++ = ' ';
-                p = put_signed(p, x);
-                std::memcpy(p, " 0 ", 3);
-                std::memcpy(p + 3, z_text, 24);
-                p += 3 + zn;
-                std::size_t n = static_cast<std::size_t>(p - line);
                 std::memcpy(p, line, 64);
-                p[n - zn - 2] = '1';
-                output_commit(obj, p + n);
+                std::memcpy(p + n, line, 64);
+                p[n + n - zn - 2] = '1';
+                output_commit(obj, p + 2 * n);
             }
         }
         grid_positions = width * (g.max_z - g.min_z + 1) * 2;
