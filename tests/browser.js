@@ -33,4 +33,25 @@ async function launch() {
   });
 }
 
-module.exports = { launch };
+// The tests' own count of cases: check(what, ok, detail) says "ok: ..."
+// or "FAILED: ...", and done() the counts, exiting 1 on a failure.
+function cases() {
+  let passed = 0;
+  let failed = 0;
+  function check(what, ok, detail = '') {
+    if (ok) {
+      passed += 1;
+      console.log(`ok: ${what}`);
+    } else {
+      failed += 1;
+      console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
+    }
+  }
+  function done() {
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed === 0 ? 0 : 1);
+  }
+  return { check, done };
+}
+
+module.exports = { launch, cases };

@@ -5,22 +5,12 @@
 //
 // usage: node view_pages_test.js PAGE.html START_HASH EXIT_C,EXIT_R ...
 'use strict';
-const { launch } = require('./browser.js');
+const { launch, cases } = require('./browser.js');
 
-const cases = [];
+const pages = [];
 const args = process.argv.slice(2);
-for (let i = 0; i + 2 < args.length; i += 3) cases.push(args.slice(i, i + 3));
-let passed = 0;
-let failed = 0;
-function check(what, ok, detail = '') {
-  if (ok) {
-    passed += 1;
-    console.log(`ok: ${what}`);
-  } else {
-    failed += 1;
-    console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
-  }
-}
+for (let i = 0; i + 2 < args.length; i += 3) pages.push(args.slice(i, i + 3));
+const { check, done } = cases();
 
 // The page at `url`, loaded anew (a change of its fragment alone would
 // not move the player), once it has drawn.
@@ -34,7 +24,7 @@ async function open(page, url) {
 async function main() {
   const browser = await launch();
   try {
-    for (const [page, start, exit] of cases) {
+    for (const [page, start, exit] of pages) {
       const tab = await browser.newPage();
       await open(tab, `file://${page}`);
       const hash = await tab.evaluate(() => location.hash);
@@ -54,8 +44,7 @@ async function main() {
   } finally {
     await browser.close();
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  done();
 }
 
 main().catch((error) => {

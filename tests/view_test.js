@@ -7,20 +7,10 @@
 //   NAME: the file's name as the page was made from it
 'use strict';
 const fs = require('fs');
-const { launch } = require('./browser.js');
+const { launch, cases } = require('./browser.js');
 
 const [pagePath, worldPath, name] = process.argv.slice(2);
-let passed = 0;
-let failed = 0;
-function check(what, ok, detail = '') {
-  if (ok) {
-    passed += 1;
-    console.log(`ok: ${what}`);
-  } else {
-    failed += 1;
-    console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
-  }
-}
+const { check, done } = cases();
 
 // The world file's walls: "o,x,z" -> its texture, the lowest written there.
 function readWorld(file) {
@@ -449,8 +439,7 @@ async function main() {
   }
   check('the page made no network request', state.requests.length === 0, state.requests.join(' '));
   check('the page logged no error', state.errors.length === 0, state.errors.join(' | '));
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  done();
 }
 
 main().catch((error) => {

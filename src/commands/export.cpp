@@ -98,7 +98,7 @@ int run_export(const command &self, const command_args &args)
         const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
         if (int status = refuse_same(path, outputs, 2, false); status >= 0)
             return status;
-        if (same_file(output, mtl.c_str())) {
+        if (same_regular_file(output, mtl.c_str())) {
             (void)std::fprintf(stderr,
                                "%s: %s is %s, the model: refusing to write the materials over it\n",
                                PROGRAM, mtl.c_str(), output);

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 
 const char DIGIT_PAIRS[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -33,6 +37,31 @@ const std::uint64_t POWERS_OF_TEN[20] = {1u,
                                          100000000000000000u,
                                          1000000000000000000u,
                                          10000000000000000000u};
+
+namespace {
+
+// A large output's bytes start on their way to the disk every 8 MiB, so
+// that the sync at its end has little left to wait for: a hint to the
+// system, which changes nothing of what reaches the disk or when it is
+// durable. (Linux; a pipe or a device that takes no such hint ignores it.)
+constexpr unsigned WRITEBACK_SHIFT = 23;
+
+void start_writeback(int fd, std::size_t before, std::size_t after)
+{
+#if defined(__linux__)
+    if ((before >> WRITEBACK_SHIFT) == (after >> WRITEBACK_SHIFT))
+        return;
+    std::size_t at = ((after >> WRITEBACK_SHIFT) - 1) << WRITEBACK_SHIFT;
+    (void)sync_file_range(fd, static_cast<off64_t>(at), std::size_t{1} << WRITEBACK_SHIFT,
+                          SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)before;
+    (void)after;
+#endif
+}
+
+}  // namespace
 
 int write_all(int fd, const char *bytes, std::size_t length,
               const volatile std::sig_atomic_t *stop, std::size_t &done)
@@ -74,7 +103,9 @@ bool output_flush(output_buffer &out)
         if (out.fd < 0) {
             out.error = EBADF;
         } else {
+            std::size_t before = out.sent;
             out.error = write_all(out.fd, out.bytes, out.used, out.stop, out.sent);
+            start_writeback(out.fd, before, out.sent);
             if (out.shown != nullptr)
                 progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
         }

@@ -43,6 +43,10 @@ void output_abandon(output_file &o);
 // True when `a` and `b` name one existing file (through any link).
 bool same_file(const char *a, const char *b);
 
+// The same, for a regular file only: two names of one device are not one
+// file that either output would replace.
+bool same_regular_file(const char *a, const char *b);
+
 // True when the descriptor `fd` is open on the regular file that `path`
 // names (through any link): standard input or output that is a file a
 // command reads or writes by name. (Not told on Windows.)
