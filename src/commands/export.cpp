@@ -2,7 +2,6 @@
 // chosen by the name's ending: a Wavefront OBJ with its materials, glTF
 // binary, or a solid to print as STL.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -44,6 +43,13 @@ bool ends_with(const char *text, const char *ending)
 std::string mtl_path_of(const std::string &obj_path)
 {
     return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
+}
+
+// The whole number at or above v (v >= 0).
+double rounded_up(double v)
+{
+    auto whole = static_cast<double>(static_cast<long long>(v));
+    return whole < v ? whole + 1 : whole;
 }
 
 // A decimal number within [lo, hi] into `value`; false when it is none.
@@ -149,7 +155,7 @@ int run_export(const command &self, const command_args &args)
                                    PROGRAM, fit, solid.cell * solid.wall,
                                    static_cast<long long>(maze.columns),
                                    static_cast<long long>(maze.rows), THINNEST_WALL, solid.wall,
-                                   std::ceil(THINNEST_WALL / solid.wall * cells));
+                                   rounded_up(THINNEST_WALL / solid.wall * cells));
                 return 2;
             }
         }

@@ -1,7 +1,6 @@
 #include "world/export_gltf.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,10 +84,33 @@ std::string number(double v)
 
 }  // namespace
 
+namespace {
+
+// The fifth root of a > 0, by Newton's steps from above: a power of 2.4
+// is a square times the fifth root of a square, which the program makes
+// itself rather than load the mathematics library for one call.
+double fifth_root(double a)
+{
+    double y = a > 1 ? a : 1;  // at or above the root, so the steps fall to it
+    for (int i = 0; i < 200; ++i) {
+        double y4 = y * y * y * y;
+        double next = y - (y4 * y - a) / (5 * y4);
+        if (next >= y)
+            break;
+        y = next;
+    }
+    return y;
+}
+
+}  // namespace
+
 double linear_channel(unsigned srgb)
 {
     double c = srgb / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    if (c <= 0.04045)
+        return c / 12.92;
+    double x = (c + 0.055) / 1.055;  // to the power 2.4 = 12 / 5
+    return x * x * fifth_root(x * x);
 }
 
 bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
