@@ -252,17 +252,44 @@ if have strace; then
     for call in fsync close; do
         # The call on the temporary file, found by its place among the
         # run's calls of that name (the loader's own closes come first).
-        at=$(cd "$dir" && "${untraced_leaks[@]}" strace -y -f -e trace=$call "$world" map w.txt -o m.svg 2>&1 >/dev/null |
+        # The world comes through a pipe, which is read on the one thread,
+        # so the count is the run's own.
+        at=$(cd "$dir" && cat w.txt | "${untraced_leaks[@]}" strace -y -f -e trace=$call "$world" map - -o m.svg 2>&1 >/dev/null |
             grep -n "^$call(" | grep '\.tmp>' | head -n 1 | cut -d: -f1)
         echo "old map" >"$dir/m.svg"
-        (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=$call:error=EIO:when=${at:-1} \
-            "$world" map w.txt -o m.svg 2>.stderr)
+        (cd "$dir" && cat w.txt | "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=$call:error=EIO:when=${at:-1} \
+            "$world" map - -o m.svg 2>.stderr)
         check "map whose $call fails: exit 2, the reason, the old map kept, no temporary file" \
             [ "$?:$(cat "$dir/.stderr"):$(cat "$dir/m.svg"):$(temporaries "$dir")" = \
               "2:maze-world: m.svg: Input/output error:old map:0" ]
     done
+    # A regular file is read ahead on a second thread: a failed read there,
+    # part way through, is the command's failure, said as a plain read's
+    # would be. The counts of calls are each thread's own; the loader's
+    # reads on the first thread are let through.
+    "$world" make --size 100x100 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    loads=$(cd "$dir" && "${untraced_leaks[@]}" strace -f -e trace=pread64 "$world" check w.txt 2>&1 >/dev/null |
+        grep -c "^pread64(")
+    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=pread64:error=EIO:when=$((loads + 1))+ \
+        "$world" check w.txt >.stdout 2>.stderr)
+    check "check whose reading ahead fails: exit 2 and the reason, nothing on standard output" \
+        [ "$?:$(cat "$dir/.stderr"):$(wc -c <"$dir/.stdout")" = "2:maze-world: w.txt: Input/output error:0" ]
 else
     cannot_run "failures injected into the system's calls (needs strace)"
+fi
+
+# With no second thread to be had, a file is read plainly, to the same answer.
+if is_root && have setpriv; then
+    dir=$(fresh no-threads)
+    "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    chmod 755 "$dir"
+    "$world" check "$dir/w.txt" >"$dir/threads.txt"
+    (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bash -c 'ulimit -u 1 && exec "$0" check w.txt' "$world" >one-thread.txt 2>.stderr)
+    check "check with no thread to be had: exit 0, the same answer, nothing on standard error" \
+        [ "$?:$(sed 's|.*/w.txt|w.txt|' "$dir/threads.txt" | cmp - "$dir/one-thread.txt" && echo same):$(cat "$dir/.stderr")" = "0:same:" ]
+else
+    cannot_run "a run with no second thread (needs root and setpriv)"
 fi
 
 finish

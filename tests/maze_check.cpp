@@ -451,6 +451,7 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
                     std::to_string(v.z) + "," + std::to_string(v.u) + "," + std::to_string(v.v);
         text += "\n";
     }
+    reader_end(*reader);
 #ifdef _WIN32
     _close(fd);
 #else
@@ -476,6 +477,7 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
     result->reader.first_read = first_read;
     bool read = check_world(result->reader, result->summary,
                             as_stream ? -1 : static_cast<std::int64_t>(bytes.size()), keep_off_grid);
+    reader_end(result->reader);
 #ifdef _WIN32
     _close(fd);
 #else

@@ -16,6 +16,7 @@ int run_check(const command &, const command_args &args)
     reader_start(reader, input.fd);
     show_reading(path);
     bool read = check_world(reader, summary, input.size);
+    reader_end(reader);
     progress_clear(bar);
     input_close(input);
     if (!read)

@@ -78,6 +78,7 @@ int read_and_check(const char *path, const char *outputs_kept, bool keep_off_gri
     reader_start(reader, input.fd, &stop_signal);
     show_reading(path);
     bool read = check_world(reader, summary, input.size, keep_off_grid);
+    reader_end(reader);
     progress_clear(bar);
     if (stop_signal != 0)
         return interrupted(outputs_kept);

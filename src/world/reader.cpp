@@ -55,10 +55,56 @@ struct line_info {
 
 }  // namespace
 
+namespace {
+
+// read_more from the read-ahead's next chunk, the unread bytes moved
+// before it.
+bool take_chunk(world_reader &r)
+{
+    char *bytes;
+    std::size_t kept = r.end - r.next;
+    errno = 0;
+    long got = read_ahead_next(r.ahead, r.buffer + r.next, kept, &bytes);
+    if (got < 0) {
+        r.read_error = error_or(EIO);
+        r.at_end = true;
+        return false;
+    }
+    r.buffer = bytes;
+    r.next = 0;
+    r.end = kept + static_cast<std::size_t>(got);
+    r.buffer[r.end] = '\0';
+    if (got == 0) {
+        r.at_end = true;
+        return false;
+    }
+    r.bytes_read += got;
+    if (r.shown != nullptr)
+        progress_tick(*r.shown, r.bytes_read);
+    return true;
+}
+
+}  // namespace
+
 bool read_more(world_reader &r)
 {
     if (r.at_end || r.read_error != 0)
         return false;
+    if (r.stop != nullptr && *r.stop != 0) {
+        r.read_error = EINTR;
+        r.at_end = true;
+        return false;
+    }
+    // A regular file is read ahead from the first chunk on, which the
+    // system copies while the last one is being read.
+    if (!r.ahead_tried) {
+        r.ahead_tried = true;
+        r.ahead = read_ahead_start(r.fd, READER_BUFFER_SIZE, r.first_read);
+        if (r.ahead != nullptr)
+            r.first_read = 0;
+    }
+    if (r.ahead != nullptr)
+        return take_chunk(r);
     if (r.next != 0) {
         std::memmove(r.buffer, r.buffer + r.next, r.end - r.next);
         r.end -= r.next;
@@ -518,8 +564,21 @@ void finish_file(world_reader &r)
 
 }  // namespace
 
+void reader_end(world_reader &reader)
+{
+    if (reader.ahead != nullptr)
+        read_ahead_end(reader.ahead);
+    reader.ahead = nullptr;
+    reader.buffer = reader.space;
+    reader.next = reader.end = 0;
+    reader.at_end = true;
+}
+
 void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t *stop)
 {
+    reader.buffer = reader.space;
+    reader.ahead = nullptr;
+    reader.ahead_tried = false;
     reader.fd = fd;
     reader.read_error = 0;
     reader.stop = stop;

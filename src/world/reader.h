@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "io/progress.h"
+#include "io/read_ahead.h"
 
 enum world_rule {
     RULE_LINE_END,
@@ -83,6 +84,7 @@ constexpr std::size_t READER_BUFFER_SIZE = std::size_t{256} * 1024;
 // The longest record the fast path reads: six vertex lines of numbers of
 // at most 18 characters and the short lines, with room to spare.
 constexpr std::size_t FAST_RECORD_ROOM = 512;
+static_assert(FAST_RECORD_ROOM <= READ_AHEAD_ROOM_BEFORE, "a chunk has room for the unread end of the one before");
 
 // The bytes of the last record of an orientation that the fast path
 // took, with where its varying parts stand: the next record whose
@@ -138,12 +140,22 @@ struct world_reader {
     record_template templates[2];  // by orientation
     char text[READER_LINE_ROOM];
     std::size_t text_length;  // of what `text` holds of the line
-    char buffer[READER_BUFFER_SIZE + 1];  // a NUL after the unread bytes stops every scan
+    // The unread bytes are buffer[next, end), a NUL after them that stops
+    // every scan. `buffer` is `space`, or a chunk of the read-ahead of a
+    // regular file.
+    char *buffer;
+    read_ahead *ahead;
+    bool ahead_tried;
+    char space[READER_BUFFER_SIZE + 1];
 };
 
 // Starts reading the open file `fd` (the caller closes it).
 void reader_start(world_reader &reader, int fd,
                   const volatile std::sig_atomic_t *stop = nullptr);
+
+// Ends the reading, whether or not it reached the file's end: a reading
+// ahead stops and lets go of its chunks. Before closing `fd`.
+void reader_end(world_reader &reader);
 
 // Reads one whole record from the buffer at a glance. True when it is a
 // good record, taken; false, taking nothing, when the line-by-line reader

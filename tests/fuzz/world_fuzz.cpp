@@ -56,6 +56,7 @@ std::unique_ptr<checked> check(const std::string &bytes, bool fast, bool as_stre
     if (!check_world(c->reader, c->summary, as_stream ? -1 : static_cast<std::int64_t>(bytes.size()),
                      true))
         std::abort();  // a file in memory is always readable
+    reader_end(c->reader);
     close(fd);
     return c;
 }
@@ -76,6 +77,7 @@ std::string records_of(const std::string &bytes, bool fast)
                     std::to_string(v.y) + std::to_string(v.u) + std::to_string(v.v);
         text += "\n";
     }
+    reader_end(*reader);
     close(fd);
     return text + std::to_string(reader->errors) + " " + std::to_string(reader->first_error_line) +
            " " + reader->first_error + " " + std::to_string(reader->triangles) + " " +

@@ -1,0 +1,215 @@
+// Reading a regular file ahead, two chunks taken in turn: the thread
+// fills one while the reader holds the other. The two share one lock;
+// each side waits only for the other's chunk, and whichever of them
+// finishes last frees the whole.
+#include "io/read_ahead.h"
+
+#ifdef _WIN32
+
+read_ahead *read_ahead_start(int, std::size_t, std::size_t)
+{
+    return nullptr;
+}
+
+long read_ahead_next(read_ahead *, const char *, std::size_t, char **)
+{
+    return -1;
+}
+
+void read_ahead_end(read_ahead *) {}
+
+#else
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+constexpr int READ_AHEAD_CHUNKS = 4;
+
+struct read_ahead {
+    pthread_mutex_t lock;
+    pthread_cond_t changed;
+    int fd;                   // the thread's own descriptor
+    int reader_fd;            // the reader's, whose offset follows the chunks taken
+    off_t start;              // the offset the reading began at
+    off_t taken_bytes;        // given to the reader so far
+    std::size_t chunk, first;
+    char *space[READ_AHEAD_CHUNKS];  // each: the room before, the chunk, one byte after
+    long length[READ_AHEAD_CHUNKS];  // of what a filled chunk holds
+    int error[READ_AHEAD_CHUNKS];    // errno of a failed read, with length -1
+    bool filled[READ_AHEAD_CHUNKS];
+    int held;                 // the chunk the reader holds, or -1
+    bool over;                // the reader has met the end or a failure
+    long last;                // and what it was told then
+    int last_error;
+    bool quit;                // the reader has ended: the thread stops
+    int users;                // the thread and the reader, while each lives
+};
+
+namespace {
+
+void release(read_ahead *a)
+{
+    bool last = --a->users == 0;
+    pthread_mutex_unlock(&a->lock);
+    if (!last)
+        return;
+    if (a->fd >= 0)
+        close(a->fd);
+    pthread_cond_destroy(&a->changed);
+    pthread_mutex_destroy(&a->lock);
+    for (char *space : a->space)
+        std::free(space);
+    delete a;
+}
+
+// Fills `to` with up to `want` bytes from `at`: the count, short only at
+// the file's end or a failure (then -1 if nothing came, errno set).
+long fill_chunk(int fd, char *to, std::size_t want, off_t at)
+{
+    std::size_t got = 0;
+    while (got < want) {
+        ssize_t n = pread(fd, to + got, want - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return got != 0 ? static_cast<long>(got) : -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+void *read_chunks(void *arg)
+{
+    auto *a = static_cast<read_ahead *>(arg);
+    off_t at = a->start;
+    std::size_t want = a->first;
+    pthread_mutex_lock(&a->lock);
+    for (int i = 0;; i = (i + 1) % READ_AHEAD_CHUNKS) {
+        while (!a->quit && (a->filled[i] || a->held == i))
+            pthread_cond_wait(&a->changed, &a->lock);
+        if (a->quit)
+            break;
+        pthread_mutex_unlock(&a->lock);
+        errno = 0;
+        long got = fill_chunk(a->fd, a->space[i] + READ_AHEAD_ROOM_BEFORE, want, at);
+        int error = errno;
+        pthread_mutex_lock(&a->lock);
+        a->length[i] = got;
+        a->error[i] = got < 0 ? (error != 0 ? error : EIO) : 0;
+        a->filled[i] = true;
+        pthread_cond_broadcast(&a->changed);
+        // The end of the file or a failure ends the reading; bytes read
+        // before a failure are given first, and the failure is met again
+        // by the next read, as a plain reader would meet it.
+        if (got <= 0)
+            break;
+        at += got;
+        want = a->chunk;
+    }
+    release(a);
+    return nullptr;
+}
+
+}  // namespace
+
+read_ahead *read_ahead_start(int fd, std::size_t chunk, std::size_t first)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0)
+        return nullptr;
+    auto *a = new read_ahead{};
+    a->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    a->reader_fd = fd;
+    a->start = start;
+    a->chunk = chunk;
+    a->first = first != 0 && first < chunk ? first : chunk;
+    a->held = -1;
+    a->users = 2;
+    bool room = true;
+    for (char *&space : a->space)
+        room = room && (space = static_cast<char *>(std::malloc(READ_AHEAD_ROOM_BEFORE + chunk + 1))) != nullptr;
+    pthread_mutex_init(&a->lock, nullptr);
+    pthread_cond_init(&a->changed, nullptr);
+    bool started = false;
+    if (a->fd >= 0 && room) {
+        // The thread takes no signal: a stop is the reader's to see, on
+        // the thread that started the run.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_t thread;
+        started = pthread_create(&thread, &attr, read_chunks, a) == 0;
+        pthread_attr_destroy(&attr);
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    if (!started) {
+        pthread_mutex_lock(&a->lock);
+        a->users = 1;
+        release(a);
+        return nullptr;
+    }
+    return a;
+}
+
+long read_ahead_next(read_ahead *a, const char *tail, std::size_t kept, char **bytes)
+{
+    if (kept > READ_AHEAD_ROOM_BEFORE) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    if (a->over) {  // the thread has stopped: the same answer again
+        errno = a->last_error;
+        return a->last;
+    }
+    pthread_mutex_lock(&a->lock);
+    int i = a->held < 0 ? 0 : (a->held + 1) % READ_AHEAD_CHUNKS;
+    while (!a->filled[i])
+        pthread_cond_wait(&a->changed, &a->lock);
+    char *to = a->space[i] + READ_AHEAD_ROOM_BEFORE - kept;
+    std::memmove(to, tail, kept);
+    if (a->held >= 0)
+        a->filled[a->held] = false;
+    a->held = i;
+    pthread_cond_broadcast(&a->changed);
+    long got = a->length[i];
+    int error = a->error[i];
+    pthread_mutex_unlock(&a->lock);
+    *bytes = to;
+    if (got <= 0) {
+        a->over = true;
+        a->last = got;
+        a->last_error = error;
+    }
+    if (got < 0) {
+        errno = error;
+        return -1;
+    }
+    // The reader's descriptor stands where plain reading would have left it.
+    a->taken_bytes += got;
+    lseek(a->reader_fd, a->start + a->taken_bytes, SEEK_SET);
+    return got;
+}
+
+void read_ahead_end(read_ahead *a)
+{
+    pthread_mutex_lock(&a->lock);
+    a->quit = true;
+    pthread_cond_broadcast(&a->changed);
+    release(a);
+}
+
+#endif
