@@ -266,8 +266,9 @@ if have strace; then
     # A regular file is read ahead on a second thread: a failed read there,
     # part way through, is the command's failure, said as a plain read's
     # would be. The counts of calls are each thread's own; the loader's
-    # reads on the first thread are let through.
-    "$world" make --size 100x100 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    # reads on the first thread are let through. (A file's first 2 MiB
+    # are read plainly, while the thread starts.)
+    "$world" make --size 200x200 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
     loads=$(cd "$dir" && "${untraced_leaks[@]}" strace -f -e trace=pread64 "$world" check w.txt 2>&1 >/dev/null |
         grep -c "^pread64(")
     (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=pread64:error=EIO:when=$((loads + 1))+ \
@@ -281,7 +282,7 @@ fi
 # With no second thread to be had, a file is read plainly, to the same answer.
 if is_root && have setpriv; then
     dir=$(fresh no-threads)
-    "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    "$world" make --size 200x200 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
     chmod 755 "$dir"
     "$world" check "$dir/w.txt" >"$dir/threads.txt"
     (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups \

@@ -433,7 +433,8 @@ int open_copy(const capture_file &file, const std::string &bytes)
 
 }  // namespace
 
-std::string records_read(const std::string &bytes, bool fast, std::size_t first_read)
+std::string records_read(const std::string &bytes, bool fast, std::size_t first_read,
+                         std::int64_t plain_first)
 {
     capture_file file("maze-records");
     int fd = open_copy(file, bytes);
@@ -441,6 +442,8 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
     reader_start(*reader, fd);
     reader->fast = fast;
     reader->first_read = first_read;
+    if (plain_first >= 0)
+        reader->plain_first = plain_first;
     std::string text;
     world_record r;
     while (read_record(*reader, r)) {

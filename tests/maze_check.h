@@ -82,7 +82,10 @@ struct checked_world {
 };
 // Every record the reader returns for a file of `bytes`, each as a line
 // of text with all it holds, and then the reader's state at the end.
-std::string records_read(const std::string &bytes, bool fast, std::size_t first_read = 0);
+// `plain_first`, when not negative, is how much the reader reads
+// plainly before its reading ahead takes over (the file's start, else).
+std::string records_read(const std::string &bytes, bool fast, std::size_t first_read = 0,
+                         std::int64_t plain_first = -1);
 
 // `fast` false reads every record line by line; `first_read` limits the
 // reader's first read (0: no limit), to put a buffer's end anywhere;

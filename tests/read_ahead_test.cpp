@@ -39,14 +39,19 @@ std::string bytes_of(std::size_t n)
 
 TEST(ReadAhead, EveryByteOnceInOrderTheKeptBytesBeforeEachChunk)
 {
-    // Sizes around the chunks' edges, a first chunk short or whole.
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, CHUNK - 1, CHUNK, CHUNK + 1, 11 * CHUNK / 2,
-                             20 * CHUNK})
-        for (std::size_t first : {std::size_t{0}, std::size_t{100}}) {
-            SCOPED_TRACE("size " + std::to_string(size) + ", first " + std::to_string(first));
+    // Sizes around the chunks' edges; the reading ahead from the start or
+    // past bytes the caller reads itself.
+    for (std::size_t size : {std::size_t{1}, CHUNK - 1, CHUNK, CHUNK + 1, 11 * CHUNK / 2, 20 * CHUNK})
+        for (std::size_t skip : {std::size_t{0}, std::size_t{100}}) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", skip " + std::to_string(skip));
             std::string file = bytes_of(size);
             int fd = file_of(file);
-            read_ahead *a = read_ahead_start(fd, CHUNK, first);
+            read_ahead *a = read_ahead_start(fd, CHUNK, static_cast<std::int64_t>(skip));
+            if (size <= skip) {
+                EXPECT_EQ(a, nullptr) << "nothing past the bytes skipped";
+                close(fd);
+                continue;
+            }
             ASSERT_NE(a, nullptr);
             std::string got;
             const char *tail = nullptr;
@@ -59,16 +64,14 @@ TEST(ReadAhead, EveryByteOnceInOrderTheKeptBytesBeforeEachChunk)
                 EXPECT_EQ(std::string(bytes, kept), got.substr(got.size() - kept));
                 if (length == 0)
                     break;
-                if (n == 0) {
-                    EXPECT_EQ(static_cast<std::size_t>(length), std::min(first != 0 ? first : CHUNK, size));
-                }
+                EXPECT_EQ(static_cast<std::size_t>(length), std::min(CHUNK, size - skip - got.size()));
                 got.append(bytes + kept, static_cast<std::size_t>(length));
                 // Keep a varying part of what this call gave, up to the room.
                 std::size_t whole = kept + static_cast<std::size_t>(length);
                 kept = std::min<std::size_t>({(n * 389) % (READ_AHEAD_ROOM_BEFORE + 1), whole, got.size()});
                 tail = bytes + whole - kept;
             }
-            EXPECT_EQ(got, file);
+            EXPECT_EQ(got, file.substr(skip));
             EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(size));
             char *bytes = nullptr;
             EXPECT_EQ(read_ahead_next(a, nullptr, 0, &bytes), 0) << "the end, asked again";
@@ -77,21 +80,28 @@ TEST(ReadAhead, EveryByteOnceInOrderTheKeptBytesBeforeEachChunk)
         }
 }
 
-TEST(ReadAhead, StartsAtTheOffsetAndKeepsItWherePlainReadingWould)
+TEST(ReadAhead, TheOffsetIsLeftWherePlainReadingWouldLeaveIt)
 {
     std::string file = bytes_of(10 * CHUNK);
-    int fd = file_of(file);
-    lseek(fd, 1000, SEEK_SET);
-    read_ahead *a = read_ahead_start(fd, CHUNK, 0);
-    ASSERT_NE(a, nullptr);
-    char *bytes = nullptr;
-    ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK));
-    EXPECT_EQ(std::string(bytes, CHUNK), file.substr(1000, CHUNK));
-    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(1000 + CHUNK));
-    ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK));
-    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(1000 + 2 * CHUNK));
-    read_ahead_end(a);
-    close(fd);
+    // Started at 1000 and reading ahead past 500 more: ended after two
+    // chunks, and ended before taking any.
+    for (int taken : {2, 0}) {
+        int fd = file_of(file);
+        lseek(fd, 1000, SEEK_SET);
+        read_ahead *a = read_ahead_start(fd, CHUNK, 500);
+        ASSERT_NE(a, nullptr);
+        // The caller's own reading of the 500 bytes skipped.
+        char skipped[500];
+        ASSERT_EQ(read(fd, skipped, sizeof skipped), 500);
+        for (int n = 0; n < taken; ++n) {
+            char *bytes = nullptr;
+            ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK));
+            EXPECT_EQ(std::string(bytes, CHUNK), file.substr(1500 + n * CHUNK, CHUNK));
+        }
+        read_ahead_end(a);
+        EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(1500 + taken * CHUNK));
+        close(fd);
+    }
 }
 
 TEST(ReadAhead, AnEarlyEndNeitherWaitsNorLeaks)

@@ -404,6 +404,10 @@ TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
         std::string slow = records_read(v, false);
         for (std::size_t first = 1; first <= 700; ++first)
             ASSERT_EQ(records_read(v, true, first), slow) << "first read " << first;
+        // A large file is read ahead past its start: the reading ahead
+        // taking over at every offset of the first records.
+        for (std::int64_t plain = 0; plain <= 700; ++plain)
+            ASSERT_EQ(records_read(v, true, 0, plain), slow) << "read ahead past " << plain;
     }
 }
 

@@ -21,6 +21,7 @@ void read_ahead_end(read_ahead *) {}
 #else
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,9 @@ struct read_ahead {
     int reader_fd;            // the reader's, whose offset follows the chunks taken
     off_t start;              // the offset the reading began at
     off_t taken_bytes;        // given to the reader so far
-    std::size_t chunk, first;
+    std::size_t chunk;
+    bool began;               // the reader has taken a chunk
+    char *whole;                     // the chunks' room, in one piece
     char *space[READ_AHEAD_CHUNKS];  // each: the room before, the chunk, one byte after
     long length[READ_AHEAD_CHUNKS];  // of what a filled chunk holds
     int error[READ_AHEAD_CHUNKS];    // errno of a failed read, with length -1
@@ -63,8 +66,7 @@ void release(read_ahead *a)
         close(a->fd);
     pthread_cond_destroy(&a->changed);
     pthread_mutex_destroy(&a->lock);
-    for (char *space : a->space)
-        std::free(space);
+    std::free(a->whole);
     delete a;
 }
 
@@ -90,7 +92,7 @@ void *read_chunks(void *arg)
 {
     auto *a = static_cast<read_ahead *>(arg);
     off_t at = a->start;
-    std::size_t want = a->first;
+    std::size_t want = a->chunk;
     pthread_mutex_lock(&a->lock);
     for (int i = 0;; i = (i + 1) % READ_AHEAD_CHUNKS) {
         while (!a->quit && (a->filled[i] || a->held == i))
@@ -112,7 +114,6 @@ void *read_chunks(void *arg)
         if (got <= 0)
             break;
         at += got;
-        want = a->chunk;
     }
     release(a);
     return nullptr;
@@ -120,25 +121,28 @@ void *read_chunks(void *arg)
 
 }  // namespace
 
-read_ahead *read_ahead_start(int fd, std::size_t chunk, std::size_t first)
+read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
     off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start < 0)
+    if (start < 0 || st.st_size - start <= skip)
         return nullptr;
     auto *a = new read_ahead{};
     a->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     a->reader_fd = fd;
-    a->start = start;
+    a->start = start + static_cast<off_t>(skip);
     a->chunk = chunk;
-    a->first = first != 0 && first < chunk ? first : chunk;
     a->held = -1;
     a->users = 2;
-    bool room = true;
-    for (char *&space : a->space)
-        room = room && (space = static_cast<char *>(std::malloc(READ_AHEAD_ROOM_BEFORE + chunk + 1))) != nullptr;
+    // Each chunk's room rounded up to a whole page, so that no two chunks
+    // share one.
+    std::size_t each = (READ_AHEAD_ROOM_BEFORE + chunk + 1 + 4095) / 4096 * 4096;
+    a->whole = static_cast<char *>(std::malloc(each * READ_AHEAD_CHUNKS));
+    bool room = a->whole != nullptr;
+    for (int i = 0; room && i < READ_AHEAD_CHUNKS; ++i)
+        a->space[i] = a->whole + each * static_cast<std::size_t>(i);
     pthread_mutex_init(&a->lock, nullptr);
     pthread_cond_init(&a->changed, nullptr);
     bool started = false;
@@ -151,6 +155,8 @@ read_ahead *read_ahead_start(int fd, std::size_t chunk, std::size_t first)
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        // The thread needs next to no stack: a small one is quicker had.
+        pthread_attr_setstacksize(&attr, 64 * 1024);
         pthread_t thread;
         started = pthread_create(&thread, &attr, read_chunks, a) == 0;
         pthread_attr_destroy(&attr);
@@ -189,23 +195,25 @@ long read_ahead_next(read_ahead *a, const char *tail, std::size_t kept, char **b
     int error = a->error[i];
     pthread_mutex_unlock(&a->lock);
     *bytes = to;
-    if (got <= 0) {
-        a->over = true;
-        a->last = got;
-        a->last_error = error;
+    a->began = true;
+    if (got > 0) {
+        a->taken_bytes += got;
+        return got;
     }
-    if (got < 0) {
-        errno = error;
-        return -1;
-    }
-    // The reader's descriptor stands where plain reading would have left it.
-    a->taken_bytes += got;
+    // At the end, the reader's descriptor stands where plain reading
+    // would have left it.
+    a->over = true;
+    a->last = got;
+    a->last_error = error;
     lseek(a->reader_fd, a->start + a->taken_bytes, SEEK_SET);
+    errno = error;
     return got;
 }
 
 void read_ahead_end(read_ahead *a)
 {
+    if (a->began && !a->over)
+        lseek(a->reader_fd, a->start + a->taken_bytes, SEEK_SET);
     pthread_mutex_lock(&a->lock);
     a->quit = true;
     pthread_cond_broadcast(&a->changed);

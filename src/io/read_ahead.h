@@ -2,11 +2,12 @@
 // the reader works through one chunk, the system copies the next into a
 // second, so that copy costs the reader no time. The thread reads with
 // pread on a descriptor of its own, so the reader's descriptor may be
-// closed at any moment; its offset is kept where plain reading would
-// leave it. Windows, and any file that is not a regular one, read plainly.
+// closed at any moment; its offset is left, at the end, where plain
+// reading would leave it. Windows, and any file that is not a regular one, read plainly.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct read_ahead;
 
@@ -14,11 +15,13 @@ struct read_ahead;
 // before is moved: the reader keeps no more than this across a chunk.
 constexpr std::size_t READ_AHEAD_ROOM_BEFORE = 1024;
 
-// Starts reading `fd` from its offset, in chunks of `chunk` bytes, the
-// first of at most `first` (0: a whole chunk). Null when `fd` is not a
-// regular file, or no thread or descriptor can be had: the caller then
-// reads the file itself.
-read_ahead *read_ahead_start(int fd, std::size_t chunk, std::size_t first);
+// Starts reading `fd` in chunks of `chunk` bytes, `skip` bytes past its
+// offset: the caller reads those itself, with plain reads, while the
+// thread gets going, which can take a good part of a millisecond. Null
+// when `fd` is not a regular file, holds no more than `skip` bytes past
+// its offset, or no thread or descriptor can be had: the caller then
+// reads the whole file itself.
+read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip);
 
 // The next chunk, with the `kept` bytes at `tail` (at most
 // READ_AHEAD_ROOM_BEFORE, and they may lie in the chunk given before)

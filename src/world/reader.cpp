@@ -95,15 +95,15 @@ bool read_more(world_reader &r)
         r.at_end = true;
         return false;
     }
-    // A regular file is read ahead from the first chunk on, which the
-    // system copies while the last one is being read.
+    // A large regular file is read ahead, the system copying the next
+    // chunk while this one is read; its start is read here, while the
+    // thread that reads ahead gets going.
     if (!r.ahead_tried) {
         r.ahead_tried = true;
-        r.ahead = read_ahead_start(r.fd, READER_BUFFER_SIZE, r.first_read);
-        if (r.ahead != nullptr)
-            r.first_read = 0;
+        r.ahead = read_ahead_start(r.fd, READER_BUFFER_SIZE, r.plain_first);
+        r.plain_left = r.ahead != nullptr ? r.plain_first : -1;
     }
-    if (r.ahead != nullptr)
+    if (r.ahead != nullptr && r.plain_left == 0)
         return take_chunk(r);
     if (r.next != 0) {
         std::memmove(r.buffer, r.buffer + r.next, r.end - r.next);
@@ -121,11 +121,15 @@ bool read_more(world_reader &r)
             room = r.first_read < room ? r.first_read : room;
             r.first_read = 0;
         }
+        if (r.plain_left >= 0 && static_cast<std::uint64_t>(r.plain_left) < room)
+            room = static_cast<std::size_t>(r.plain_left);
         errno = 0;
         long got = read_some(r.fd, r.buffer + r.end, room);
         if (got > 0) {
             r.end += static_cast<std::size_t>(got);
             r.bytes_read += got;
+            if (r.plain_left > 0)
+                r.plain_left -= got;
             if (r.shown != nullptr)
                 progress_tick(*r.shown, r.bytes_read);
             r.buffer[r.end] = '\0';
@@ -579,6 +583,8 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.buffer = reader.space;
     reader.ahead = nullptr;
     reader.ahead_tried = false;
+    reader.plain_first = READER_PLAIN_FIRST;
+    reader.plain_left = -1;
     reader.fd = fd;
     reader.read_error = 0;
     reader.stop = stop;

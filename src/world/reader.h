@@ -81,6 +81,10 @@ world_record record_of(const world_wall &wall);
 
 constexpr std::size_t READER_BUFFER_SIZE = std::size_t{256} * 1024;
 
+// A file longer than this is read ahead past it: below, the thread that
+// reads ahead would cost more than it saves.
+constexpr std::int64_t READER_PLAIN_FIRST = std::int64_t{2} * 1024 * 1024;
+
 // The longest record the fast path reads: six vertex lines of numbers of
 // at most 18 characters and the short lines, with room to spare.
 constexpr std::size_t FAST_RECORD_ROOM = 512;
@@ -146,6 +150,8 @@ struct world_reader {
     char *buffer;
     read_ahead *ahead;
     bool ahead_tried;
+    std::int64_t plain_first;  // bytes read plainly before the read-ahead's (tests lower it)
+    std::int64_t plain_left;   // of those, still to read; -1 when all is read plainly
     char space[READER_BUFFER_SIZE + 1];
 };
 
