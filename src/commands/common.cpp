@@ -120,6 +120,8 @@ int read_maze(const char *path)
 int write_outputs(const char *path, const char *const outputs[], int count, need what,
                   const std::function<int()> &write)
 {
+    if (count < 1 || count > 2)  // one output, or a model and its materials
+        return fail(path, EINVAL);
     output_buffer *const buffers[2] = {&out, &side};
     // The one named on the command line first: the model, then its materials.
     std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[0] : nullptr);
@@ -138,9 +140,9 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
     }
     if (error == 0 && status < 0) {
         // The writing's progress: the bytes of the first output.
-        std::string what = std::string("writing ") +
-                           (std::strcmp(outputs[count - 1], "-") == 0 ? "standard output" : outputs[count - 1]);
-        progress_phase(bar, what.c_str(), "bytes", -1);
+        std::string phase = std::string("writing ") +
+                            (std::strcmp(outputs[count - 1], "-") == 0 ? "standard output" : outputs[count - 1]);
+        progress_phase(bar, phase.c_str(), "bytes", -1);
         buffers[count - 1]->shown = &bar;
         status = write();
         progress_clear(bar);

@@ -1,8 +1,10 @@
 // maze-world solve FILE: the way out of a perfect maze, a cell a line, or
 // the maze's picture with the way marked.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "commands/command.h"
 #include "commands/common.h"
@@ -53,10 +55,13 @@ std::int64_t maze_cell(const char *text)
 int run_solve(const command &self, const command_args &args)
 {
     const char *from_text = args.values[FROM], *to_text = args.values[TO];
-    std::int64_t ignored_c = 0, ignored_r = 0;
-    for (const char *cell : {from_text, to_text})
-        if (cell != nullptr && !parse_cell(cell, ignored_c, ignored_r))
-            return usage_error(&self, "a cell is C,R, two whole numbers, not ", cell);
+    const char *const cells[2] = {from_text, to_text};
+    auto bad = std::find_if(std::begin(cells), std::end(cells), [](const char *cell) {
+        std::int64_t c = 0, r = 0;
+        return cell != nullptr && !parse_cell(cell, c, r);
+    });
+    if (bad != std::end(cells))
+        return usage_error(&self, "a cell is C,R, two whole numbers, not ", *bad);
     if (int status = refuse_same(args.operands[0], nullptr, 0, true); status >= 0)
         return status;
     if (int status = read_maze(args.operands[0]); status >= 0)

@@ -84,14 +84,16 @@ void progress_draw(progress &p, std::int64_t done)
     p.next_ns = now + EVERY_NS;
     double seconds = static_cast<double>(now - p.phase_start_ns) / 1e9;
     double rate = seconds > 0 ? static_cast<double>(done - p.done_at_start) / seconds : 0;
-    char line[512], of[64] = "", per[64] = "", left[64] = "", n[32], t[32], r[32];
+    char line[512], of[64] = "", per[64] = "", left[64] = "", n[32];
     amount(n, sizeof n, static_cast<double>(done), p.unit);
     if (p.total > 0) {
+        char t[32];
         amount(t, sizeof t, static_cast<double>(p.total), p.unit);
         (void)std::snprintf(of, sizeof of, " of %s (%.0f %%)", t,
                             100.0 * static_cast<double>(done) / static_cast<double>(p.total));
     }
     if (rate > 0) {
+        char r[32];
         amount(r, sizeof r, rate, p.unit);
         (void)std::snprintf(per, sizeof per, ", %s a second", r);
         if (p.total > 0 && done <= p.total)

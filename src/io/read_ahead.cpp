@@ -156,7 +156,7 @@ read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip)
         pthread_attr_init(&attr);
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
         // The thread needs next to no stack: a small one is quicker had.
-        pthread_attr_setstacksize(&attr, 64 * 1024);
+        pthread_attr_setstacksize(&attr, std::size_t{64} * 1024);
         pthread_t thread;
         started = pthread_create(&thread, &attr, read_chunks, a) == 0;
         pthread_attr_destroy(&attr);

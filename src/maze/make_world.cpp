@@ -89,27 +89,27 @@ int open_world(const world_request &q)
 
 }  // namespace
 
-int make_world(const world_request &q)
+int make_world(const world_request &request)
 {
-    program_name = q.program;
+    program_name = request.program;
     catch_stop_signals();
 
     // A size other than the built one has row sets of its own, made now.
     // (With malloc: nothing in maze's run may throw, so that the program
     // loads none of the C++ library's exception machinery.)
-    bool built = q.columns == MAZE_COLUMNS && q.rows == MAZE_ROWS;
+    bool built = request.columns == MAZE_COLUMNS && request.rows == MAZE_ROWS;
     std::int32_t *sets = nullptr;
     if (!built) {
-        std::size_t room = (static_cast<std::size_t>(q.columns) + 1) * 2 * sizeof(std::int32_t);
+        std::size_t room = (static_cast<std::size_t>(request.columns) + 1) * 2 * sizeof(std::int32_t);
         sets = static_cast<std::int32_t *>(std::malloc(room));
         if (sets == nullptr) {
-            report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(q.columns),
+            report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(request.columns),
                    std::strerror(ENOMEM));
             return 1;
         }
     }
-    std::int32_t *next = sets, *prev = built ? nullptr : sets + q.columns + 1;
-    int status = run_world(q, built, next, prev);
+    std::int32_t *next = sets, *prev = built ? nullptr : sets + request.columns + 1;
+    int status = run_world(request, built, next, prev);
     std::free(sets);
     return status;
 }

@@ -89,7 +89,7 @@ void check_maze(world_reader &reader, world_summary &summary)
                             "the walls along x span a maze of %lld by %lld cells, to x = %lld and "
                             "z = %lld, whose %s border has no wall at %c = %lld",
                             static_cast<long long>(columns), static_cast<long long>(rows),
-                            static_cast<long long>(columns + 1), static_cast<long long>(rows),
+                            static_cast<long long>(columns) + 1, static_cast<long long>(rows),
                             border, axis, static_cast<long long>(at));
         maze_problem(reader, summary, detail);
     };
@@ -194,7 +194,7 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         bool rising = size < 0;
         std::int64_t counted = 0;
         grid_start(summary.grid, most_walls(rising ? 0 : size), rising);
-        world_wall wall;
+        world_wall wall{};
         auto take = [&] {
             summary.along_x += wall.orientation;
             ++summary.textures[wall.texture];

@@ -31,7 +31,7 @@ wall_vertices vertices_of(int orientation)
     const float ax = 0, az = orientation == ALONG_X ? 0.0f : 1.0f;
     const float bx = orientation == ALONG_X ? 1.0f : 0.0f, bz = 0;
     const float n0[3] = {orientation == ALONG_X ? 0.0f : 1.0f, 0, orientation == ALONG_X ? 1.0f : 0.0f};
-    wall_vertices w;
+    wall_vertices w{};
     const float corners[6][5] = {{ax, 1, az, 0, 1}, {ax, 0, az, 0, 0}, {bx, 0, bz, 1, 0},
                                  {ax, 1, az, 0, 1}, {bx, 1, bz, 1, 1}, {bx, 0, bz, 1, 0}};
     for (int k = 0; k < 6; ++k) {

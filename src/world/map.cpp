@@ -29,12 +29,12 @@ void text(output_buffer &out, const char *t)
 void pixel(output_buffer &out, std::int64_t tenths_times_scale)
 {
     // tenths_times_scale / 10 pixels
-    std::int64_t whole = tenths_times_scale / 10, rest = tenths_times_scale % 10;
+    std::int64_t units = tenths_times_scale / 10, rest = tenths_times_scale % 10;
     if (rest < 0) {
         rest += 10;
-        --whole;
+        --units;
     }
-    output_int(out, whole);
+    output_int(out, units);
     if (rest != 0) {
         char digits[2] = {'.', static_cast<char>('0' + rest)};
         output_text(out, digits, 2);

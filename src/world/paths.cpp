@@ -148,7 +148,7 @@ void figures_of(const maze_cells &m, maze_figures &f)
     f.corridors = counts[2];
     f.junctions = counts[3];
     f.crossroads = counts[4];
-    maze_walk walk;
+    maze_walk walk{};
     // The default way out: from the cell farthest from the exit.
     walk_from(m, m.exit, walk);
     f.solution_length = walk.farthest_steps + 1;

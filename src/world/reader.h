@@ -149,9 +149,9 @@ struct world_reader {
     // regular file.
     char *buffer;
     read_ahead *ahead;
-    bool ahead_tried;
     std::int64_t plain_first;  // bytes read plainly before the read-ahead's (tests lower it)
     std::int64_t plain_left;   // of those, still to read; -1 when all is read plainly
+    bool ahead_tried;
     char space[READER_BUFFER_SIZE + 1];
 };
 

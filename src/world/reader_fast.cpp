@@ -94,6 +94,14 @@ READER_INLINE std::size_t step_text(char *to, const char *from, std::size_t leng
     return length;
 }
 
+// The bytes of a text, without its NUL, at `p`; the place after them.
+template <std::size_t n>
+READER_INLINE char *put_text(char *p, const char (&text)[n])
+{
+    std::memcpy(p, text, n - 1);
+    return p + n - 1;
+}
+
 // A number's text, at most 18 characters: copied 24 bytes at a time,
 // which the compiler does in a few moves (both sides have the room).
 READER_INLINE char *put_number(char *p, const char *text, std::size_t length)
@@ -136,15 +144,14 @@ void make_template(record_template &t, bool along_x, const char *x, std::size_t 
     char *b = t.bytes;
     char *e = b;
     if (along_x) {
-        std::memcpy(e, "\r\n$ 0\r\n& 0\r\n@ 1\r\n", 17);
+        e = put_text(e, "\r\n$ 0\r\n& 0\r\n@ 1\r\n");
         t.marker_at = 4;
         t.texture_at[0] = 9;
     } else {
-        std::memcpy(e, "$ 0\r\n& 0\r\n\r\n@ 0\r\n", 17);
+        e = put_text(e, "$ 0\r\n& 0\r\n\r\n@ 0\r\n");
         t.marker_at = 2;
         t.texture_at[0] = 7;
     }
-    e += 17;
     auto at = [&] { return static_cast<std::size_t>(e - b); };
     t.x_at[0] = at();
     e = put_vertex(e, x, xn, " 1.0 ", z, zn, "    0.0  1.0\r\n");
@@ -153,8 +160,7 @@ void make_template(record_template &t, bool along_x, const char *x, std::size_t 
     t.x1_at[0] = at();
     e = put_vertex(e, x1, x1n, " 0.0 ", z1, z1n, "    1.0  0.0\r\n");
     t.texture_at[1] = at() + 4;
-    std::memcpy(e, along_x ? "\r\n& 0\r\n\r\n@ 1\r\n" : "\r\n& 0\r\n\r\n@ 0\r\n", 14);
-    e += 14;
+    e = along_x ? put_text(e, "\r\n& 0\r\n\r\n@ 1\r\n") : put_text(e, "\r\n& 0\r\n\r\n@ 0\r\n");
     t.x_at[2] = at();
     e = put_vertex(e, x, xn, " 1.0 ", z, zn, "    0.0  1.0\r\n");
     t.x1_at[1] = at();

@@ -97,7 +97,7 @@ const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
 
 void data(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
 {
-    maze_walk walk;
+    maze_walk walk{};
     walk_from(m, m.exit, walk);
     std::int64_t start = walk.farthest, first_step = next_on_way(m, walk, start);
     std::int64_t next[4];
