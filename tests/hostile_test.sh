@@ -14,8 +14,9 @@ world=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 is_root() { [ "$(id -u)" = 0 ]; }
-# LeakSanitizer cannot run under ptrace: a sanitizer build under strace
-# looks for leaks in the other cases.
+# LeakSanitizer cannot run under ptrace, nor without a thread of its own:
+# a sanitizer build under strace, or under a limit of one thread, looks
+# for leaks in the other cases.
 untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 dir=$(fresh files)
@@ -285,7 +286,8 @@ if is_root && have setpriv; then
     "$world" make --size 200x200 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
     chmod 755 "$dir"
     "$world" check "$dir/w.txt" >"$dir/threads.txt"
-    (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+    # (LeakSanitizer, in a sanitizer build, needs a thread of its own too.)
+    (cd "$dir" && "${untraced_leaks[@]}" setpriv --reuid=65534 --regid=65534 --clear-groups \
         bash -c 'ulimit -u 1 && exec "$0" check w.txt' "$world" >one-thread.txt 2>.stderr)
     check "check with no thread to be had: exit 0, the same answer, nothing on standard error" \
         [ "$?:$(sed 's|.*/w.txt|w.txt|' "$dir/threads.txt" | cmp - "$dir/one-thread.txt" && echo same):$(cat "$dir/.stderr")" = "0:same:" ]

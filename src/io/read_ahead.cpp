@@ -186,7 +186,8 @@ long read_ahead_next(read_ahead *a, const char *tail, std::size_t kept, char **b
     while (!a->filled[i])
         pthread_cond_wait(&a->changed, &a->lock);
     char *to = a->space[i] + READ_AHEAD_ROOM_BEFORE - kept;
-    std::memmove(to, tail, kept);
+    if (kept != 0)
+        std::memmove(to, tail, kept);
     if (a->held >= 0)
         a->filled[a->held] = false;
     a->held = i;
