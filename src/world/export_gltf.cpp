@@ -15,7 +15,6 @@ namespace {
 // its position, normal and texture point, interleaved, 32 bytes.
 constexpr std::int64_t VERTICES_PER_WALL = 6;
 constexpr std::int64_t VERTEX_BYTES = 32, INDEX_BYTES = 4;
-constexpr std::int64_t WALL_BYTES = VERTICES_PER_WALL * (VERTEX_BYTES + INDEX_BYTES);
 
 // A wall's six vertices, of a wall at the origin: the positions are moved
 // to the wall's place as it is written; the normals and texture points
