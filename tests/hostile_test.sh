@@ -101,8 +101,11 @@ check "the OBJ model is the same from a file, standard input, a pipe and a FIFO"
 if is_root && have unshare; then
     for line in "check -" "export - -o out/b.obj" "map - -o out/b.svg" "export - -o out/b.stl"; do
         rm -rf "$dir/out" && mkdir "$dir/out"
-        (cd "$dir" && unshare -m sh -c 'mount -t tmpfs -o size=16k tiny /tmp && exec "$@"' sh \
-            env TMPDIR=/tmp "$world" $line <big.txt >.stdout 2>.stderr)
+        # The program is run through a descriptor opened before the mount,
+        # since the build, and this folder, may lie under /tmp themselves
+        # (the folder is reached through the working directory).
+        (cd "$dir" && exec 9<"$world" && unshare -m sh -c 'mount -t tmpfs -o size=16k tiny /tmp && exec "$@"' sh \
+            env TMPDIR=/tmp /proc/self/fd/9 $line <big.txt >.stdout 2>.stderr)
         check "$line of 18 MB from standard input, /tmp a 16 KB disk: exit 0" [ $? = 0 ]
     done
 else
