@@ -34,8 +34,8 @@ const std::size_t COMMAND_COUNT = std::size(COMMANDS);
 
 const char COMMON_HELP[] =
     "\n"
-    "Cells are C,R as on the map: column C, row R. FILE may be - for standard\n"
-    "input. -o - writes the map on standard output.\n"
+    "Cells are C,R as on the map: column C, row R. A FILE to read may be -\n"
+    "for standard input; -o - writes on standard output.\n"
     "A file given to -o is replaced whole or not at all; a device, FIFO or\n"
     "socket is written into. A world file's second is its modification time,\n"
     "or the second before it (stat -c %Y Data/Custom.txt).\n";
