@@ -265,14 +265,14 @@ void grid_finish(world_grid &grid)
 
 void grid_textures(const world_grid &grid, std::int64_t walls[10])
 {
-    for (int t = 0; t < 10; ++t)
-        walls[t] = 0;
+    // Every nibble counted, without a branch; nibble 0 is no wall.
+    std::int64_t nibbles[16] = {};
     const unsigned char *p = grid.points.get();
     std::size_t n = static_cast<std::size_t>(grid.width * grid.height);
     for (std::size_t i = 0; i < n; ++i) {
-        if ((p[i] & 0xF) != 0)
-            ++walls[(p[i] & 0xF) - 1];
-        if ((p[i] >> 4) != 0)
-            ++walls[(p[i] >> 4) - 1];
+        ++nibbles[p[i] & 0xF];
+        ++nibbles[p[i] >> 4];
     }
+    for (int t = 0; t < 10; ++t)
+        walls[t] = nibbles[t + 1];
 }

@@ -1,6 +1,7 @@
 #include "world/map.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -261,6 +262,25 @@ struct pen {
     std::int64_t x = 0, y = 0;
 };
 
+// A move of the pen in decimal: most are a wall or two long, or to the
+// next wall but one, so those of one or two digits are put at once.
+inline char *put_move(char *p, std::int64_t value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        value = -value;
+    }
+    if (value < 10) {
+        *p = static_cast<char>('0' + value);
+        return p + 1;
+    }
+    if (value < 100) {
+        std::memcpy(p, DIGIT_PAIRS + 2 * value, 2);
+        return p + 2;
+    }
+    return put_decimal(p, static_cast<std::uint64_t>(value));
+}
+
 // One subpath: from (x, y) along `direction` ('h' or 'v') by `length`
 // pixels.
 void stroke(output_buffer &out, pen &at, std::int64_t x, std::int64_t y, char direction,
@@ -268,64 +288,124 @@ void stroke(output_buffer &out, pen &at, std::int64_t x, std::int64_t y, char di
 {
     char *p = output_reserve(out, 80);
     *p++ = 'm';
-    p = put_signed(p, x - at.x);
+    p = put_move(p, x - at.x);
     *p++ = ' ';
-    p = put_signed(p, y - at.y);
+    p = put_move(p, y - at.y);
     *p++ = direction;
-    p = put_signed(p, length);
+    p = put_move(p, length);
     output_commit(out, p);
     at.x = direction == 'h' ? x + length : x;
     at.y = direction == 'v' ? y + length : y;
 }
 
+// A point's walls of one colour, as bits: 1 along x, 2 along z.
+constexpr unsigned char ALONG_X_BIT = 1, ALONG_Z_BIT = 2;
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
+
+// Eight bytes of a row's codes as one word, to pass over eight points at once.
+inline std::uint64_t eight(const unsigned char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Bit 7 of each byte: whether that byte of `y` is not 0 (no carry passes
+// from one byte to the next).
+inline std::uint64_t nonzero_bytes(std::uint64_t y)
+{
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu;
+    return (((y & LOW7) + LOW7) | y) & ~LOW7;
+}
+
+// The codes of eight points' bytes: their walls of texture `wanted` - 1,
+// or of any texture when `wanted` is 0.
+inline std::uint64_t codes_of(std::uint64_t bytes, unsigned wanted)
+{
+    constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0Fu, HIGH = 0x8080808080808080u;
+    std::uint64_t along_x = bytes & NIBBLES, along_z = (bytes >> 4) & NIBBLES;
+    if (wanted == 0)
+        return (nonzero_bytes(along_x) >> 7) | (nonzero_bytes(along_z) >> 6);
+    std::uint64_t w = wanted * EVERY_BYTE;
+    return ((~nonzero_bytes(along_x ^ w) & HIGH) >> 7) | ((~nonzero_bytes(along_z ^ w) & HIGH) >> 6);
+}
+
 // The walls of one colour as one path, walls that follow on in one line
-// drawn as one. The grid is read once, a row at a time: the runs along x
-// are drawn as each row is read, those along z, which span rows, when
-// they end. `drawn(p, along)` says whether the point's byte holds a wall
-// of the colour along x (1) or along z (0); the marked wall, drawn on
-// its own, is left out.
-template <typename Drawn>
+// drawn as one. The grid is read once, a row at a time, each point's byte
+// turned into its walls of the colour (ALONG_X_BIT, ALONG_Z_BIT): those of
+// texture `wanted` - 1, or every wall when `wanted` is 0; the marked
+// wall, drawn on its own, is left out. The runs along x are drawn as each
+// row is read; those along z, which span rows, when they end: where a
+// point's bit along z differs from the row before's. Most points start or
+// end nothing, so the rows are passed over eight points a word.
 void grid_path(output_buffer &out, const world_grid &g, const char *classes,
-               const std::int64_t marked[3], Drawn drawn)
+               const std::int64_t marked[3], unsigned wanted)
 {
     auto X = [&](std::int64_t x) { return MAP_MARGIN + (g.max_x - x) * MAP_SCALE; };
     auto Y = [&](std::int64_t z) { return MAP_MARGIN + (g.max_z - z) * MAP_SCALE; };
-    auto is_marked = [&](int along, std::int64_t x, std::int64_t z) {
-        return along == marked[0] && x == marked[1] && z == marked[2];
-    };
     text(out, "<path class=\"");
     text(out, classes);
     text(out, "\" d=\"");
     pen at;
-    std::vector<std::int64_t> open(static_cast<std::size_t>(g.width), INT64_MIN);  // a run along z's first row
-    auto close = [&](std::int64_t i, std::int64_t z) {  // the run at column i ends below row z
-        std::int64_t first = open[static_cast<std::size_t>(i)];
-        stroke(out, at, X(g.x0 + i), Y(first), 'v', -(z - first) * MAP_SCALE);
-        open[static_cast<std::size_t>(i)] = INT64_MIN;
+    auto width = static_cast<std::size_t>(g.width);
+    std::size_t padded = (width + 7) / 8 * 8;  // the codes past the row stay 0
+    std::vector<unsigned char> codes_of_rows(2 * padded + 8, 0);  // + 8: a word read from past a run's end
+    unsigned char *now = codes_of_rows.data(), *before = now + padded;
+    std::vector<std::int64_t> open(width, INT64_MIN);  // a run along z's first row
+    auto close = [&](std::size_t i, std::int64_t z) {  // the run at column i ends below row z
+        std::int64_t first = open[i];
+        stroke(out, at, X(g.x0 + static_cast<std::int64_t>(i)), Y(first), 'v', -(z - first) * MAP_SCALE);
+        open[i] = INT64_MIN;
+    };
+    // Where the bits along z change from `before` to `now`, at row z.
+    auto runs_along_z = [&](std::int64_t z) {
+        for (std::size_t i = 0; i < padded; i += 8) {
+            std::uint64_t changes = (eight(now + i) ^ eight(before + i)) & (ALONG_Z_BIT * EVERY_BYTE);
+            for (; changes != 0; changes &= changes - 1) {  // each in turn, the first byte first
+                std::size_t k = i + static_cast<std::size_t>(__builtin_ctzll(changes)) / 8;
+                if (now[k] & ALONG_Z_BIT)
+                    open[k] = z;
+                else
+                    close(k, z);
+            }
+        }
     };
     for (std::int64_t z = g.z0; z < g.z0 + g.height; ++z) {
         const unsigned char *row = &grid_point(g, g.x0, z);
-        for (std::int64_t i = 0; i < g.width; ++i) {
-            if (!drawn(row[i], 1) || is_marked(1, g.x0 + i, z))
+        std::size_t i = 0;
+        for (; i + 8 <= width; i += 8) {
+            std::uint64_t codes = codes_of(eight(row + i), wanted);
+            std::memcpy(now + i, &codes, 8);
+        }
+        if (i < width) {
+            unsigned char rest[8] = {};
+            std::memcpy(rest, row + i, width - i);
+            std::uint64_t codes = codes_of(eight(rest), wanted);
+            std::memcpy(now + i, &codes, width - i);
+        }
+        if (z == marked[2] && marked[1] >= g.x0 && marked[1] < g.x0 + g.width)
+            now[marked[1] - g.x0] &= static_cast<unsigned char>(marked[0] == 1 ? ~ALONG_X_BIT : ~ALONG_Z_BIT);
+        for (i = 0; i < width;) {
+            std::uint64_t starts = eight(now + i) & (ALONG_X_BIT * EVERY_BYTE);
+            if (starts == 0) {
+                i += 8;
                 continue;
-            std::int64_t last = i;
-            while (last + 1 < g.width && drawn(row[last + 1], 1) && !is_marked(1, g.x0 + last + 1, z))
+            }
+            i += static_cast<std::size_t>(__builtin_ctzll(starts)) / 8;  // the first byte first
+            if (i >= width)  // a word read past a run's end reaches past the row
+                break;
+            std::size_t last = i;
+            while (last + 1 < width && (now[last + 1] & ALONG_X_BIT))
                 ++last;
-            stroke(out, at, X(g.x0 + i), Y(z), 'h', -(last + 1 - i) * MAP_SCALE);
-            i = last;
+            stroke(out, at, X(g.x0 + static_cast<std::int64_t>(i)), Y(z), 'h',
+                   -static_cast<std::int64_t>(last + 1 - i) * MAP_SCALE);
+            i = last + 1;
         }
-        for (std::int64_t i = 0; i < g.width; ++i) {
-            bool wall = drawn(row[i], 0) && !is_marked(0, g.x0 + i, z);
-            bool running = open[static_cast<std::size_t>(i)] != INT64_MIN;
-            if (wall && !running)
-                open[static_cast<std::size_t>(i)] = z;
-            else if (!wall && running)
-                close(i, z);
-        }
+        runs_along_z(z);
+        std::swap(now, before);
     }
-    for (std::int64_t i = 0; i < g.width; ++i)
-        if (open[static_cast<std::size_t>(i)] != INT64_MIN)
-            close(i, g.z0 + g.height);
+    std::fill(now, now + padded, 0);  // past the last row, every run along z ends
+    runs_along_z(g.z0 + g.height);
     text(out, "\"/>\n");
 }
 
@@ -350,15 +430,10 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
             if (counts[t] == 0)
                 continue;
             char classes[3] = {'t', static_cast<char>('0' + t), '\0'};
-            auto wanted = static_cast<unsigned>(t + 1);
-            grid_path(out, g, classes, marked, [wanted](unsigned char p, int along) {
-                return (along == 1 ? p & 0xFu : p >> 4) == wanted;
-            });
+            grid_path(out, g, classes, marked, static_cast<unsigned>(t + 1));
         }
     } else {
-        grid_path(out, g, "walls", marked, [](unsigned char p, int along) {
-            return (along == 1 ? p & 0xF : p >> 4) != 0;
-        });
+        grid_path(out, g, "walls", marked, 0);
     }
     if (s.marked_found) {
         const world_vertex &a = m.corners[0], &b = m.corners[2];
