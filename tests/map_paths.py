@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Test helper: checks the map of a world file whose walls are not all on
-the unit grid, read from the SVG's paths with a parser of its own: every
-wall off the grid as a subpath of its own, each wall place on the grid
-once (with the lowest texture written there), in the path of its colour:
-with --textures the path of its texture, else the path of all walls; the
-marked wall alone in its own path, drawn last.
+"""Test helper: checks the map of a world file, read from the SVG's paths
+with a parser of its own (walls that follow on in a line may be drawn as
+one): every wall off the grid as a subpath of its own, each wall place on
+the grid once (with the lowest texture written there), in the path of its
+colour: with --textures the path of its texture, else the path of all
+walls; the marked wall alone in its own path, drawn last.
 
 usage: map_paths.py WORLD_FILE MAP_SVG [--textures]
 """
@@ -31,6 +31,35 @@ def records_of(path):
     return found
 
 
+def undirected(a, b):
+    """A wall's ends, whichever way it is drawn."""
+    a, b = sorted((tuple(round(v, 1) for v in a), tuple(round(v, 1) for v in b)))
+    return a + b
+
+
+def walls_of(d):
+    """The wall-long lines a path draws: its moves (M, or m from the pen)
+    and lines (H and V to a point, h and v by a length), each line cut
+    into lengths of a wall, ends as (x, y, x, y)."""
+    pen = (0.0, 0.0)
+    for command, numbers in re.findall(r'([MmHhVv])([-0-9. ]+)', d):
+        n = [float(v) for v in numbers.split()]
+        if command in 'Mm':
+            pen = (n[0], n[1]) if command == 'M' else (pen[0] + n[0], pen[1] + n[1])
+            continue
+        along = 0 if command in 'Hh' else 1
+        to = n[0] if command in 'HV' else pen[along] + n[0]
+        step = SCALE if to > pen[along] else -SCALE
+        pieces = max(1, round(abs(to - pen[along]) / SCALE))
+        for k in range(pieces):
+            a = list(pen)
+            a[along] += k * step
+            b = list(a)
+            b[along] = to if k == pieces - 1 else a[along] + step
+            yield undirected(a, b)
+        pen = tuple(b)
+
+
 def main():
     world, svg_path = sys.argv[1], sys.argv[2]
     textures = len(sys.argv) > 3 and sys.argv[3] == '--textures'
@@ -49,23 +78,23 @@ def main():
             place = (a[1] == b[1], min(a[0], b[0]), min(a[1], b[1]))
             if place in places and places[place][0] <= texture:
                 continue
-            places[place] = (texture, key, pixel(*a) + pixel(*b))
+            places[place] = (texture, key, undirected(pixel(*a), pixel(*b)))
             continue
-        wanted[key][pixel(*a) + pixel(*b)] += 1
+        wanted[key][undirected(pixel(*a), pixel(*b))] += 1
     for texture, key, ends in places.values():
         wanted[key if not textures else 't%d' % texture][ends] += 1
 
     svg = open(svg_path).read()
+    svg = svg[svg.index('<g id="walls">'):]
+    svg = svg[:svg.index('</g>')]
     got = collections.defaultdict(collections.Counter)
     order = []
     for key, d in re.findall(r'<path class="([^"]*)" d="([^"]*)"/>', svg):
         if key in ('way',):
             continue
         order.append(key)
-        for x, y, axis, to in re.findall(r'M([-0-9.]+) ([-0-9.]+)([HV])([-0-9.]+)', d):
-            start = (round(float(x), 1), round(float(y), 1))
-            end = (round(float(to), 1), start[1]) if axis == 'H' else (start[0], round(float(to), 1))
-            got[key][start + end] += 1
+        for ends in walls_of(d):
+            got[key][ends] += 1
     if dict(got) != dict(wanted):
         for key in sorted(set(got) | set(wanted)):
             if got[key] != wanted[key]:

@@ -182,6 +182,18 @@ fi
 # Walls off the grid: every one, or the first hundred, half a unit off
 # along x; each is drawn as it stands, in the path of its colour.
 if have python3; then
+    # First the maps of walls on the grid, drawn a run at a time: each wall
+    # once in its colour's path, the marked one only in its own; a maze
+    # whose rows are not a whole number of words wide, and the default.
+    "$world" make --size 13x9 --seed 5 --no-picture -o "$dir/narrow.txt" 2>/dev/null
+    for name in narrow world; do
+        for textures in "" --textures; do
+            run_world "$dir" map "$name.txt" $textures -o grid.svg
+            check "map $textures of $name.txt: every wall once, in its colour's path, the marked one alone" \
+                [ "$(status_of "$dir"):$(python3 "$here/map_paths.py" "$dir/$name.txt" "$dir/grid.svg" $textures |
+                     sed 's/^[0-9]* subpaths/N subpaths/')" = "0:N subpaths, each in the path of its colour" ]
+        done
+    done
     python3 - "$dir" <<'SHIFT'
 import sys
 folder = sys.argv[1]
