@@ -35,7 +35,8 @@ const std::size_t COMMAND_COUNT = std::size(COMMANDS);
 const char COMMON_HELP[] =
     "\n"
     "Cells are C,R as on the map: column C, row R. A FILE to read may be -\n"
-    "for standard input; -o - writes on standard output.\n"
+    "for standard input; -o - writes the map, the page or the world file on\n"
+    "standard output (a model's format is its name's, so it needs one).\n"
     "A file given to -o is replaced whole or not at all; a device, FIFO or\n"
     "socket is written into. A world file's second is its modification time,\n"
     "or the second before it (stat -c %Y Data/Custom.txt).\n";
