@@ -29,6 +29,8 @@
 #include "world/reader.h"
 #include "world/view.h"
 
+#include "maze_check.h"
+
 namespace {
 
 // A file in memory holding `bytes`, at its first byte.
@@ -59,29 +61,6 @@ std::unique_ptr<checked> check(const std::string &bytes, bool fast, bool as_stre
     reader_end(c->reader);
     close(fd);
     return c;
-}
-
-std::string records_of(const std::string &bytes, bool fast)
-{
-    auto reader = std::make_unique<world_reader>();
-    int fd = file_of(bytes);
-    reader_start(*reader, fd);
-    reader->fast = fast;
-    std::string text;
-    world_record r;
-    while (read_record(*reader, r)) {
-        text += std::to_string(r.line) + " " + std::to_string(r.orientation) + " " +
-                std::to_string(r.marker) + " " + std::to_string(r.texture);
-        for (const world_vertex &v : r.corners)
-            text += " " + std::to_string(v.x) + "," + std::to_string(v.z) + "," +
-                    std::to_string(v.y) + std::to_string(v.u) + std::to_string(v.v);
-        text += "\n";
-    }
-    reader_end(*reader);
-    close(fd);
-    return text + std::to_string(reader->errors) + " " + std::to_string(reader->first_error_line) +
-           " " + reader->first_error + " " + std::to_string(reader->triangles) + " " +
-           std::to_string(reader->line);
 }
 
 std::string verdict_of(const checked &c)
@@ -183,7 +162,7 @@ void disagree(const char *what)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char *>(data), size);
-    if (records_of(bytes, true) != records_of(bytes, false))
+    if (records_read(bytes, true) != records_read(bytes, false))
         disagree("the fast path and the line reader read different records");
     auto as_file = check(bytes, true, false);
     auto as_pipe = check(bytes, true, true);
