@@ -363,7 +363,7 @@ void grid_path(output_buffer &out, const world_grid &g, const char *classes,
             std::uint64_t changes = (eight(now + i) ^ eight(before + i)) & (ALONG_Z_BIT * EVERY_BYTE);
             for (; changes != 0; changes &= changes - 1) {  // each in turn, the first byte first
                 std::size_t k = i + static_cast<std::size_t>(__builtin_ctzll(changes)) / 8;
-                if (now[k] & ALONG_Z_BIT)
+                if ((now[k] & ALONG_Z_BIT) != 0)
                     open[k] = z;
                 else
                     close(k, z);
@@ -395,7 +395,7 @@ void grid_path(output_buffer &out, const world_grid &g, const char *classes,
             if (i >= width)  // a word read past a run's end reaches past the row
                 break;
             std::size_t last = i;
-            while (last + 1 < width && (now[last + 1] & ALONG_X_BIT))
+            while (last + 1 < width && (now[last + 1] & ALONG_X_BIT) != 0)
                 ++last;
             stroke(out, at, X(g.x0 + static_cast<std::int64_t>(i)), Y(z), 'h',
                    -static_cast<std::int64_t>(last + 1 - i) * MAP_SCALE);
