@@ -180,11 +180,18 @@ for out in t.obj t.glb t.svg t.html; do
     [ "$out" = t.obj ] && cp "$dir/expected-w-t.mtl" "$dir/expected.mtl"
     # The expected models name their materials file by their own name.
     [ "$out" = t.obj ] && sed -i '2s/.*/mtllib t.mtl/' "$dir"/expected-?-t.obj
-    whole() {  # the file now at $out is one of the two expected ones
+    whole() {  # the file now at $out is one of the two expected ones; else why not in $seen
         # One reading of it, which a rename cannot split, compared twice.
-        cp "$dir/$out" "$dir/.snapshot" 2>/dev/null &&
-            { cmp -s "$dir/.snapshot" "$dir/expected-w-$out" || cmp -s "$dir/.snapshot" "$dir/expected-v-$out"; }
+        if ! cp "$dir/$out" "$dir/.snapshot" 2>"$dir/.cp-error"; then
+            seen="it could not be read: $(cat "$dir/.cp-error")"
+            return 1
+        fi
+        cmp -s "$dir/.snapshot" "$dir/expected-w-$out" || cmp -s "$dir/.snapshot" "$dir/expected-v-$out" &&
+            return 0
+        seen="$(wc -c <"$dir/.snapshot") bytes, $(cmp "$dir/.snapshot" "$dir/expected-w-$out" 2>&1 | head -n 1)"
+        return 1
     }
+    seen=
     pids=()
     for i in $(seq 24); do
         input=$([ $((i % 2)) = 0 ] && echo w || echo v)
@@ -202,14 +209,17 @@ for out in t.obj t.glb t.svg t.html; do
         if [ -e "$dir/$out" ]; then
             samples=$((samples + 1))
             whole || broken=$((broken + 1))
-            [ "$out" = t.obj ] && ! cmp -s "$dir/t.mtl" "$dir/expected.mtl" && broken=$((broken + 1))
+            if [ "$out" = t.obj ] && ! cmp -s "$dir/t.mtl" "$dir/expected.mtl"; then
+                broken=$((broken + 1))
+                seen="the MTL: $(cmp "$dir/t.mtl" "$dir/expected.mtl" 2>&1 | head -n 1)"
+            fi
         fi
     done
     failures=0
     for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
     check "24 runs of $cmd at once onto $out: every one exits 0, nothing said" \
         [ "$failures:$(cat "$dir/.errors" 2>/dev/null)" = "0:" ]
-    check "24 runs of $cmd at once onto $out: each of $samples looks found whole files, one of the two" \
+    check "24 runs of $cmd at once onto $out: each of $samples looks found whole files, one of the two${seen:+ (not so: $seen)}" \
         [ "$broken" = 0 ]
     check "24 runs of $cmd at once onto $out: a whole file stays, and no temporary file" \
         [ "$(whole && echo whole):$(temporaries "$dir")" = whole:0 ]
