@@ -181,9 +181,11 @@ for out in t.obj t.glb t.svg t.html; do
     # The expected models name their materials file by their own name.
     [ "$out" = t.obj ] && sed -i '2s/.*/mtllib t.mtl/' "$dir"/expected-?-t.obj
     whole() {  # the file now at $out is one of the two expected ones; else why not in $seen
-        # One reading of it, which a rename cannot split, compared twice.
-        if ! cp "$dir/$out" "$dir/.snapshot" 2>"$dir/.cp-error"; then
-            seen="it could not be read: $(cat "$dir/.cp-error")"
+        # One reading of it, which a rename cannot split, compared twice:
+        # cat reads what it opened (cp gives up on a file that a rename
+        # replaced while it copied).
+        if ! cat "$dir/$out" >"$dir/.snapshot" 2>"$dir/.read-error"; then
+            seen="it could not be read: $(cat "$dir/.read-error")"
             return 1
         fi
         cmp -s "$dir/.snapshot" "$dir/expected-w-$out" || cmp -s "$dir/.snapshot" "$dir/expected-v-$out" &&
