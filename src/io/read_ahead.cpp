@@ -1,12 +1,12 @@
-// Reading a regular file ahead, two chunks taken in turn: the thread
-// fills one while the reader holds the other. The two share one lock;
-// each side waits only for the other's chunk, and whichever of them
-// finishes last frees the whole.
+// Reading a regular file ahead, four chunks taken in turn: the thread
+// fills those the reader does not hold. The two share one lock; each
+// side waits only for the other's chunk, and whichever of them finishes
+// last frees the whole.
 #include "io/read_ahead.h"
 
 #ifdef _WIN32
 
-read_ahead *read_ahead_start(int, std::size_t, std::size_t)
+read_ahead *read_ahead_start(int, std::size_t, std::int64_t)
 {
     return nullptr;
 }

@@ -3,7 +3,8 @@
 // second, so that copy costs the reader no time. The thread reads with
 // pread on a descriptor of its own, so the reader's descriptor may be
 // closed at any moment; its offset is left, at the end, where plain
-// reading would leave it. Windows, and any file that is not a regular one, read plainly.
+// reading would leave it. On Windows, and for anything but a regular
+// file, the reader reads plainly.
 #pragma once
 
 #include <cstddef>
