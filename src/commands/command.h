@@ -8,7 +8,7 @@
 // An option of a command: "-o" or "--name", a flag or one that takes a
 // value ("--name value" or "--name=value"), and what is said when the
 // value is missing.
-struct option_spec {
+struct option_decl {
     const char *name;
     bool takes_value;
     const char *missing;  // for a value option
@@ -29,7 +29,7 @@ struct command {
     const char *name;
     const char *usage;       // "maze-world check FILE"
     const char *help;        // what it does, a few indented lines
-    const option_spec *options;
+    const option_decl *options;
     std::size_t option_count;
     int least_operands, most_operands;
     const char *operand_missing;  // what is said when an operand is missing

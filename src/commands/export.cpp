@@ -17,7 +17,7 @@
 namespace {
 
 enum { OUTPUT, CELL, WALL, FIT };
-const option_spec OPTIONS[] = {
+const option_decl OPTIONS[] = {
     {"-o", true, "-o needs a file name"},
     {"--cell", true, "--cell needs a width in millimetres"},
     {"--wall", true, "--wall needs a share of a cell, from 0.05 to 0.5"},

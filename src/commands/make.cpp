@@ -14,7 +14,7 @@
 namespace {
 
 enum { SIZE, SEED, SECOND, OUTPUT, NO_PICTURE };
-const option_spec OPTIONS[] = {
+const option_decl OPTIONS[] = {
     {"--size", true, "--size needs the maze's size, COLUMNSxROWS"},
     {"--seed", true, "--seed needs a whole number from 0 to 4294967295"},
     {"--second", true, "--second needs a second since 1970 or a time like 2026-12-20T04:30:00Z"},

@@ -9,7 +9,7 @@
 namespace {
 
 enum { OUTPUT, TEXTURES, SOLUTION };
-const option_spec OPTIONS[] = {
+const option_decl OPTIONS[] = {
     {"-o", true, "-o needs a file name"},
     {"--textures", false, nullptr},
     {"--solution", false, nullptr},

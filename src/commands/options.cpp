@@ -20,11 +20,11 @@ void print_help(const command &c)
 
 // The option `argument` names ("--name" or "--name=value"), or null; `inline_value`
 // points after the '=' when there is one.
-const option_spec *option_of(const command &c, const char *argument, const char *&inline_value)
+const option_decl *option_of(const command &c, const char *argument, const char *&inline_value)
 {
     inline_value = nullptr;
     for (std::size_t i = 0; i < c.option_count; ++i) {
-        const option_spec &o = c.options[i];
+        const option_decl &o = c.options[i];
         std::size_t n = std::strlen(o.name);
         if (std::strncmp(argument, o.name, n) != 0)
             continue;
@@ -85,7 +85,7 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
         }
         if (is_option) {
             const char *value = nullptr;
-            const option_spec *o = option_of(c, a, value);
+            const option_decl *o = option_of(c, a, value);
             if (o == nullptr)
                 return usage_error(&c, "unknown option: ", a);
             std::size_t k = static_cast<std::size_t>(o - c.options);

@@ -13,7 +13,7 @@
 namespace {
 
 enum { FROM, TO, PICTURE };
-const option_spec OPTIONS[] = {
+const option_decl OPTIONS[] = {
     {"--from", true, "--from needs a cell, C,R"},
     {"--to", true, "--to needs a cell, C,R"},
     {"--picture", false, nullptr},

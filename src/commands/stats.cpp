@@ -8,7 +8,7 @@
 namespace {
 
 enum { JSON };
-const option_spec OPTIONS[] = {{"--json", false, nullptr}};
+const option_decl OPTIONS[] = {{"--json", false, nullptr}};
 
 int run_stats(const command &, const command_args &args)
 {

@@ -10,7 +10,7 @@
 namespace {
 
 enum { OUTPUT };
-const option_spec OPTIONS[] = {{"-o", true, "-o needs a file name"}};
+const option_decl OPTIONS[] = {{"-o", true, "-o needs a file name"}};
 
 int run_view(const command &, const command_args &args)
 {

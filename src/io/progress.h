@@ -26,14 +26,13 @@ void progress_start(progress &p, const char *program, bool wanted);
 // A phase of the work: `what` of `total` (-1: not known) in `unit`.
 void progress_phase(progress &p, const char *what, const char *unit, std::int64_t total);
 
-// `done` of the phase's work is done: the line is drawn when due.
-inline void progress_tick(progress &p, std::int64_t done);
-
 // Clears the line, if it is shown: before a message, and at the end.
 void progress_clear(progress &p);
 
+// progress_tick's work on a terminal: draws the line when it is due.
 void progress_draw(progress &p, std::int64_t done);
 
+// `done` of the phase's work is done: the line is drawn when due.
 inline void progress_tick(progress &p, std::int64_t done)
 {
     if (p.on)

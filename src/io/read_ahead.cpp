@@ -40,7 +40,6 @@ struct read_ahead {
     off_t start;              // the offset the reading began at
     off_t taken_bytes;        // given to the reader so far
     std::size_t chunk;
-    bool began;               // the reader has taken a chunk
     char *whole;                     // the chunks' room, in one piece
     char *space[READ_AHEAD_CHUNKS];  // each: the room before, the chunk, one byte after
     long length[READ_AHEAD_CHUNKS];  // of what a filled chunk holds
@@ -196,7 +195,6 @@ long read_ahead_next(read_ahead *a, const char *tail, std::size_t kept, char **b
     int error = a->error[i];
     pthread_mutex_unlock(&a->lock);
     *bytes = to;
-    a->began = true;
     if (got > 0) {
         a->taken_bytes += got;
         return got;
@@ -213,7 +211,7 @@ long read_ahead_next(read_ahead *a, const char *tail, std::size_t kept, char **b
 
 void read_ahead_end(read_ahead *a)
 {
-    if (a->began && !a->over)
+    if (a->held >= 0 && !a->over)  // the reader has taken a chunk, and not met the end
         lseek(a->reader_fd, a->start + a->taken_bytes, SEEK_SET);
     pthread_mutex_lock(&a->lock);
     a->quit = true;

@@ -149,7 +149,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
     // A picture that cannot be shown does not hold the world file back.
     bool shown_picture = !q.picture;
     int error;
-    if (generate_maze(run, q.seed)) {
+    bool made = generate_maze(run, q.seed);
+    if (made) {
         if (q.picture)
             shown_picture = output_flush(run.picture);
         error = q.stamp && world.replacing ? replacement_set_time(world.file, q.second) : 0;
@@ -157,19 +158,17 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
             error = output_finish(world, run.world.out);
         if (error == 0)
             error = output_place(world, &stop_signal);
-        if (error == 0) {
-            if (q.shown != nullptr)
-                progress_clear(*q.shown);
-            if (q.say_seed)
-                report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u makes again",
-                       shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed);
-            return shown_picture ? 0 : 1;
-        }
     } else {
         error = run.world.out.error;
     }
     if (q.shown != nullptr)
         progress_clear(*q.shown);
+    if (made && error == 0) {
+        if (q.say_seed)
+            report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u makes again",
+                   shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed);
+        return shown_picture ? 0 : 1;
+    }
     bool replacing = world.replacing;
     output_abandon(world);
     if (stop_signal != 0) {

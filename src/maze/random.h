@@ -1,5 +1,5 @@
 // The program's one source of pseudo-random numbers: a 32-bit linear
-// congruential generator, specified exactly so that a seed fixes every
+// congruential generator, defined exactly here so that a seed fixes every
 // byte the program writes, whatever the platform's own rand() does.
 #pragma once
 

@@ -81,10 +81,6 @@ std::string number(double v)
     return text;
 }
 
-}  // namespace
-
-namespace {
-
 // The fifth root of a > 0, by Newton's steps from above: a power of 2.4
 // is a square times the fifth root of a square, which the program makes
 // itself rather than load the mathematics library for one call.

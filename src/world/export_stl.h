@@ -49,8 +49,8 @@ struct solid_size {
 solid_size size_of(const maze_cells &maze, const solid_options &options);
 
 // Writes the solid of a perfect maze, and the number of its facets to
-// `count`; false, writing nothing, when they are more than STL_MOST_FACETS. The far
-// border's wall above the top and any other wall outside the maze's grid
-// are left out.
+// `count`; false, writing nothing, when they are more than
+// STL_MOST_FACETS. The far border's wall above the top and any other wall
+// outside the maze's grid are left out.
 bool write_stl(const maze_cells &maze, const solid_options &options, output_buffer &out,
                std::uint64_t &count);

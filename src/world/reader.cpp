@@ -53,10 +53,6 @@ struct line_info {
     world_vertex vertex;     // of a vertex line
 };
 
-}  // namespace
-
-namespace {
-
 // read_more from the read-ahead's next chunk, the unread bytes moved
 // before it.
 bool take_chunk(world_reader &r)
