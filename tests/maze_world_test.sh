@@ -53,16 +53,52 @@ check "--help: exit 0, the usage on standard output and nothing on standard erro
     [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout"):$(wc -c <"$dir/.stderr")" = \
       "0:usage: maze-world check FILE:0" ]
 run_world "$dir" --version
-check "--version: exit 0 and the version" [ "$(status_of "$dir")" = 0 ]
-check "--version: the version and the size" \
-    grep -Eq '^maze-world [0-9]+\.[0-9]+\.[0-9]+ \(mazes of 39 by 40 cells\)$' "$dir/.stdout"
-for command in check map export replay; do
-    run_world "$dir" "$command" --help
-    check "$command --help: exit 0 and that command's usage" \
-        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "0:usage: maze-world $command$(
-            sed -n "s/^usage: maze-world $command//p; s/^       maze-world $command//p" \
-                <<<"$("$world" --help)" | head -n 1)" ]
+check "--version: exit 0 and the version alone" \
+    [ "$(status_of "$dir"):$(grep -Ec '^maze-world [0-9]+\.[0-9]+\.[0-9]+$' "$dir/.stdout")" = 0:1 ]
+run_world "$dir" help
+check "help: the same as --help" cmp -s "$dir/.stdout" <("$world" --help)
+commands=$(sed -n 's/^\(usage:\|      \) maze-world \([a-z]*\).*/\2/p' <<<"$("$world" --help)")
+check "--help lists every command" [ "$(echo $commands)" = "check map export solve stats view make replay help" ]
+for command in $commands; do
+    run_world "$dir" help "$command"
+    check "help $command: exit 0 and that command's usage" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout")" = "0:usage: $(
+            grep -m 1 -o "maze-world $command\b.*" <<<"$("$world" --help)")" ]
+    check "help $command: the same as $command --help" cmp -s "$dir/.stdout" <("$world" "$command" --help)
 done
+# Each command's help has the notes that apply to it, and no other.
+while IFS='|' read -r command has lacks; do
+    "$world" help "$command" >"$dir/help.txt"
+    check "help $command: says '$has'" grep -qF -- "$has" "$dir/help.txt"
+    check "help $command: says nothing of '$lacks'" not grep -qF -- "$lacks" "$dir/help.txt"
+done <<'NOTES'
+check|FILE may be -|-o
+stats|FILE may be -|-o
+solve|Cells are C,R|-o
+map|-o - writes on standard output|second
+export|-o - is refused|-o - writes on standard output
+make|modification time|FILE may be -
+replay|modification time|-o
+NOTES
+run_world "$dir" help frobnicate
+check "help of an unknown command: exit 2 and the message" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: no such command: frobnicate" ]
+run_world "$dir" help map solve
+check "help of two commands: a usage error" status_is "$dir" 2
+
+# The map and the page are not poured onto a terminal; into a pipe or a
+# file they are written as ever.
+"$seeded" 1 "$dir/world.txt" /dev/null
+for command in "map world.txt" "map world.txt -o -" "view world.txt"; do
+    (cd "$dir" && script -qec "$world $command; echo status \$?" /dev/null) >"$dir/terminal.txt" 2>&1
+    check "$command on a terminal: exit 2, saying to give -o, and nothing else" \
+        [ "$(tr -d '\r' <"$dir/terminal.txt")" = "maze-world: $(
+            [ "${command%% *}" = map ] && echo "the map is not written on a terminal; give -o OUT.svg" ||
+            echo "the page is not written on a terminal; give -o OUT.html"), or pipe it
+status 2" ]
+done
+(cd "$dir" && script -qec "$world map world.txt | head -c 4; echo" /dev/null) >"$dir/terminal.txt" 2>&1
+check "map into a pipe from a terminal: the map" [ "$(tr -d '\r' <"$dir/terminal.txt")" = "<?xm" ]
 if [ -w /dev/full ]; then
     for args in "--help" "--version" "check $work/usage/none"; do
         # shellcheck disable=SC2086

@@ -37,5 +37,6 @@ extern const command CHECK_COMMAND = {
     "  Reads a world file strictly and says what it holds, or what is wrong and\n"
     "  where: the first error by line, and how many more. Exit 0 valid, 1\n"
     "  invalid, 2 unreadable.\n",
+    NOTE_INPUT,
     nullptr, 0, 1, 1, "a world file is missing after check", false, run_check,
 };

@@ -25,10 +25,22 @@ struct command_args {
     const char *values[MAX_OPTIONS];
 };
 
+// The notes a command's help ends with, those that apply to it.
+enum help_note : unsigned {
+    NOTE_INPUT = 1,     // FILE may be - for standard input
+    NOTE_CELLS = 2,     // cells are named C,R
+    NOTE_OUTPUT = 4,    // -o FILE is replaced whole or not at all
+    NOTE_STDOUT = 8,    // -o - is standard output
+    NOTE_MODEL = 16,    // a model's format is its name's
+    NOTE_SECOND = 32,   // a world file's second
+    NOTE_TERMINAL = 64, // not written on a terminal
+};
+
 struct command {
     const char *name;
     const char *usage;       // "maze-world check FILE"
     const char *help;        // what it does, a few indented lines
+    unsigned notes;          // help_note bits
     const option_decl *options;
     std::size_t option_count;
     int least_operands, most_operands;
@@ -41,8 +53,13 @@ struct command {
 extern const command *const COMMANDS[];
 extern const std::size_t COMMAND_COUNT;
 
-// What every command's help ends with.
-extern const char COMMON_HELP[];
+// A command's help on standard output: its usage, what it does and the
+// notes that apply to it. With no command, every command's, and each note
+// once.
+void print_help(const command *only);
+
+// The command called `name`, or null.
+const command *find_command(const char *name);
 
 // Parses a command's arguments (those after its name). Returns -1 when
 // the command is to run, else the exit status: 0 after its help was

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands/command.h"
+#include "io/descriptors.h"
 #include "io/stop_signals.h"
 #include "world/report.h"
 
@@ -44,6 +45,16 @@ int stdout_done(int status)
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return status;
     return fail("standard output", errno != 0 ? errno : EIO);
+}
+
+int refuse_terminal(const char *output, const char *what, const char *example)
+{
+    if (std::strcmp(output, "-") != 0 || !is_terminal(1))
+        return -1;
+    (void)std::fprintf(stderr,
+                       "%s: %s is not written on a terminal; give -o %s, or pipe it\n",
+                       PROGRAM, what, example);
+    return 2;
 }
 
 const char *shown_path(const char *path)

@@ -38,6 +38,11 @@ int fail(const char *path, int error);
 // the reason.
 int stdout_done(int status);
 
+// A map or a page bound for standard output while it is a terminal, where
+// it would only fill the screen (as compressors refuse one): said, and 2;
+// -1 otherwise. `what` names it ("the map").
+int refuse_terminal(const char *output, const char *what, const char *example);
+
 // "-" is standard input.
 const char *shown_path(const char *path);
 

@@ -112,5 +112,6 @@ extern const command MAKE_COMMAND = {
     "  current second without either). Writes it to Data/Custom.txt as maze\n"
     "  does, or to FILE (- for standard output), draws it on standard error\n"
     "  unless --no-picture, and says the seed, which makes it again.\n",
+    NOTE_OUTPUT | NOTE_STDOUT | NOTE_SECOND,
     OPTIONS, std::size(OPTIONS), 0, 0, nullptr, false, run_make,
 };

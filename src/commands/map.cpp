@@ -20,6 +20,8 @@ int run_map(const command &, const command_args &args)
     const char *path = args.operands[0];
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
     const char *outputs[] = {output};
+    if (int status = refuse_terminal(output, "the map", "OUT.svg"); status >= 0)
+        return status;
     if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     bool solution = args.given[SOLUTION];
@@ -48,5 +50,6 @@ extern const command MAP_COMMAND = {
     "  Draws the maze seen from above as SVG, on standard output or to OUT.svg:\n"
     "  the walls in one colour, the marked wall apart; --textures colours them\n"
     "  by texture number, with a legend; --solution draws the way out.\n",
+    NOTE_INPUT | NOTE_OUTPUT | NOTE_STDOUT | NOTE_TERMINAL,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after map", false, run_map,
 };

@@ -12,12 +12,6 @@ namespace {
 
 const char PROGRAM[] = "maze-world";
 
-void print_help(const command &c)
-{
-    print_usage(&c, true);
-    (void)std::printf("\n%s%s", c.help, COMMON_HELP);
-}
-
 // The option `argument` names ("--name" or "--name=value"), or null; `inline_value`
 // points after the '=' when there is one.
 const option_decl *option_of(const command &c, const char *argument, const char *&inline_value)
@@ -80,7 +74,7 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
             continue;
         }
         if (is_option && (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0)) {
-            print_help(c);
+            print_help(&c);
             return 0;
         }
         if (is_option) {

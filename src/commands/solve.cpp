@@ -100,5 +100,6 @@ extern const command SOLVE_COMMAND = {
     "  standard error; --from and --to choose its ends. --picture prints the\n"
     "  maze as maze draws it instead, the way marked: * a cell of the way open\n"
     "  below, # one with a wall below.\n",
+    NOTE_INPUT | NOTE_CELLS,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after solve", false, run_solve,
 };

@@ -29,5 +29,6 @@ extern const command STATS_COMMAND = {
     "maze-world stats FILE [--json]",
     "  Prints the maze's figures: cells, dead ends, corridors, junctions,\n"
     "  crossroads, the longest path and the way out; --json as one JSON object.\n",
+    NOTE_INPUT,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after stats", false, run_stats,
 };

@@ -17,6 +17,8 @@ int run_view(const command &, const command_args &args)
     const char *path = args.operands[0];
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
     const char *outputs[] = {output};
+    if (int status = refuse_terminal(output, "the page", "OUT.html"); status >= 0)
+        return status;
     if (int status = refuse_same(path, outputs, 1, false); status >= 0)
         return status;
     catch_stop_signals();
@@ -42,5 +44,6 @@ extern const command VIEW_COMMAND = {
     "  page: arrows or W, S walk and turn, A and D step aside, the mouse turns; M\n"
     "  the map, P the way out, ? the keys. Its address keeps the place:\n"
     "  #at=C,R,DIR (DIR n, e, s or w); #map opens on the map.\n",
+    NOTE_INPUT | NOTE_CELLS | NOTE_OUTPUT | NOTE_STDOUT | NOTE_TERMINAL,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after view", false, run_view,
 };

@@ -51,6 +51,16 @@ inline int rewind_fd(int fd)
 #endif
 }
 
+// Whether the descriptor is a terminal.
+inline bool is_terminal(int fd)
+{
+#ifdef _WIN32
+    return _isatty(fd) != 0;
+#else
+    return isatty(fd) == 1;
+#endif
+}
+
 // The errno that the failed call left, or `fallback` when it left none.
 inline int error_or(int fallback)
 {
