@@ -8,7 +8,7 @@ set -u
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev valgrind faketime locales util-linux strace time
-          librsvg2-bin assimp-utils admesh prusa-slicer python3 chromium)
+          librsvg2-bin assimp-utils admesh prusa-slicer python3 chromium bash-completion)
 missing=()
 for p in "${packages[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
@@ -26,6 +26,7 @@ need_locale=
 locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || need_locale=yes
 
 npm_install() {
+    echo "tests/install-dependencies.sh: installing the tests' Node.js packages from the npm registry into tests/node" >&2
     npm install --prefix tests/node --no-package-lock --no-audit --no-fund --loglevel=error
 }
 if [ "${#missing[@]}" -eq 0 ] && [ -z "$need_locale" ]; then
@@ -43,8 +44,25 @@ if [ "$(id -u)" != 0 ]; then
     exit 0
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Another apt-get or an unattended upgrade may hold the package lock: wait
+# for it, up to ten minutes, rather than fail at once.
+apt_get() {
+    local try status errors
+    errors=$(mktemp) || return 1
+    for ((try = 0; try < 60; try++)); do
+        apt-get -o DPkg::Lock::Timeout=10 "$@" 2>"$errors"
+        status=$?
+        [ "$status" != 0 ] && grep -qE 'Could not get lock|Unable to acquire the dpkg' "$errors" || break
+        echo "tests/install-dependencies.sh: waiting for the package lock" >&2
+        sleep 10
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
+}
 if [ "${#missing[@]}" -gt 0 ]; then
-    apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}" || exit 1
+    echo "tests/install-dependencies.sh: installing from Debian's packages: ${missing[*]}" >&2
+    apt_get update -q && apt_get install -y -q --no-install-recommends "${missing[@]}" || exit 1
 fi
 if [ -n "$need_locale" ]; then
     localedef -i de_DE -f UTF-8 de_DE.UTF-8 || exit 1

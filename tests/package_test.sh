@@ -36,6 +36,7 @@ deb usr/share/man/man1/maze-world.1.gz
 deb usr/share/doc/maze/README.md
 deb usr/share/doc/maze/copyright
 deb usr/share/doc/maze/changelog.gz
+deb usr/share/bash-completion/completions/maze-world
 zip maze.exe
 zip maze-world.exe
 zip maze.html
@@ -88,6 +89,15 @@ if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null; then
     check "man maze-world shows the page" grep -q 'maze-world - check' <<<"$page"
     (cd "$dir" && /usr/bin/maze-world check Data/Custom.txt >/dev/null)
     check "the installed maze-world checks the installed maze's file" [ $? = 0 ]
+    if [ -f /usr/share/bash-completion/bash_completion ]; then
+        # An interactive shell loads the completion on demand, by the command's name.
+        loaded=$(bash -c 'source /usr/share/bash-completion/bash_completion
+                          __load_completion maze-world && complete -p maze-world' 2>&1)
+        check "bash loads the installed completion of maze-world" \
+            [ "$loaded" = "complete -F _maze_world maze-world" ]
+    else
+        cannot_run "loading the installed completion (needs bash-completion)"
+    fi
     dpkg -r maze >/dev/null
     check "the Debian package removes cleanly" [ ! -e /usr/bin/maze -a ! -e /usr/bin/maze-world ]
 else
