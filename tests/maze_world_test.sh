@@ -198,6 +198,12 @@ run_world "$dir" map world.txt -o map.svg
 check "map: exit 0, nothing said" [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = 0: ]
 run_world "$dir" map world.txt --textures -o textures.svg
 check "map --textures: exit 0" status_is "$dir" 0
+# The legend counts wall places: the 1680 walls less the 39 of the bottom
+# border that maze writes twice, each texture as check counts it but for those.
+places=$(grep -oE '>texture [0-9]: [0-9]+ places?<' "$dir/textures.svg" | grep -oE '[0-9]+ place' |
+    awk '{ n += $1 } END { print n }')
+check "map --textures: the legend counts the 1641 wall places, says so" \
+    [ "$places:$(grep -c '>Wall places by texture<' "$dir/textures.svg")" = 1641:1 ]
 if have rsvg-convert && have python3; then
     rsvg-convert "$dir/map.svg" -o "$dir/map.png" && rsvg-convert "$dir/textures.svg" -o "$dir/textures.png"
     check "rsvg-convert renders both maps" [ $? = 0 ]

@@ -171,7 +171,7 @@ void begin_map(output_buffer &out, const map_frame &f, const world_summary &s,
 }
 
 void legend_line(output_buffer &out, std::int64_t x10, std::int64_t y10, const char *classes,
-                 const char *words, long long number)
+                 const char *words, long long number = -1, const char *unit = "")
 {
     text(out, "<path class=\"");
     text(out, classes);
@@ -185,8 +185,10 @@ void legend_line(output_buffer &out, std::int64_t x10, std::int64_t y10, const c
     pixel(out, y10);
     text(out, "\">");
     text(out, words);
-    if (number >= 0)
+    if (number >= 0) {
         output_int(out, number);
+        text(out, unit);
+    }
     text(out, "</text>\n");
 }
 
@@ -215,7 +217,11 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     pixel(out, x);
     text(out, "\" y=\"");
     pixel(out, y);
-    text(out, o.textures ? "\">Walls by texture</text>\n" : "\">Walls</text>\n");
+    // With textures the legend counts wall places, as the map draws them:
+    // a place written twice (maze writes the bottom border twice) counts
+    // once, by the lowest texture written there, so its numbers can be
+    // less than check's, which counts the walls written.
+    text(out, o.textures ? "\">Wall places by texture</text>\n" : "\">Walls</text>\n");
     if (o.textures) {
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
@@ -224,22 +230,24 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
             char classes[8] = {'t', static_cast<char>('0' + t), '\0'};
             char words[32] = "texture ";
             words[8] = static_cast<char>('0' + t);
-            std::memcpy(words + 9, ": walls ", 9);
-            legend_line(out, x, y, classes, words, counts[t]);
+            words[9] = ':';
+            words[10] = ' ';
+            words[11] = '\0';
+            legend_line(out, x, y, classes, words, counts[t], counts[t] == 1 ? " place" : " places");
         }
     } else {
         y += 180;
-        legend_line(out, x, y, "walls", "walls", -1);
+        legend_line(out, x, y, "walls", "walls");
     }
     if (s.marked_found) {
         y += 220;
-        legend_line(out, x, y, "marked", "marked wall (the exit)", -1);
+        legend_line(out, x, y, "marked", "marked wall (the exit)");
     }
     if (way) {
         y += 220;
         std::int64_t length = way_length(*o.maze, *o.walk, o.way_start);
         std::string words = "the way out: " + std::to_string(length) + (length == 1 ? " cell" : " cells");
-        legend_line(out, x, y, "way", words.c_str(), -1);
+        legend_line(out, x, y, "way", words.c_str());
     }
     text(out, "</g>\n</svg>\n");
 }
