@@ -2,9 +2,11 @@
 // writes it as textured 3-D triangles to Data/Custom.txt for a 3-D program
 // to load, and draws the same maze in text on standard error.
 //
-// The clock's second seeds the maze; arguments are ignored, but for
-// --help and --version, which print on standard output and touch nothing,
-// so that asking for help never costs the user their level. The world
+// The clock's second seeds the maze; arguments are ignored, but for those
+// that ask for help or the version (-h, --help, -V, --version, and their
+// GNU spellings such as --hel or --help=x), which print on standard output
+// and touch nothing, so that asking for help never costs the user their
+// level. The world
 // file is written to a temporary file, synced to the disk and moved into
 // place only when it is complete, so a failed or interrupted run leaves
 // the previous Data/Custom.txt as it was. Exit status: 0 done, 1 an error
@@ -35,7 +37,8 @@ const char HELP[] =
     "working folder, for the 3-D program that loads it; draws the same maze in\n"
     "text on standard error. The clock's second chooses the maze. The folder\n"
     "Data must exist; the previous file is replaced only by a complete one.\n"
-    "Other arguments are ignored. maze-world checks, maps and replays the files.\n";
+    "Other arguments are ignored; -h and --help show this, -V and --version\n"
+    "the version. maze-world checks, maps and replays the files.\n";
 const char VERSION[] = "maze " MAZE_VERSION " (mazes of " MAZE_NUMBER(MAZE_BUILD_COLUMNS) " by " MAZE_NUMBER(
     MAZE_BUILD_ROWS) " cells)\n";
 
@@ -55,14 +58,36 @@ int print(const char *text)
     return 1;
 }
 
+// Whether `argument` is "--" and then `word`, or a prefix of it (GNU's
+// options take those), with or without "=value" after it.
+bool long_option(const char *argument, const char *word)
+{
+    if (argument[0] != '-' || argument[1] != '-' || argument[2] == '\0')
+        return false;
+    const char *a = argument + 2;
+    while (*a != '\0' && *a != '=' && *a == *word)
+        ++a, ++word;
+    return *a == '\0' || *a == '=';
+}
+
+bool asks_help(const char *a)
+{
+    return std::strcmp(a, "-h") == 0 || std::strcmp(a, "-?") == 0 || long_option(a, "help");
+}
+
+bool asks_version(const char *a)
+{
+    return std::strcmp(a, "-V") == 0 || std::strcmp(a, "-v") == 0 || long_option(a, "version");
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
+        if (asks_help(argv[i]))
             return print(HELP);
-        if (std::strcmp(argv[i], "--version") == 0)
+        if (asks_version(argv[i]))
             return print(VERSION);
     }
     std::time_t now = std::time(nullptr);

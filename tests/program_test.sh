@@ -38,7 +38,7 @@ untouched_with() {
         { [ -z "${3:-}" ] || grep -q "$3" "$1/.stderr"; }
 }
 # Asking for help or the version must not cost the user their level.
-for args in "--help" "--version" "-x --help" "--version extra"; do
+for args in "--help" "--version" "-x --help" "--version extra" -h "-?" -V -v --help=x --hel --vers=1; do
     dir=$(fresh "asks-${args// /_}")
     plant_old_world "$dir"
     # shellcheck disable=SC2086
@@ -48,6 +48,12 @@ for args in "--help" "--version" "-x --help" "--version extra"; do
     check "maze $args: on standard output alone" [ -s "$dir/.stdout" -a ! -s "$dir/.stderr" ]
 done
 check "maze --help says how to use it" grep -q '^usage: maze$' "$work/asks---help/.stdout"
+for args in -h "-?" --help=x --hel; do
+    check "maze $args is --help" cmp -s "$work/asks-$args/.stdout" "$work/asks---help/.stdout"
+done
+for args in -V -v --vers=1; do
+    check "maze $args is --version" cmp -s "$work/asks-$args/.stdout" "$work/asks---version/.stdout"
+done
 check "maze --version names the version and the size" \
     grep -Eq '^maze [0-9]+\.[0-9]+\.[0-9]+ \(mazes of 39 by 40 cells\)$' "$work/asks---version/.stdout"
 dir=$(fresh help-full)
