@@ -10,13 +10,16 @@ is.
 
 usage: progress_test.py MAZE_WORLD
 """
+import fcntl
 import os
 import pty
 import re
 import select
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 world = os.path.realpath(sys.argv[1])
@@ -73,12 +76,17 @@ def drain(fd, into):
         into.append(chunk)
 
 
+def set_width(fd, columns):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack('HHHH', 24, columns, 0, 0))
+
+
 folder = tempfile.mkdtemp()
 fifo = os.path.join(folder, 'world.fifo')
 os.mkfifo(fifo)
 
 # make, its output held back: rows made, of how many, a rate, time left.
 master, slave = pty.openpty()
+set_width(slave, 200)  # room for the whole line
 run = subprocess.Popen([world, 'make', '--size', '3000x3000', '--seed', '1', '--no-picture', '-o', fifo],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=slave)
 os.close(slave)
@@ -86,7 +94,7 @@ out = os.open(fifo, os.O_RDONLY)
 chunks = []
 line = slowly_until(master, rb'\d+ s left', lambda: chunks.append(os.read(out, 1 << 20)), 30)
 check('make under a terminal: after a second, a line of rows made of all, a rate and the time left',
-      re.search(rb'\rmaze-world: making .*world\.fifo: \d+ rows of 3000 rows \(\d+ %\), \d+ rows a second, '
+      re.search(rb'\rmaze-world: making .*world\.fifo: \d+ of 3000 rows \(\d+ %\), \d+ rows a second, '
                 rb'\d+ s left\x1b\[K', line) is not None, line[-200:])
 drain(out, chunks)
 os.close(out)
@@ -100,6 +108,7 @@ check('make under a terminal: the file is whole', sum(len(c) for c in chunks) > 
 
 # check reading a FIFO it is fed slowly: the bytes read, a rate, no total.
 master, slave = pty.openpty()
+set_width(slave, 200)
 small = os.path.join(folder, 'small.txt')
 subprocess.run([world, 'make', '--size', '300x300', '--no-picture', '-o', small], check=True,
                stderr=subprocess.DEVNULL)
@@ -144,6 +153,45 @@ _, errors = run.communicate()
 check('make with standard error a pipe: no progress, only the seed',
       run.returncode == 0 and errors.count(b'\n') == 1 and b'\r' not in errors and b'\x1b' not in errors,
       errors[-200:])
+
+
+
+def drawn_lines(shown):
+    """The lines drawn over each other: what each carriage return starts,
+    its escape sequences taken out."""
+    return [re.sub(rb'\x1b\[K', b'', piece) for piece in shown.split(b'\r') if piece.strip()]
+
+
+# A narrow terminal, then a narrower one: every line fits the width it
+# was drawn at, one short of it, so that none wraps and leaves a line behind.
+for term in ('xterm', 'dumb'):
+    master, slave = pty.openpty()
+    set_width(slave, 50)
+    environment = dict(os.environ, TERM=term)
+    run = subprocess.Popen([world, 'make', '--size', '3000x3000', '--seed', '1', '--no-picture', '-o', fifo],
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=slave, env=environment)
+    out = os.open(fifo, os.O_RDONLY)
+    wide = slowly_until(master, rb'(\r[^\r]+){3}', lambda: os.read(out, 1 << 20), 30)
+    set_width(slave, 30)
+    narrow = read_until(master, rb'(?!)', 0.05)  # a line drawn before the resize may still come
+    narrow = slowly_until(master, rb'(\r[^\r]+){3}', lambda: os.read(out, 1 << 20), 30)
+    drain(out, [])
+    os.close(out)
+    run.wait()
+    rest = read_until(master, rb'makes again', 10)
+    os.close(slave)
+    os.close(master)
+    lines = drawn_lines(wide)
+    check('TERM=%s, 50 columns: every progress line is cut to 49 characters' % term,
+          len(lines) >= 2 and all(0 < len(line) <= 49 for line in lines),
+          [line for line in lines if len(line) > 49][:2] or lines[:2])
+    later = drawn_lines(narrow)[1:]
+    check('TERM=%s, resized to 30 columns: the lines after it are cut to 29' % term,
+          len(later) >= 1 and all(0 < len(line) <= 29 for line in later), later[:3])
+    if term == 'dumb':
+        check('TERM=dumb: no escape sequence, the line cleared with spaces',
+              b'\x1b' not in wide + narrow + rest and re.search(rb'\r {20,}\r', narrow + rest) is not None,
+              (narrow + rest)[-120:])
 
 os.remove(fifo)
 os.remove(small)

@@ -1,15 +1,20 @@
 #include "io/progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "io/output_buffer.h"
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define isatty _isatty
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -48,12 +53,58 @@ void amount(char *out, std::size_t room, double n, const char *unit)
     (void)std::snprintf(out, room, u == 0 ? "%.0f %s" : "%.1f %s", n, units[u]);
 }
 
+// The terminal's width in characters: what it says, else $COLUMNS, else 80.
+int terminal_width()
+{
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) != 0)
+        return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    struct winsize size;
+    if (ioctl(STDERR_FD, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+#endif
+    const char *columns = std::getenv("COLUMNS");
+    int n = columns != nullptr ? std::atoi(columns) : 0;
+    return n > 0 ? n : 80;
+}
+
+// How many bytes of `text` make at most `room` characters (a byte that
+// starts a character in UTF-8 counts, its continuation bytes do not).
+std::size_t cut(const char *text, std::size_t length, int room, int &characters)
+{
+    characters = 0;
+    std::size_t i = 0;
+    for (; i < length; ++i) {
+        bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && characters == room)
+            break;
+        characters += starts ? 1 : 0;
+    }
+    return i;
+}
+
+void pad(int spaces)
+{
+    static const char blank[] = "                                ";
+    for (; spaces > 0; spaces -= 32)
+        put(blank, static_cast<std::size_t>(spaces < 32 ? spaces : 32));
+}
+
 }  // namespace
 
 void progress_start(progress &p, const char *program, bool wanted)
 {
     p.on = wanted && isatty(STDERR_FD) == 1;
     p.shown = false;
+    const char *term = std::getenv("TERM");
+#ifdef _WIN32
+    p.dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+#else
+    p.dumb = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+#endif
+    p.drawn = 0;
     p.program = program;
     p.what[0] = '\0';
     p.unit = "bytes";
@@ -84,8 +135,13 @@ void progress_draw(progress &p, std::int64_t done)
     p.next_ns = now + EVERY_NS;
     double seconds = static_cast<double>(now - p.phase_start_ns) / 1e9;
     double rate = seconds > 0 ? static_cast<double>(done - p.done_at_start) / seconds : 0;
+    bool bytes = std::strcmp(p.unit, "bytes") == 0;
     char line[512], of[64] = "", per[64] = "", left[64] = "", n[32];
-    amount(n, sizeof n, static_cast<double>(done), p.unit);
+    // "843.1 MB of 1.2 GB", but "7885 of 8000 rows".
+    if (p.total > 0 && !bytes)
+        (void)std::snprintf(n, sizeof n, "%lld", static_cast<long long>(done));
+    else
+        amount(n, sizeof n, static_cast<double>(done), p.unit);
     if (p.total > 0) {
         char t[32];
         amount(t, sizeof t, static_cast<double>(p.total), p.unit);
@@ -100,12 +156,25 @@ void progress_draw(progress &p, std::int64_t done)
             (void)std::snprintf(left, sizeof left, ", %.0f s left",
                                 static_cast<double>(p.total - done) / rate + 0.5);
     }
-    // From the line's start, and clearing what a longer line left.
-    int length = std::snprintf(line, sizeof line, "\r%s: %s: %s%s%s%s\033[K", p.program, p.what, n,
-                               of, per, left);
-    if (length > 0)
-        put(line, static_cast<std::size_t>(length) < sizeof line ? static_cast<std::size_t>(length)
-                                                                 : sizeof line - 1);
+    int length = std::snprintf(line, sizeof line, "%s: %s: %s%s%s%s", p.program, p.what, n, of,
+                               per, left);
+    if (length < 0)
+        return;
+    // One character short of the width: a line that fills the last column
+    // wraps on some terminals, and each redraw would leave a line behind.
+    int characters = 0;
+    std::size_t bytes_shown =
+        cut(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1),
+            terminal_width() - 1, characters);
+    put("\r", 1);
+    put(line, bytes_shown);
+    if (p.dumb) {
+        // Over what a longer line left: spaces, then back to the line's end.
+        pad(p.drawn - characters);
+    } else {
+        put("\033[K", 3);
+    }
+    p.drawn = characters;
     p.shown = true;
 }
 
@@ -113,6 +182,13 @@ void progress_clear(progress &p)
 {
     if (!p.shown)
         return;
-    put("\r\033[K", 4);
+    if (p.dumb) {
+        put("\r", 1);
+        pad(p.drawn);
+        put("\r", 1);
+    } else {
+        put("\r\033[K", 4);
+    }
+    p.drawn = 0;
     p.shown = false;
 }

@@ -11,6 +11,8 @@
 struct progress {
     bool on;               // standard error is a terminal, and the line is wanted
     bool shown;            // the line is on the screen now
+    bool dumb;             // TERM is unset or "dumb": no escape sequences
+    int drawn;             // the characters of the line on the screen
     const char *program;
     char what[160];        // "reading w.txt"
     const char *unit;      // "bytes" or "rows"
