@@ -270,31 +270,58 @@ fi
 
 # --- links and other runs -------------------------------------------------
 
-# A link at Data/Custom.txt is replaced by the new file, whatever it
-# points to; what it points to is left alone.
-regular_file() { [ -f "$1" ] && [ ! -L "$1" ]; }
-for points_to in file folder nothing; do
+# A link at Data/Custom.txt is followed, as opening the name for writing
+# follows it: the file it leads to is replaced, in its own folder, and the
+# link stays; a link to nothing makes that file; a link to a folder is
+# refused and changes nothing; a link to a device is itself replaced.
+for points_to in file nothing folder device; do
     dir=$(fresh "link-to-$points_to")
-    mkdir "$dir/Data"
+    mkdir "$dir/Data" "$dir/levels"
     case $points_to in
-    file) echo "outside" >"$dir/outside" ;;
-    folder) mkdir "$dir/outside" ;;
+    file) echo "outside" >"$dir/levels/outside" ;;
+    folder) mkdir "$dir/levels/outside" ;;
     esac
-    ln -s ../outside "$dir/Data/Custom.txt"
+    if [ "$points_to" = device ]; then
+        ln -s /dev/null "$dir/Data/Custom.txt"
+    else
+        ln -s ../levels/outside "$dir/Data/Custom.txt"
+    fi
     run_maze "$dir"
-    check "Data/Custom.txt a link to a $points_to: exit 0" [ "$(status_of "$dir")" = 0 ]
-    check "Data/Custom.txt a link to a $points_to: replaced by a regular file" \
-        regular_file "$dir/Data/Custom.txt"
-    check "Data/Custom.txt a link to a $points_to: the new file is complete" matches_seed "$dir"
     case $points_to in
-    file) check "Data/Custom.txt a link to a file: that file is untouched" \
-        [ "$(cat "$dir/outside")" = outside ] ;;
-    folder) check "Data/Custom.txt a link to a folder: that folder is untouched" \
-        [ -z "$(ls -A "$dir/outside")" ] ;;
-    nothing) check "Data/Custom.txt a dangling link: nothing made where it pointed" \
-        [ ! -e "$dir/outside" ] ;;
+    file | nothing)
+        check "Data/Custom.txt a link to a $points_to: exit 0, the link kept" \
+            [ "$(status_of "$dir")" = 0 -a -L "$dir/Data/Custom.txt" ]
+        check "Data/Custom.txt a link to a $points_to: the file it leads to is the new level" \
+            matches_seed "$dir"
+        check "Data/Custom.txt a link to a $points_to: no file left in either folder" \
+            [ "$(ls -A "$dir/Data" "$dir/levels" | tr '\n' ' ')" = "$dir/Data: Custom.txt  $dir/levels: outside " ] ;;
+    folder)
+        check "Data/Custom.txt a link to a folder: exit 1, 'Is a directory', nothing changed" \
+            [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(ls -A "$dir/levels/outside")" = \
+              "1:maze: cannot create Data/Custom.txt: Is a directory:" -a -L "$dir/Data/Custom.txt" ] ;;
+    device)
+        check "Data/Custom.txt a link to a device: the link replaced by the level" \
+            [ "$(status_of "$dir")" = 0 -a ! -L "$dir/Data/Custom.txt" -a -c /dev/null ]
+        check "Data/Custom.txt a link to a device: the level is whole" matches_seed "$dir" ;;
     esac
 done
+
+# The old file's access is the new one's: mode, owner, group, the ACL and
+# the user's own attributes (where the file system keeps them).
+dir=$(fresh attributes)
+plant_old_world "$dir"
+chmod 640 "$dir/Data/Custom.txt"
+if have setfacl && setfacl -m u:nobody:r "$dir/Data/Custom.txt" 2>/dev/null &&
+    setfattr -n user.level -v "the old one" "$dir/Data/Custom.txt" 2>/dev/null; then
+    acl=$(getfacl -c "$dir/Data/Custom.txt")
+    run_maze "$dir"
+    check "a level with an ACL: exit 0, a new level" [ "$(status_of "$dir")" = 0 ] && matches_seed "$dir"
+    check "a level with an ACL: the new file has it" [ "$(getfacl -c "$dir/Data/Custom.txt")" = "$acl" ]
+    check "a level with a user. attribute: the new file has it" \
+        [ "$(getfattr --only-values -n user.level "$dir/Data/Custom.txt")" = "the old one" ]
+else
+    cannot_run "an old level's ACL and attributes (needs setfacl and a file system that keeps them)"
+fi
 
 dir=$(fresh concurrent)
 mkdir "$dir/Data"

@@ -225,31 +225,94 @@ TEST_F(replacement_fixture, OpenFailsAndCreatesNothing)
 
 #ifndef _WIN32
 
-// A link at the target is replaced as it stands, whatever it points to;
-// what it points to is never touched.
-TEST_F(replacement_fixture, ALinkAtTheTargetIsReplaced)
+// A link at the target is followed, as opening the name would follow it:
+// the file it leads to, through any chain of links, relative ones read
+// from their own folders, is replaced there and the links stay; a link to
+// nothing makes that file. A link to a folder, a loop of links or a file
+// the user may not write is refused, and nothing is touched.
+TEST_F(replacement_fixture, ALinkAtTheTargetIsFollowed)
+{
+    fs::create_directories(folder / "elsewhere" / "deeper");
+    write((folder / "elsewhere" / "level.txt").string(), "old level");
+    const struct {
+        const char *what;
+        fs::path link_to;     // what the link at the target holds
+        fs::path replaced;    // the file that gets the new bytes
+    } cases[] = {
+        {"to a file, by an absolute name", folder / "elsewhere" / "level.txt",
+         folder / "elsewhere" / "level.txt"},
+        {"to a file, by a name from its folder", "../elsewhere/level.txt",
+         folder / "elsewhere" / "level.txt"},
+        {"to a link to a file", "../elsewhere/deeper/again", folder / "elsewhere" / "level.txt"},
+        {"to nothing", "../elsewhere/new.txt", folder / "elsewhere" / "new.txt"},
+    };
+    fs::create_symlink("../level.txt", folder / "elsewhere" / "deeper" / "again");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        fs::create_symlink(c.link_to, target);
+        replace();
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(read_file_bytes(c.replaced.string()), "new\r\n");
+        EXPECT_EQ(others(), 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "elsewhere"), fs::directory_iterator{}),
+                  fs::exists(folder / "elsewhere" / "new.txt") ? 3 : 2);  // no file left beside
+        write((folder / "elsewhere" / "level.txt").string(), "old level");
+    }
+}
+
+TEST_F(replacement_fixture, ALinkThatCannotBeFollowedIsRefused)
 {
     fs::create_directory(folder / "elsewhere");
     write((folder / "private.txt").string(), "private");
     fs::permissions(folder / "private.txt", fs::perms::owner_read);
     const struct {
         const char *what;
-        fs::path points_to;
-    } links[] = {
-        {"to a folder", folder / "elsewhere"},
-        {"to nothing", folder / "missing"},
-        {"to a file the user may not write", folder / "private.txt"},
+        fs::path link_to;
+        int error;
+    } cases[] = {
+        {"to a folder", folder / "elsewhere", EISDIR},
+        {"to itself", "Custom.txt", ELOOP},
+        {"to a file the user may not write", folder / "private.txt", geteuid() == 0 ? 0 : EACCES},
     };
-    for (const auto &link : links) {
-        SCOPED_TRACE(link.what);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.error == 0)
+            continue;  // root may write any file
         fs::remove(target);
-        fs::create_symlink(link.points_to, target);
-        replace();
-        EXPECT_FALSE(fs::is_symlink(target));
+        fs::create_symlink(c.link_to, target);
+        file_replacement file;
+        EXPECT_EQ(replacement_open(file, target.c_str()), c.error);
+        EXPECT_EQ(file.fd, -1);
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(others(), 0);
     }
     EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
-    EXPECT_FALSE(fs::exists(folder / "missing"));
     EXPECT_EQ(read_file_bytes((folder / "private.txt").string()), "private");
+}
+
+// The names of descriptors, and the links to them, are told apart from
+// files; a name that merely looks like one is a file.
+TEST(NamedDescriptor, TheSystemsNamesOfDescriptors)
+{
+    const struct {
+        const char *path;
+        int descriptor;
+    } cases[] = {
+        {"/dev/stdout", 1}, {"/dev/stderr", 2},   {"/dev/stdin", 0},
+        {"/dev/fd/7", 7},   {"/proc/self/fd/1", 1}, {"/proc/thread-self/fd/2", 2},
+        {"/dev/fd/", -1},   {"/dev/fd/1x", -1},   {"dev/stdout", -1},
+        {"/tmp/stdout", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(named_descriptor(c.path), c.descriptor) << c.path;
+    std::string own = "/proc/" + std::to_string(getpid()) + "/fd/1";
+    EXPECT_EQ(named_descriptor(own.c_str()), 1);
+    fs::path link = fs::temp_directory_path() / ("maze-test-fd-link-" + std::to_string(getpid()));
+    fs::remove(link);
+    fs::create_symlink("/dev/stderr", link);
+    EXPECT_EQ(named_descriptor(link.string().c_str()), 2);
+    fs::remove(link);
 }
 
 mode_t mode_of(const std::string &path)

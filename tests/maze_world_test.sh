@@ -383,6 +383,111 @@ else
     cannot_run "writing into a device as root (needs root to make a device node)"
 fi
 
+# --- what surrounds an output: links, descriptors, access, locks ----------
+
+dir=$(fresh surroundings)
+"$seeded" 1 "$dir/w.txt" /dev/null
+"$world" map "$dir/w.txt" -o "$dir/expected.svg"
+# A name of a descriptor is that descriptor: written into as it is, the
+# name itself left alone.
+for name in /dev/stdout /proc/self/fd/1; do
+    (cd "$dir" && "$world" map w.txt -o "$name" >out.svg 2>.stderr)
+    check "map -o $name into a file: exit 0, the map in the file" \
+        [ $? = 0 ] && cmp -s "$dir/out.svg" "$dir/expected.svg"
+done
+check "-o /dev/stdout leaves /dev/stdout a link" [ -L /dev/stdout ]
+(cd "$dir" && "$world" map w.txt -o /dev/fd/5 5>fd5.svg >/dev/null 2>.stderr)
+check "map -o /dev/fd/5: the map written into descriptor 5" cmp -s "$dir/fd5.svg" "$dir/expected.svg"
+(cd "$dir" && "$world" map w.txt -o /dev/fd/7 2>.stderr)
+check "map -o /dev/fd/7, no such descriptor: exit 2, the reason" \
+    [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: /dev/fd/7: Bad file descriptor" ]
+ln -s /dev/stderr "$dir/err-link"
+(cd "$dir" && "$world" map w.txt -o err-link 2>err.svg)
+check "map -o a link to /dev/stderr: into standard error" cmp -s "$dir/err.svg" "$dir/expected.svg"
+# A link to a file: that file replaced in its own folder, the link kept;
+# relative links read from their own folders, chains followed.
+mkdir "$dir/maps" "$dir/links"
+echo old >"$dir/maps/real.svg"
+ln -s ../maps/real.svg "$dir/links/map.svg"
+ln -s links/map.svg "$dir/chain.svg"
+ln -s maps/new.svg "$dir/dangling.svg"
+for name in links/map.svg chain.svg dangling.svg; do
+    run_world "$dir" map w.txt -o "$name"
+    real=$dir/maps/real.svg
+    [ "$name" = dangling.svg ] && real=$dir/maps/new.svg
+    check "map -o $name: exit 0, the link kept, the file it leads to the map" \
+        [ "$(status_of "$dir")" = 0 -a -L "$dir/$name" ] && cmp -s "$real" "$dir/expected.svg"
+    check "map -o $name: no temporary file anywhere" no_temporary_left "$dir"
+done
+ln -s ../maps/model.obj "$dir/links/model.obj"
+run_world "$dir" export w.txt -o links/model.obj
+check "export -o a link to an OBJ: the model beside the file it leads to, the link kept" \
+    [ "$(status_of "$dir")" = 0 -a -L "$dir/links/model.obj" -a -s "$dir/maps/model.obj" -a -s "$dir/links/model.mtl" ]
+if is_root; then
+    # A link in a sticky folder that others may write, owned by someone
+    # else, is not followed, as the kernel refuses it to open().
+    mkdir -m 1777 "$dir/shared"
+    echo "root's" >"$dir/precious"
+    ln -s ../precious "$dir/shared/trap.svg"
+    chown -h nobody "$dir/shared/trap.svg"
+    run_world "$dir" map w.txt -o shared/trap.svg
+    check "map -o another user's link in a sticky folder: refused, the file it names untouched" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr"):$(cat "$dir/precious")" = \
+          "2:maze-world: shared/trap.svg: Permission denied:root's" ]
+else
+    cannot_run "a link planted by another user in a sticky folder (needs root)"
+fi
+
+# The new file never gives wider access than the old: mode, ACL and the
+# user's own attributes are kept, by every command that replaces a file.
+if have setfacl && have setfattr && touch "$dir/probe" && setfacl -m u:nobody:r "$dir/probe" 2>/dev/null &&
+    setfattr -n user.probe -v 1 "$dir/probe" 2>/dev/null; then
+    for line in "make --seed 2 --no-picture -o kept.txt" "map w.txt -o kept.txt" "view w.txt -o kept.txt"; do
+        echo old >"$dir/kept.txt"
+        chmod 640 "$dir/kept.txt"
+        setfacl -m u:nobody:r "$dir/kept.txt"
+        setfattr -n user.origin -v "made by hand" "$dir/kept.txt"
+        acl=$(getfacl -c "$dir/kept.txt")
+        # shellcheck disable=SC2086
+        run_world "$dir" $line
+        check "$line over a file with an ACL: exit 0, the ACL and mode kept" \
+            [ "$(status_of "$dir"):$(getfacl -c "$dir/kept.txt")" = "0:$acl" ]
+        check "$line: the user. attribute kept" \
+            [ "$(getfattr --only-values -n user.origin "$dir/kept.txt")" = "made by hand" ]
+    done
+else
+    cannot_run "keeping an ACL and user. attributes (needs acl, attr and a file system that keeps them)"
+fi
+
+# Placing an OBJ and its MTL, runs take turns on a lock of their own: a
+# lock that another program holds on the folder does not hold them up.
+if have flock; then
+    flock "$dir" sleep 30 &
+    holder=$!
+    sleep 0.2
+    timeout 10 "$world" export "$dir/w.txt" -o "$dir/pair.obj" 2>"$dir/.stderr"
+    check "export while another program locks the folder: done, not waiting on it" \
+        [ $? = 0 -a -s "$dir/pair.mtl" ]
+    kill "$holder" 2>/dev/null
+    wait "$holder" 2>/dev/null
+fi
+# While another run holds this program's own lock on the folder, the pair
+# waits for it, and lands once it is let go.
+python3 - "$dir" "$world" <<'LOCK'
+import os, socket, subprocess, sys, time
+folder, world = sys.argv[1], sys.argv[2]
+st = os.stat(folder)
+lock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+lock.bind(b'\0maze-world/placing/%x/%x' % (st.st_dev, st.st_ino))
+run = subprocess.Popen([world, 'export', os.path.join(folder, 'w.txt'), '-o', os.path.join(folder, 'held.obj')])
+time.sleep(1)
+waited = run.poll() is None and not os.path.exists(os.path.join(folder, 'held.obj'))
+lock.close()
+landed = run.wait(timeout=20) == 0 and os.path.exists(os.path.join(folder, 'held.mtl'))
+sys.exit(0 if waited and landed else 1)
+LOCK
+check "export while another run places a pair in the folder: waits its turn, then lands" [ $? = 0 ]
+
 # --- files made to cost memory or time ------------------------------------
 
 # wall_along_z X Z MARKER TEXTURE: one record, as maze writes it.

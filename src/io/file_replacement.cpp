@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,10 @@
 #include <sys/utime.h>
 #include <system_error>
 #else
-#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -128,8 +132,17 @@ int check_target(const char *target, old_file &old)
     return 0;
 }
 
-int take_over(int, const old_file &)
+int take_over(int, const char *, const old_file &)
 {
+    return 0;
+}
+
+int follow_links(char *followed, const char *target)
+{
+    std::size_t length = std::strlen(target);
+    if (length + 1 > REPLACEMENT_PATH_ROOM)
+        return ENAMETOOLONG;
+    std::memcpy(followed, target, length + 1);
     return 0;
 }
 
@@ -169,9 +182,66 @@ struct old_file {
     struct stat st;
 };
 
-// What is at the target now. A folder is refused; a link is replaced as
-// it stands, whatever it points to; a file is replaced only if it could
-// be written (root may write it, as root may replace it).
+// The name that a link at `path` leads to, `to`, as a path from where
+// `path` is read: an absolute one as it is, a relative one from the
+// link's own folder. Its ".." are left for the system to follow, which
+// reads them from the folder the link really is in, as it would.
+int join_link(char *next, const char *path, const char *to)
+{
+    std::size_t folder = to[0] == '/' ? 0 : name_start(path);
+    if (folder + std::strlen(to) + 1 > REPLACEMENT_PATH_ROOM)
+        return ENAMETOOLONG;
+    std::memmove(next + folder, to, std::strlen(to) + 1);
+    if (next != path)
+        std::memcpy(next, path, folder);
+    return 0;
+}
+
+// The kernel's protected_symlinks: in a sticky folder that others may
+// write, only a link of the user's or of the folder's owner is followed.
+bool may_follow(const char *path, const struct stat &link)
+{
+    char folder[REPLACEMENT_PATH_ROOM];
+    folder_of(folder, path);
+    struct stat st;
+    if (stat(folder, &st) != 0)
+        return true;
+    bool open_sticky = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+    return !open_sticky || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+}
+
+// Follows the links at `target` into `followed`: the name of what they
+// lead to, or of the last link when that is a device, a FIFO or a socket.
+int follow_links(char *followed, const char *target)
+{
+    std::size_t length = std::strlen(target);
+    if (length + 1 > REPLACEMENT_PATH_ROOM)
+        return ENAMETOOLONG;
+    std::memcpy(followed, target, length + 1);
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(followed, &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        if (links == 40)
+            return ELOOP;
+        struct stat end;
+        if (stat(followed, &end) == 0 && !S_ISREG(end.st_mode) && !S_ISDIR(end.st_mode))
+            return 0;  // a link to what cannot be replaced: the link is
+        if (!may_follow(followed, st))
+            return EACCES;
+        char to[REPLACEMENT_PATH_ROOM];
+        ssize_t n = readlink(followed, to, sizeof to - 1);
+        if (n < 0)
+            return error_or(EIO);
+        to[n] = '\0';
+        if (int error = join_link(followed, followed, to))
+            return error;
+    }
+}
+
+// What is at the target now, its links followed. A folder is refused; a
+// file is replaced only if it could be written (root may write it, as
+// root may replace it).
 int check_target(const char *target, old_file &old)
 {
     old.present = false;
@@ -187,10 +257,41 @@ int check_target(const char *target, old_file &old)
     return 0;
 }
 
+// Whether the extended attribute `name` is one the new file takes over:
+// the ACL (kept as system.posix_acl_access) and the user's own ones.
+bool carried(const char *name)
+{
+    return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
+}
+
+// Copies the old file's ACL and user. attributes onto the new file. A
+// file system that keeps none has nothing to copy; any other failure is
+// the replacement's, since the new file would give wider access or lose
+// what the old one held.
+int take_attributes(int fd, const char *target)
+{
+    char names[65536];
+    errno = 0;
+    ssize_t length = llistxattr(target, names, sizeof names);
+    if (length < 0)
+        return errno == ENOTSUP || errno == ENOSYS ? 0 : error_or(EIO);
+    for (ssize_t i = 0; i < length; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
+        const char *name = names + i;
+        if (!carried(name))
+            continue;
+        char value[65536];
+        errno = 0;
+        ssize_t size = lgetxattr(target, name, value, sizeof value);
+        if (size < 0 || fsetxattr(fd, name, value, static_cast<std::size_t>(size), 0) != 0)
+            return error_or(EIO);
+    }
+    return 0;
+}
+
 // The new file takes the old one's owner and group where the system lets
-// it (root; a group the user is in), then its permission bits, so that a
-// private world file stays private.
-int take_over(int fd, const old_file &old)
+// it (root; a group the user is in), then its permission bits and ACL,
+// so that a private world file stays private.
+int take_over(int fd, const char *target, const old_file &old)
 {
     if (!old.present)
         return 0;
@@ -204,7 +305,7 @@ int take_over(int fd, const old_file &old)
     }
     if (fchmod(fd, old.st.st_mode & 0777) != 0)
         return error_or(EIO);
-    return 0;
+    return take_attributes(fd, target);
 }
 
 int sync_file(int fd)
@@ -238,25 +339,48 @@ void sync_folder(const char *path)
     }
 }
 
+// The lock that runs placing files in one folder take in turn: a name in
+// the system's abstract socket names, made of the folder's device and
+// inode, which this program alone uses. (A lock on the folder itself
+// would wait on any other program that locks it.) Bound while held; the
+// system lets it go when the run ends, however it ends.
 int lock_folder(const char *path, const volatile std::sig_atomic_t *stop, int &error)
 {
     char folder[REPLACEMENT_PATH_ROOM];
     folder_of(folder, path);
-    // A folder that may not be read (mode -wx) is placed into unlocked.
-    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st;
+    if (stat(folder, &st) != 0)
         return -2;
-    // A signal ends the wait (no SA_RESTART); only a stop gives up.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
+                               "maze-world/placing/%llx/%llx",
+                               static_cast<unsigned long long>(st.st_dev),
+                               static_cast<unsigned long long>(st.st_ino));
+    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                            static_cast<std::size_t>(length));
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -2;  // no socket to be had: placed unlocked, as before locks
     for (;;) {
         errno = 0;
-        if (flock(fd, LOCK_EX) == 0)
+        if (bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0)
             return fd;
-        if (errno != EINTR || (stop != nullptr && *stop != 0))
+        if (errno != EADDRINUSE)
             break;
+        if (stop != nullptr && *stop != 0) {
+            errno = EINTR;
+            break;
+        }
+        // Another run is placing its files there, for a moment.
+        timespec pause{0, 2000000};
+        (void)nanosleep(&pause, nullptr);
     }
     error = error_or(EIO);
     (void)close(fd);
-    return -1;
+    if (error == EINTR)
+        return -1;
+    return -2;  // the names cannot be bound here: placed unlocked
 }
 
 #endif
@@ -287,6 +411,71 @@ void replacement_unlock(int lock)
 #endif
 
 #ifdef _WIN32
+int named_descriptor(const char *)
+{
+    return -1;
+}
+#else
+namespace {
+
+// N when `path` is `prefix` and then the digits of N, else -1.
+int descriptor_after(const char *path, const char *prefix)
+{
+    std::size_t length = std::strlen(prefix);
+    if (std::strncmp(path, prefix, length) != 0 || path[length] == '\0')
+        return -1;
+    long n = 0;
+    for (const char *p = path + length; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9' || n > 1000000)
+            return -1;
+        n = n * 10 + (*p - '0');
+    }
+    return static_cast<int>(n);
+}
+
+// The descriptor that a name of the system's stands for, or -1.
+int descriptor_of_name(const char *path)
+{
+    const char *standard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(path, standard[i]) == 0)
+            return i;
+    char own[64];
+    (void)std::snprintf(own, sizeof own, "/proc/%ld/fd/", static_cast<long>(getpid()));
+    const char *prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/", own};
+    for (const char *prefix : prefixes)
+        if (int n = descriptor_after(path, prefix); n >= 0)
+            return n;
+    return -1;
+}
+
+}  // namespace
+
+int named_descriptor(const char *path)
+{
+    char at[REPLACEMENT_PATH_ROOM];
+    if (std::strlen(path) + 1 > sizeof at)
+        return -1;
+    std::memcpy(at, path, std::strlen(path) + 1);
+    for (int links = 0; links < 40; ++links) {
+        if (int n = descriptor_of_name(at); n >= 0)
+            return n;
+        struct stat st;
+        char to[REPLACEMENT_PATH_ROOM];
+        if (lstat(at, &st) != 0 || !S_ISLNK(st.st_mode))
+            return -1;
+        ssize_t n = readlink(at, to, sizeof to - 1);
+        if (n < 0)
+            return -1;
+        to[n] = '\0';
+        if (join_link(at, at, to) != 0)
+            return -1;
+    }
+    return -1;
+}
+#endif
+
+#ifdef _WIN32
 // The C library that MinGW programs use on Windows (msvcrt) ignores
 // fopen's "x", so the exclusive open is made with _open and _O_EXCL.
 int open_exclusive(const char *path)
@@ -300,12 +489,16 @@ int open_exclusive(const char *path)
 }
 #endif
 
-int replacement_open(file_replacement &file, const char *target)
+int replacement_open(file_replacement &file, const char *given)
 {
-    file.target = target;
+    file.followed[0] = '\0';
+    file.target = file.followed;
     file.temporary[0] = '\0';
     file.aside[0] = '\0';
     file.fd = -1;
+    if (int error = follow_links(file.followed, given))
+        return error;
+    const char *target = file.target;
     if (std::strlen(target) + TEMPORARY_SUFFIX + 1 >= sizeof file.temporary)
         return ENAMETOOLONG;
 
@@ -333,7 +526,7 @@ int replacement_open(file_replacement &file, const char *target)
     }
     if (file.fd < 0)
         return EEXIST;
-    if (int error = take_over(file.fd, old)) {
+    if (int error = take_over(file.fd, target, old)) {
         replacement_abandon(file);
         return error;
     }

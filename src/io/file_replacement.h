@@ -18,7 +18,8 @@
 constexpr std::size_t REPLACEMENT_PATH_ROOM = 4096;
 
 struct file_replacement {
-    const char *target;                     // the file to replace, kept by the caller
+    const char *target;                     // the file to replace: `followed`
+    char followed[REPLACEMENT_PATH_ROOM];   // the name given, its links followed
     char temporary[REPLACEMENT_PATH_ROOM];  // this run's own file beside it; "" when none
     int fd;                                 // open on `temporary` until it is finished
     char aside[REPLACEMENT_PATH_ROOM];      // the old file kept under a second name; "" when none
@@ -33,10 +34,22 @@ int open_exclusive(const char *path);
 // link that was already there. Fails (returns errno), creating nothing,
 // when the target's folder is missing or unwritable, the target is a
 // folder, or the target is a file the user may not write. A symbolic link
-// at the target is replaced, whatever it points to. The new file gets the
-// old file's permission bits, and its owner and group where the system
-// allows; without an old file, the mode the umask gives.
+// at the target is followed, as opening the name for writing would: the
+// file it leads to is replaced, in its own folder, and the link stays (a
+// link to nothing makes the file it names). A link that leads to a
+// device, a FIFO or a socket, which cannot be replaced, is itself
+// replaced. A link in a sticky folder that others may write, owned by
+// neither the user nor the folder's owner, is not followed (EACCES), as
+// the kernel's protected_symlinks refuses it. The new file gets the old
+// file's permission bits, its ACL and user. attributes, and its owner and
+// group where the system allows; without an old file, the mode the umask
+// gives. Whatever of the old file's access cannot be carried over fails
+// the replacement: the new file never gives wider access than the old.
 int replacement_open(file_replacement &file, const char *target);
+
+// The descriptor that `path` names through /dev/stdout, /dev/fd/N,
+// /proc/self/fd/N and the links to them, or -1 when it names none.
+int named_descriptor(const char *path);
 
 // Sets the new file's modification time to `second` (since 1970, UTC).
 // Returns 0 or errno.

@@ -44,6 +44,19 @@ int output_open(output_file &o, output_buffer &out, const char *path,
         output_start(out, STDOUT_FD, stop);
         return 0;
     }
+    if (int named = named_descriptor(path); named >= 0) {
+        errno = 0;
+#ifdef _WIN32
+        int fd = _dup(named);
+#else
+        int fd = fcntl(named, F_DUPFD_CLOEXEC, 3);
+#endif
+        if (fd < 0)
+            return error_or(EBADF);
+        o.file.fd = fd;
+        output_start(out, fd, stop);
+        return 0;
+    }
     if (is_special(path)) {
         errno = 0;
 #ifdef _WIN32
@@ -100,7 +113,7 @@ int output_place_all(output_file *const outputs[], int count,
     // Other runs placing the same files wait for these to land together.
     int lock = -2;
     if (count > 1 && outputs[0]->replacing) {
-        lock = replacement_lock(outputs[0]->path, stop, error);
+        lock = replacement_lock(outputs[0]->file.target, stop, error);
         if (lock == -1)
             return error;
     }

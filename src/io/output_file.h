@@ -1,7 +1,9 @@
 // Where a command's output goes: a regular file (or a new name) is
-// replaced whole or not at all, through a temporary file beside it; a
-// character device, a FIFO or a socket is written into directly, as cp
-// and sort -o do, since it cannot be replaced; "-" is standard output.
+// replaced whole or not at all, through a temporary file beside it, its
+// links followed; a character device, a FIFO or a socket is written into
+// directly, as cp and sort -o do, since it cannot be replaced; "-" is
+// standard output, and a name of a descriptor (/dev/stdout, /dev/fd/N)
+// is that descriptor, written into as it is.
 #pragma once
 
 #include <csignal>
@@ -13,7 +15,7 @@ struct output_file {
     const char *path = nullptr;  // as given
     bool replacing = false;      // through `file`, moved into place when complete
     bool is_stdout = false;
-    file_replacement file = {nullptr, {}, -1, {}};
+    file_replacement file = {nullptr, {}, {}, -1, {}};
 };
 
 // Opens `path` ("-" for standard output) and starts `out` on it, with

@@ -56,7 +56,8 @@ int lstat_or_stat(const char *path, struct stat *st)
 
 int link_file(const char *from, const char *to)
 {
-    // A link at the target is kept as the link it is, not followed.
+    // The target is a file, its links already followed; a link that is
+    // left at it (one to a device) is kept as the link it is.
     return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
