@@ -488,6 +488,37 @@ sys.exit(0 if waited and landed else 1)
 LOCK
 check "export while another run places a pair in the folder: waits its turn, then lands" [ $? = 0 ]
 
+# Names with control characters reach the terminal quoted, as coreutils
+# quotes them; names an OBJ cannot carry on its mtllib line are refused.
+dir=$(fresh names)
+"$seeded" 1 "$dir/w.txt" /dev/null
+while IFS='|' read -r name shown; do
+    name=$(printf '%b' "$name")
+    run_world "$dir" check "$name"
+    check "check of a missing $shown: the name quoted" \
+        [ "$(cat "$dir/.stderr")" = "maze-world: $shown: No such file or directory" ]
+done <<'NAMES'
+a\033[31mred.txt|'a'$'\033''[31mred.txt'
+it's\nx|'it'\''s'$'\n''x'
+tab\there|'tab'$'\t''here'
+plain name.txt|plain name.txt
+NAMES
+cp "$dir/w.txt" "$dir/$(printf 'e\033]0;x\007.txt')"
+run_world "$dir" check "$(printf 'e\033]0;x\007.txt')"
+expected="'e'\$'\\033'']0;x'\$'\\007''.txt': a valid world file"
+check "check of a file whose name holds escapes: its summary names it quoted" \
+    [ "$(head -c ${#expected} "$dir/.stdout")" = "$expected" ]
+for name in $'a\nv 9 9 9\nb.obj' 'my maze.obj' $'tab\tmodel.obj'; do
+    run_world "$dir" export w.txt -o "$name"
+    check "export -o $(printf %q "$name"): refused, exit 2, nothing written" \
+        [ "$(status_of "$dir"):$(ls "$dir" | grep -c -E 'obj|mtl')" = 2:0 ]
+    check "export -o $(printf %q "$name"): says why" grep -q 'cannot hold a space or a control character' "$dir/.stderr"
+done
+mkdir "$dir/with space"
+run_world "$dir" export w.txt -o "with space/model.obj"
+check "export into a folder whose name has a space: the OBJ names its MTL alone" \
+    [ "$(status_of "$dir"):$(grep -a '^mtllib' "$dir/with space/model.obj" | tr -d '\r')" = "0:mtllib model.mtl" ]
+
 # --- files made to cost memory or time ------------------------------------
 
 # wall_along_z X Z MARKER TEXTURE: one record, as maze writes it.

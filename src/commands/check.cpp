@@ -12,7 +12,7 @@ int run_check(const command &, const command_args &args)
     if (int status = refuse_same(path, nullptr, 0, true); status >= 0)
         return status;
     if (int error = input_open(input, path))
-        return fail(shown_path(path), error);
+        return fail(shown_path(path).c_str(), error);
     reader_start(reader, input.fd);
     show_reading(path);
     bool read = check_world(reader, summary, input.size);
@@ -20,12 +20,12 @@ int run_check(const command &, const command_args &args)
     progress_clear(bar);
     input_close(input);
     if (!read)
-        return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
+        return fail(shown_path(path).c_str(), reader.read_error != 0 ? reader.read_error : ENOMEM);
     if (reader.errors != 0) {
-        report_errors(stdout, shown_path(path), reader);
+        report_errors(stdout, shown_path(path).c_str(), reader);
         return stdout_done(1);
     }
-    print_summary(stdout, shown_path(path), reader, summary);
+    print_summary(stdout, shown_path(path).c_str(), reader, summary);
     return stdout_done(0);
 }
 

@@ -35,7 +35,7 @@ void show_reading(const char *path)
 int fail(const char *path, int error)
 {
     progress_clear(bar);
-    (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path, std::strerror(error));
+    (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, quoted(path).c_str(), std::strerror(error));
     return 2;
 }
 
@@ -57,9 +57,9 @@ int refuse_terminal(const char *output, const char *what, const char *example)
     return 2;
 }
 
-const char *shown_path(const char *path)
+std::string shown_path(const char *path)
 {
-    return std::strcmp(path, "-") == 0 ? "standard input" : path;
+    return std::strcmp(path, "-") == 0 ? "standard input" : quoted(path);
 }
 
 int interrupted(const char *what)
@@ -74,9 +74,9 @@ std::string unchanged(const char *a, const char *b)
 {
     if (std::strcmp(a, "-") == 0)
         return "nothing was written";
-    std::string text = a;
+    std::string text = quoted(a);
     if (b != nullptr)
-        text += std::string(" and ") + b + " are";
+        text += " and " + quoted(b) + " are";
     else
         text += " is";
     return text + " unchanged";
@@ -85,7 +85,7 @@ std::string unchanged(const char *a, const char *b)
 int read_and_check(const char *path, const char *outputs_kept, bool keep_off_grid)
 {
     if (int error = input_open(input, path))
-        return fail(shown_path(path), error);
+        return fail(shown_path(path).c_str(), error);
     reader_start(reader, input.fd, &stop_signal);
     show_reading(path);
     bool read = check_world(reader, summary, input.size, keep_off_grid);
@@ -94,9 +94,9 @@ int read_and_check(const char *path, const char *outputs_kept, bool keep_off_gri
     if (stop_signal != 0)
         return interrupted(outputs_kept);
     if (!read)
-        return fail(shown_path(path), reader.read_error != 0 ? reader.read_error : ENOMEM);
+        return fail(shown_path(path).c_str(), reader.read_error != 0 ? reader.read_error : ENOMEM);
     if (reader.errors != 0) {
-        report_errors(stderr, shown_path(path), reader);
+        report_errors(stderr, shown_path(path).c_str(), reader);
         return 1;
     }
     return -1;
@@ -115,7 +115,7 @@ int maze_or_status(const char *path, need what)
         problem = "the walls are not all on the unit grid: the model is made from the grid";
     if (problem == nullptr)
         return -1;
-    (void)std::fprintf(stderr, "%s: %s\n", shown_path(path), problem);
+    (void)std::fprintf(stderr, "%s: %s\n", shown_path(path).c_str(), problem);
     return 1;
 }
 
@@ -195,11 +195,11 @@ int refused(const char *output, const char *input)
 {
     if (std::strcmp(output, input) == 0)
         (void)std::fprintf(stderr, "%s: %s is the file being read: refusing to write over it\n",
-                           PROGRAM, output);
+                           PROGRAM, quoted(output).c_str());
     else
         (void)std::fprintf(stderr,
                            "%s: %s is %s, the file being read: refusing to write over it\n",
-                           PROGRAM, output, input);
+                           PROGRAM, quoted(output).c_str(), input);
     return 2;
 }
 
@@ -209,7 +209,8 @@ int refuse_same(const char *input, const char *const outputs[], int count, bool 
 {
     constexpr int STDIN_FD = 0, STDOUT_FD = 1;
     bool from_stdin = std::strcmp(input, "-") == 0;
-    const char *shown = shown_path(input);
+    std::string shown_input = shown_path(input);
+    const char *shown = shown_input.c_str();
     for (int i = 0; i < count; ++i) {
         const char *o = outputs[i];
         if (std::strcmp(o, "-") == 0) {

@@ -11,6 +11,7 @@
 #include "io/input_file.h"
 #include "io/output_buffer.h"
 #include "io/output_file.h"
+#include "io/quoted.h"
 #include "world/check.h"
 #include "world/paths.h"
 #include "world/reader.h"
@@ -43,8 +44,8 @@ int stdout_done(int status);
 // -1 otherwise. `what` names it ("the map").
 int refuse_terminal(const char *output, const char *what, const char *example);
 
-// "-" is standard input.
-const char *shown_path(const char *path);
+// An input's name in messages: quoted, and "-" is standard input.
+std::string shown_path(const char *path);
 
 // A run that a signal stopped: says so (unless standard error would
 // block) with what it leaves, and returns 128 + n.

@@ -110,10 +110,19 @@ int run_export(const command &self, const command_args &args)
                                PROGRAM, mtl.c_str(), output);
             return 2;
         }
-        catch_stop_signals();
-        // The model names its materials file as it lies beside it.
+        // The model names its materials file as it lies beside it, on its
+        // "mtllib" line, where a space would name two files and a line
+        // end would start a line of its own: such a name is refused.
         std::size_t slash = mtl.find_last_of("/\\");
         std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
+        for (char c : mtl_name)
+            if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f')
+                return usage_error(&self,
+                                   "an OBJ model names its materials file on a line of its own, "
+                                   "which cannot hold a space or a control character: give a "
+                                   "name without them, not ",
+                                   output);
+        catch_stop_signals();
         return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
             write_mtl(out);
             write_obj(summary, side, mtl_name.c_str());

@@ -2,6 +2,7 @@
 // "--", each at most once, values as "--name value" or "--name=value",
 // -h and --help for the command's help, and its operands.
 #include "commands/command.h"
+#include "io/quoted.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,7 @@ void print_usage(const command *only, bool to_stdout)
 
 int usage_error(const command *c, const char *problem, const char *argument)
 {
-    (void)std::fprintf(stderr, "%s: %s%s\n", PROGRAM, problem, argument);
+    (void)std::fprintf(stderr, "%s: %s%s\n", PROGRAM, problem, quoted(argument).c_str());
     print_usage(c, false);
     return 2;
 }

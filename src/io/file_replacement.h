@@ -81,7 +81,7 @@ void replacement_restore_old(file_replacement &file);
 // Removes the old file's second name once it is no longer needed.
 void replacement_drop_old(file_replacement &file);
 
-// Takes the lock of the folder that holds `target`, which runs placing
+// Takes this program's own lock on the folder that holds `target`, which runs placing
 // several files there take in turn, so that the files of one run land
 // together: returns what replacement_unlock takes, or -1 with `error`
 // set (EINTR when `stop` was set while waiting).
