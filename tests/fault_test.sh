@@ -306,6 +306,28 @@ for points_to in file nothing folder device; do
     esac
 done
 
+# Data/Custom.txt bind-mounted, as a container mounts a file: it cannot be
+# replaced, and the message says the old one stays.
+if [ "$(id -u)" = 0 ]; then
+    dir=$(fresh bind-mounted)
+    plant_old_world "$dir"
+    echo "mounted" >"$dir/mounted.txt"
+    if mount --bind "$dir/mounted.txt" "$dir/Data/Custom.txt" 2>/dev/null; then
+        mounts+=("$dir/Data/Custom.txt")
+        run_maze "$dir"
+        check "Data/Custom.txt bind-mounted: exit 1, the reason, the old file said kept" \
+            [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stderr")" = \
+              "1:maze: cannot write Data/Custom.txt: Device or resource busy (the previous file is unchanged)" ]
+        check "Data/Custom.txt bind-mounted: as it was, no temporary file" \
+            [ "$(cat "$dir/Data/Custom.txt")" = mounted ] && no_temporary_left "$dir"
+        umount "$dir/Data/Custom.txt"
+    else
+        cannot_run "a bind-mounted Data/Custom.txt (mount --bind failed)"
+    fi
+else
+    cannot_run "a bind-mounted Data/Custom.txt (needs root)"
+fi
+
 # The old file's access is the new one's: mode, owner, group, the ACL and
 # the user's own attributes (where the file system keeps them).
 dir=$(fresh attributes)

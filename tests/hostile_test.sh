@@ -262,7 +262,7 @@ if have strace; then
     (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=rename:error=EXDEV:when=2 \
         "$world" export w.txt -o m.obj 2>.stderr)
     check "the model's move fails: exit 2 and the reason" \
-        [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: Invalid cross-device link" ]
+        [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: Invalid cross-device link (the previous files are unchanged)" ]
     check "the model's move fails: the old model and materials both kept, nothing left" \
         [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(temporaries "$dir")" = "old model:old materials:0" ]
     for call in fsync close; do
@@ -277,7 +277,7 @@ if have strace; then
             "$world" map - -o m.svg 2>.stderr)
         check "map whose $call fails: exit 2, the reason, the old map kept, no temporary file" \
             [ "$?:$(cat "$dir/.stderr"):$(cat "$dir/m.svg"):$(temporaries "$dir")" = \
-              "2:maze-world: m.svg: Input/output error:old map:0" ]
+              "2:maze-world: m.svg: Input/output error (the previous file is unchanged):old map:0" ]
     done
     # A regular file is read ahead on a second thread: a failed read there,
     # part way through, is the command's failure, said as a plain read's
@@ -295,15 +295,42 @@ else
     cannot_run "failures injected into the system's calls (needs strace)"
 fi
 
+# A target that cannot be replaced, a file bind-mounted over it as a
+# container's file mount is: the message says so and that the old file stays.
+if is_root; then
+    dir=$(fresh bind-mounted)
+    "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    echo "mounted map" >"$dir/mounted.svg"
+    echo "old map" >"$dir/target.svg"
+    if mount --bind "$dir/mounted.svg" "$dir/target.svg" 2>/dev/null; then
+        mounts+=("$dir/target.svg")
+        run_world "$dir" map w.txt -o target.svg
+        check "map onto a bind-mounted file: exit 2, the reason, the old file said kept" \
+            [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \
+              "2:maze-world: target.svg: Device or resource busy (the previous file is unchanged)" ]
+        check "map onto a bind-mounted file: it is as it was, no temporary file" \
+            [ "$(cat "$dir/target.svg"):$(temporaries "$dir")" = "mounted map:0" ]
+        umount "$dir/target.svg"
+    else
+        cannot_run "a bind-mounted target (mount --bind failed)"
+    fi
+else
+    cannot_run "a bind-mounted target (needs root)"
+fi
+
 # With no second thread to be had, a file is read plainly, to the same answer.
 if is_root && have setpriv; then
     dir=$(fresh no-threads)
     "$world" make --size 200x200 --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
     chmod 755 "$dir"
     "$world" check "$dir/w.txt" >"$dir/threads.txt"
+    # The user nobody runs a copy of the program in the work folder, which
+    # it may reach wherever the build lies (a root-only home folder too).
+    cp "$world" "$dir/maze-world"
+    chmod 755 "$dir/maze-world"
     # (LeakSanitizer, in a sanitizer build, needs a thread of its own too.)
     (cd "$dir" && "${untraced_leaks[@]}" setpriv --reuid=65534 --regid=65534 --clear-groups \
-        bash -c 'ulimit -u 1 && exec "$0" check w.txt' "$world" >one-thread.txt 2>.stderr)
+        bash -c 'ulimit -u 1 && exec "$0" check w.txt' "$dir/maze-world" >one-thread.txt 2>.stderr)
     check "check with no thread to be had: exit 0, the same answer, nothing on standard error" \
         [ "$?:$(sed 's|.*/w.txt|w.txt|' "$dir/threads.txt" | cmp - "$dir/one-thread.txt" && echo same):$(cat "$dir/.stderr")" = "0:same:" ]
 else

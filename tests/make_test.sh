@@ -129,7 +129,7 @@ check "make -o a name of 255 bytes: exit 0" [ "$(status_of "$dir"):$(wc -c <"$di
     -o big.txt 2>.stderr)
 check "make under a file-size limit: exit 1, File too large, nothing left" \
     [ "$?:$(cat "$dir/.stderr"):$([ -e "$dir/big.txt" ] && echo left):$(temporaries "$dir")" = \
-      "1:maze-world: cannot write big.txt: File too large (the previous file is unchanged)::0" ]
+      "1:maze-world: cannot write big.txt: File too large::0" ]
 run_world "$dir" make --no-picture -o no/such/folder.txt
 check "make -o into a missing folder: exit 1 and why" \
     [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \

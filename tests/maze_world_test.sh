@@ -632,7 +632,7 @@ echo "old materials" >"$dir/m.mtl"
 limit=$(( $(wc -c <"$dir/whole.obj") / 1024 - 2 ))
 (cd "$dir" && ulimit -f "$limit" && exec env --default-signal "$world" export w.txt -o m.obj 2>.stderr)
 check "export whose model meets a file-size limit at its end: exit 2 and the reason" \
-    [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: File too large" ]
+    [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: File too large (the previous files are unchanged)" ]
 check "export whose model meets a file-size limit at its end: the old pair unchanged, no temporary file" \
     [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(temporaries "$dir")" = "old model:old materials:0" ]
 

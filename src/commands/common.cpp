@@ -179,7 +179,17 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
         return status;
     if (stop_signal != 0)
         return interrupted(kept.c_str());
-    return fail(std::strcmp(failed, "-") == 0 ? "standard output" : failed, error);
+    // Said with what is kept: the old files that stood at the outputs.
+    int had_old = 0;
+    for (int i = 0; i < opened; ++i)
+        had_old += files[i].file.had_old ? 1 : 0;
+    const char *note = had_old == 0 ? "" : had_old == 1 ? " (the previous file is unchanged)"
+                                                        : " (the previous files are unchanged)";
+    progress_clear(bar);
+    (void)std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM,
+                       std::strcmp(failed, "-") == 0 ? "standard output" : quoted(failed).c_str(),
+                       std::strerror(error), note);
+    return 2;
 }
 
 void find_way(std::int64_t from, std::int64_t to)

@@ -496,6 +496,7 @@ int replacement_open(file_replacement &file, const char *given)
     file.temporary[0] = '\0';
     file.aside[0] = '\0';
     file.fd = -1;
+    file.had_old = false;
     if (int error = follow_links(file.followed, given))
         return error;
     const char *target = file.target;
@@ -505,6 +506,12 @@ int replacement_open(file_replacement &file, const char *given)
     old_file old;
     if (int error = check_target(target, old))
         return error;
+    struct stat st;
+#ifdef _WIN32
+    file.had_old = stat(target, &st) == 0;
+#else
+    file.had_old = lstat(target, &st) == 0;
+#endif
 
     // Runs started at once draw different names from the clock's fine
     // ticks and the stack's address; a name that is taken all the same is

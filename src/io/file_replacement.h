@@ -23,6 +23,7 @@ struct file_replacement {
     char temporary[REPLACEMENT_PATH_ROOM];  // this run's own file beside it; "" when none
     int fd;                                 // open on `temporary` until it is finished
     char aside[REPLACEMENT_PATH_ROOM];      // the old file kept under a second name; "" when none
+    bool had_old;                           // something stood at the target when it was opened
 };
 
 // Creates a new file for writing in binary mode and returns its

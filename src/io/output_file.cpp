@@ -40,6 +40,7 @@ int output_open(output_file &o, output_buffer &out, const char *path,
     o.file.fd = -1;
     o.file.temporary[0] = '\0';
     o.file.aside[0] = '\0';
+    o.file.had_old = false;
     if (o.is_stdout) {
         output_start(out, STDOUT_FD, stop);
         return 0;

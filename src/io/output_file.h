@@ -15,7 +15,7 @@ struct output_file {
     const char *path = nullptr;  // as given
     bool replacing = false;      // through `file`, moved into place when complete
     bool is_stdout = false;
-    file_replacement file = {nullptr, {}, {}, -1, {}};
+    file_replacement file = {nullptr, {}, {}, -1, {}, false};
 };
 
 // Opens `path` ("-" for standard output) and starts `out` on it, with

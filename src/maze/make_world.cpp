@@ -127,6 +127,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         return 1;
     }
     int world_fd = world.is_stdout ? STDOUT_FD : world.file.fd;
+    // A failure from here on leaves the old file, if there was one.
+    bool kept_old = world.replacing && world.file.had_old;
 
     // With standard error closed, the world file takes its descriptor, and
     // anything written to standard error would land inside it.
@@ -177,7 +179,7 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         return 128 + stop_signal;
     }
     report(stderr_usable, shown_picture, "cannot write %s: %s%s", shown, std::strerror(error),
-           replacing ? " (the previous file is unchanged)" : "");
+           kept_old ? " (the previous file is unchanged)" : "");
     return 1;
 }
 
