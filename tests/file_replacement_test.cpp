@@ -186,7 +186,9 @@ TEST_F(replacement_fixture, TheNewFileCanBeDated)
     file_replacement file;
     ASSERT_EQ(replacement_open(file, target.c_str()), 0);
     put(file, "new\r\n");
-    ASSERT_EQ(replacement_set_time(file, 1797741000), 0);
+    std::int64_t kept = 0;
+    ASSERT_EQ(replacement_set_time(file, 1797741000, kept), 0);
+    EXPECT_EQ(kept, 1797741000);
     ASSERT_EQ(replacement_commit(file), 0);
     auto written = fs::last_write_time(target);
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(

@@ -660,6 +660,23 @@ else
     cannot_run "replay against maze (needs faketime)"
 fi
 
+# A second the file system cannot date a file with: the file would say
+# another second, and so name another maze. Refused, nothing written.
+dir=$(fresh replay-undatable)
+mkdir "$dir/Data"
+plant_old_world "$dir"
+touch -d @253402300799 "$dir/probe"
+kept=$(stat -c %Y "$dir/probe")
+run_world "$dir" replay 253402300799
+if [ "$kept" != 253402300799 ]; then
+    check "replay of a second the file system cannot keep: exit 2, saying what it keeps, the old file kept" \
+        [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stderr")" = "2:maze-world: the file system cannot date Data/Custom.txt 253402300799, the second of its maze (it keeps $kept): not written, the previous file is unchanged" ] &&
+        old_world_kept "$dir" && no_temporary_left "$dir"
+else
+    check "replay 253402300799 where the file system keeps it: dated that second" \
+        [ "$(status_of "$dir"):$(stat -c %Y "$dir/Data/Custom.txt")" = 0:253402300799 ]
+fi
+
 # The replayed file's modification time is the second it was made for, so
 # that a file's second can be read off it; a time given as a date is read
 # as UTC whatever the local zone, with the Gregorian calendar's leap days.

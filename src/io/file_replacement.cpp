@@ -540,10 +540,25 @@ int replacement_open(file_replacement &file, const char *given)
     return 0;
 }
 
-int replacement_set_time(const file_replacement &file, std::int64_t second)
+int replacement_set_time(const file_replacement &file, std::int64_t second, std::int64_t &kept)
 {
     errno = 0;
-    return set_file_time(file.fd, second);
+    kept = second;
+    if (int error = set_file_time(file.fd, second))
+        return error;
+    // A file system clamps a second it cannot hold (ext4 keeps none past
+    // 2446) without a word: the date is read back to tell.
+#ifdef _WIN32
+    struct __stat64 st;
+    if (_fstat64(file.fd, &st) != 0)
+        return error_or(EIO);
+#else
+    struct stat st;
+    if (fstat(file.fd, &st) != 0)
+        return error_or(EIO);
+#endif
+    kept = static_cast<std::int64_t>(st.st_mtime);
+    return kept == second ? 0 : EOVERFLOW;
 }
 
 int replacement_finish(file_replacement &file)

@@ -53,8 +53,9 @@ int replacement_open(file_replacement &file, const char *target);
 int named_descriptor(const char *path);
 
 // Sets the new file's modification time to `second` (since 1970, UTC).
-// Returns 0 or errno.
-int replacement_set_time(const file_replacement &file, std::int64_t second);
+// Returns 0 or errno: EOVERFLOW when the file system keeps another second
+// than the one set, which is then `kept`.
+int replacement_set_time(const file_replacement &file, std::int64_t second, std::int64_t &kept);
 
 // Syncs and closes the temporary file: its bytes are on the disk, not
 // yet in place. Returns 0 or errno; on failure the temporary file is

@@ -151,11 +151,12 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
     // A picture that cannot be shown does not hold the world file back.
     bool shown_picture = !q.picture;
     int error;
+    std::int64_t kept_second = q.second;
     bool made = generate_maze(run, q.seed);
     if (made) {
         if (q.picture)
             shown_picture = output_flush(run.picture);
-        error = q.stamp && world.replacing ? replacement_set_time(world.file, q.second) : 0;
+        error = q.stamp && world.replacing ? replacement_set_time(world.file, q.second, kept_second) : 0;
         if (error == 0)
             error = output_finish(world, run.world.out);
         if (error == 0)
@@ -177,6 +178,15 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         report(stderr_usable, shown_picture, "interrupted; %s is %s", shown,
                replacing ? "unchanged" : "incomplete");
         return 128 + stop_signal;
+    }
+    if (error == EOVERFLOW && kept_second != q.second) {
+        // The file would say another second, whose maze is another one.
+        report(stderr_usable, shown_picture,
+               "the file system cannot date %s %lld, the second of its maze (it keeps %lld): "
+               "not written%s",
+               shown, static_cast<long long>(q.second), static_cast<long long>(kept_second),
+               kept_old ? ", the previous file is unchanged" : "");
+        return 2;
     }
     report(stderr_usable, shown_picture, "cannot write %s: %s%s", shown, std::strerror(error),
            kept_old ? " (the previous file is unchanged)" : "");
