@@ -155,6 +155,22 @@ TEST_P(WorldOrder, AnyOrderOfTheRecordsIsTheSameMaze)
     }
 }
 
+// The page's size, known before it is written (a page too large for a
+// browser is refused on it), is the size written, byte for byte, whatever
+// the maze and whatever its name holds for HTML and JSON to escape.
+TEST_P(WorldOrder, ThePageIsAsLargeAsItsSizeSays)
+{
+    const size_case size = GetParam();
+    auto c = check_bytes(capture_sized(size.columns, size.rows, 5).world);
+    maze_cells maze{};
+    ASSERT_EQ(maze_of(c->summary, maze), nullptr);
+    for (const char *name : {"m.txt", "<a & \"b\">\n\x01.txt", "\xc3\xa9t\xc3\xa9.txt"}) {
+        std::string page =
+            rendered([&](output_buffer &out) { write_view(c->summary, maze, name, out); });
+        EXPECT_EQ(view_size(c->summary, maze, name), page.size()) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WorldOrder,
                          ::testing::Values(size_case{1, 1}, size_case{2, 2}, size_case{1, 7},
                                            size_case{7, 1}, size_case{3, 25}, size_case{13, 9},

@@ -1,4 +1,6 @@
 // maze-world view FILE: a page that walks through the maze in a browser.
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -27,11 +29,21 @@ int run_view(const command &, const command_args &args)
     const char *shown = std::strcmp(path, "-") == 0 ? "standard input"
                         : slash != nullptr         ? slash + 1
                                                    : path;
-    return write_outputs(path, outputs, 1, NEED_MAZE,
-                         [&] {
-                             write_view(summary, maze, shown, out);
-                             return -1;
-                         });
+    return write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+        // A page past what a browser loads would open blank: refused
+        // before a byte of it is written.
+        if (std::uint64_t size = view_size(summary, maze, shown); size > VIEW_PAGE_LIMIT) {
+            (void)std::fprintf(stderr,
+                               "%s: %s: the page would have %llu bytes, more than the %llu a "
+                               "browser loads: walk a smaller maze, or draw this one's map\n",
+                               PROGRAM, std::strcmp(output, "-") == 0 ? "standard output" : quoted(output).c_str(),
+                               static_cast<unsigned long long>(size),
+                               static_cast<unsigned long long>(VIEW_PAGE_LIMIT));
+            return 2;
+        }
+        write_view(summary, maze, shown, out);
+        return -1;
+    });
 }
 
 }  // namespace

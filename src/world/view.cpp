@@ -14,11 +14,6 @@ extern const std::size_t VIEW_SCRIPT_SIZE;
 
 namespace {
 
-void text(output_buffer &out, const std::string &t)
-{
-    output_text(out, t.data(), t.size());
-}
-
 // The file's name as HTML text, and as a JSON string's inside. Neither
 // may hold "</": the page's data sits in a script element.
 std::string html_escaped(const char *name)
@@ -95,7 +90,17 @@ const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
     return "e";
 }
 
-void data(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+// The bytes of the grid's occupied box in base64.
+std::uint64_t base64_size(const world_grid &g)
+{
+    auto points = static_cast<std::uint64_t>(g.used_x1 - g.used_x0 + 1) *
+                  static_cast<std::uint64_t>(g.used_z1 - g.used_z0 + 1);
+    return (points + 2) / 3 * 4;
+}
+
+// The page's data up to its walls: the maze's size, its ends, the marked
+// wall, the colours and the grid's box.
+std::string data_head(const world_summary &s, const maze_cells &m, const char *name)
 {
     maze_walk walk{};
     walk_from(m, m.exit, walk);
@@ -110,12 +115,12 @@ void data(const world_summary &s, const maze_cells &m, const char *name, output_
     auto cell = [&](std::int64_t c) {
         return "[" + std::to_string(column_of(m, c)) + "," + std::to_string(row_of(m, c)) + "]";
     };
-    text(out, "{\"title\":\"maze-world view: " + json_escaped(name) + "\",\"columns\":" +
+    std::string head = "{\"title\":\"maze-world view: " + json_escaped(name) + "\",\"columns\":" +
                   std::to_string(m.columns) + ",\"rows\":" + std::to_string(m.rows) +
                   ",\"exit\":" + cell(m.exit) + ",\"start\":" + cell(start) + ",\"facing\":\"" +
                   face + "\",\"marked\":[" + std::to_string(k.orientation) + "," +
                   std::to_string(k.corners[0].x / 10) + "," + std::to_string(kz) +
-                  "],\"colours\":[");
+                  "],\"colours\":[";
     for (int t = 0; t <= 9; ++t) {
         char colour[16];
         unsigned rgb = t == 9 ? MARKED_WALL_COLOUR : texture_colour(t);
@@ -126,42 +131,66 @@ void data(const world_summary &s, const maze_cells &m, const char *name, output_
             colour[2 + i] = hex[(rgb >> (20 - 4 * i)) & 15];
         colour[8] = '"';
         colour[9] = t == 9 ? ']' : ',';
-        output_text(out, colour, 10);
+        head.append(colour, 10);
     }
-    text(out, ",\"x0\":" + std::to_string(g.used_x0) + ",\"z0\":" + std::to_string(g.used_z0) +
-                  ",\"width\":" + std::to_string(g.used_x1 - g.used_x0 + 1) + ",\"height\":" +
-                  std::to_string(g.used_z1 - g.used_z0 + 1) + ",\"walls\":\"");
-    base64(out, g);
-    text(out, "\"}");
+    head += ",\"x0\":" + std::to_string(g.used_x0) + ",\"z0\":" + std::to_string(g.used_z0) +
+            ",\"width\":" + std::to_string(g.used_x1 - g.used_x0 + 1) + ",\"height\":" +
+            std::to_string(g.used_z1 - g.used_z0 + 1) + ",\"walls\":\"";
+    return head;
 }
 
-}  // namespace
+const char DATA_TAIL[] = "\"}";
 
-void write_view(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+// The page with its markers filled in, the title, the data and the script,
+// given piece by piece to `text` (its pieces of text) and `walls` (the
+// walls in base64, the page's bulk).
+template <typename Text, typename Walls>
+void each_piece(const world_summary &s, const maze_cells &m, const char *name, Text text,
+                Walls walls)
 {
-    // The page with its markers filled in: the title, the data, the script.
     std::string page(VIEW_HTML, VIEW_HTML_SIZE);
     std::string title = "maze-world view: " + html_escaped(name);
     std::size_t at = 0;
     for (;;) {
         std::size_t marker = page.find('@', at);
         if (marker == std::string::npos) {
-            output_text(out, page.data() + at, page.size() - at);
+            text(page.data() + at, page.size() - at);
             return;
         }
-        output_text(out, page.data() + at, marker - at);
+        text(page.data() + at, marker - at);
         if (page.compare(marker, 7, "@TITLE@") == 0) {
-            text(out, title);
+            text(title.data(), title.size());
             at = marker + 7;
         } else if (page.compare(marker, 6, "@DATA@") == 0) {
-            data(s, m, name, out);
+            std::string head = data_head(s, m, name);
+            text(head.data(), head.size());
+            walls();
+            text(DATA_TAIL, sizeof DATA_TAIL - 1);
             at = marker + 6;
         } else if (page.compare(marker, 8, "@SCRIPT@") == 0) {
-            output_text(out, VIEW_SCRIPT, VIEW_SCRIPT_SIZE);
+            text(VIEW_SCRIPT, VIEW_SCRIPT_SIZE);
             at = marker + 8;
         } else {
-            output_text(out, "@", 1);
+            text("@", 1);
             at = marker + 1;
         }
     }
+}
+
+}  // namespace
+
+std::uint64_t view_size(const world_summary &s, const maze_cells &m, const char *name)
+{
+    std::uint64_t size = 0;
+    each_piece(
+        s, m, name, [&](const char *, std::size_t n) { size += n; },
+        [&] { size += base64_size(s.grid); });
+    return size;
+}
+
+void write_view(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+{
+    each_piece(
+        s, m, name, [&](const char *t, std::size_t n) { output_text(out, t, n); },
+        [&] { base64(out, s.grid); });
 }

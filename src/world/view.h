@@ -8,6 +8,17 @@
 #include "io/output_buffer.h"
 #include "world/paths.h"
 
+#include <cstdint>
+
+// The most a page may have: its maze is one string of its script's, and
+// a browser takes a string of at most 2^29 characters (V8's limit), with
+// room for the copies the page makes of it while it loads. Larger pages
+// load blank, so they are refused before they are written.
+constexpr std::uint64_t VIEW_PAGE_LIMIT = 268435456;
+
+// The bytes write_view writes, known before it writes them.
+std::uint64_t view_size(const world_summary &summary, const maze_cells &maze, const char *name);
+
 // Writes the page of a perfect maze; `name` names the file in its title.
 void write_view(const world_summary &summary, const maze_cells &maze, const char *name,
                 output_buffer &out);
