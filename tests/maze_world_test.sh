@@ -48,6 +48,12 @@ replay 2026-02-30T00:00:00Z|not a second since 1970 nor a time like 2026-12-20T0
 replay 2026-12-20T04:30:00|not a second since 1970 nor a time like 2026-12-20T04:30:00Z: 2026-12-20T04:30:00
 USAGE
 
+for command in "make" "map w.txt" "view w.txt" "export w.txt"; do
+    # shellcheck disable=SC2086
+    run_world "$dir" $command -o ""
+    check "$command -o '': a usage error, exit 2" \
+        [ "$(status_of "$dir"):$(head -n 1 "$dir/.stderr")" = "2:maze-world: -o needs a file name" ]
+done
 run_world "$dir" --help
 check "--help: exit 0, the usage on standard output and nothing on standard error" \
     [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout"):$(wc -c <"$dir/.stderr")" = \
@@ -382,6 +388,13 @@ if is_root; then
 else
     cannot_run "writing into a device as root (needs root to make a device node)"
 fi
+
+# The way out of a maze of one cell is that cell: drawn as a dot.
+dir=$(fresh one-cell)
+"$world" make --size 1x1 --seed 1 --no-picture -o "$dir/one.txt" 2>/dev/null
+run_world "$dir" map one.txt --solution -o one.svg
+check "map --solution of a 1 x 1 maze: the way drawn as a dot in its cell" \
+    grep -Eq '<path class="way" d="M[0-9.]+ [0-9.]+h0"/>' "$dir/one.svg"
 
 # --- what surrounds an output: links, descriptors, access, locks ----------
 

@@ -73,6 +73,14 @@ check "no Data: one line naming the program, the path, the reason and the fix" \
     '^maze: cannot create Data/Custom.txt: No such file or directory \(create the folder Data'
 check "no Data: nothing created" [ -z "$(ls -A "$dir" | grep -v '^\.')" ]
 
+# A working folder deleted while the shell stands in it: the hint says so,
+# rather than to make Data in a folder that is gone.
+dir=$(fresh deleted-folder)
+mkdir "$dir/gone"
+(cd "$dir/gone" && rmdir "$dir/gone" && "$maze" 2>"$dir/.stderr"; echo $? >"$dir/.status")
+check "a deleted working folder: exit 1, the reason and that the folder is gone" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "1:maze: cannot create Data/Custom.txt: No such file or directory (the working directory was deleted: change to a folder that exists)" ]
+
 dir=$(fresh data-is-file)
 echo "not a folder" >"$dir/Data"
 run_maze "$dir"

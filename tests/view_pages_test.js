@@ -33,6 +33,9 @@ async function main() {
       await open(tab, `file://${page}#at=${c},${r},n`);
       check(`${page}: in the exit's cell ${c},${r}, the way out is found`,
         await tab.evaluate(() => !document.getElementById('banner').hidden));
+      const said = await tab.evaluate(() => document.getElementById('summary').textContent);
+      check(`${page}: begun in the exit's cell, the shortest way is said as 1 cell`,
+        / the shortest way from where you began is 1 cell\.$/.test(said), said);
       if (c !== r) {
         await open(tab, `file://${page}#at=${r},${c},n`);
         const there = await tab.evaluate(() => location.hash);

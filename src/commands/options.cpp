@@ -93,6 +93,8 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
                     return usage_error(&c, o->missing);
                 value = argv[++i];
             }
+            if (o->takes_value && value[0] == '\0')  // -o "": no name at all
+                return usage_error(&c, o->missing);
             args.given[k] = true;
             args.values[k] = value;
             continue;

@@ -70,6 +70,9 @@ const char *create_hint(const world_request &q, int error)
     struct stat st;
     if (lstat(WORLD_FOLDER, &st) == 0 && S_ISLNK(st.st_mode))
         return " (Data is a link to a missing folder)";
+    // A working folder deleted while a shell stood in it has no links left.
+    if (stat(".", &st) == 0 && st.st_nlink == 0)
+        return " (the working directory was deleted: change to a folder that exists)";
 #endif
     return " (create the folder Data in the working directory first)";
 }

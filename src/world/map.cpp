@@ -201,14 +201,19 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     if (way) {
         // Through the middle of each cell, a line to the next.
         text(out, "<path class=\"way\" d=\"");
-        bool first = true;
+        bool first = true, alone = true;
         for (std::int64_t cell = o.way_start; cell >= 0; cell = next_on_way(*o.maze, *o.walk, cell)) {
             text(out, first ? "M" : "L");
             px(out, f, column_of(*o.maze, cell) * 10 + 5);
             text(out, " ");
             py(out, f, row_of(*o.maze, cell) * 10 + 5);
+            alone = first;
             first = false;
         }
+        // A way of one cell is a dot: a line of no length, drawn with its
+        // round ends.
+        if (alone)
+            text(out, "h0");
         text(out, "\"/>\n");
     }
     std::int64_t x = (f.max_x - f.min_x) * MAP_SCALE + 2 * MAP_MARGIN * 10;

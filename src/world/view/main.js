@@ -143,11 +143,11 @@
   let arrived = false;
   function sayArrival(now) {
     const seconds = walkedSince === null ? 0 : (now - walkedSince) / 1000;
-    const minutes = Math.floor(seconds / 60);
-    const time = minutes > 0 ? `${minutes} min ${Math.round(seconds - 60 * minutes)} s` : `${seconds.toFixed(1)} s`;
+    const whole = Math.round(seconds);
+    const time = whole >= 60 ? `${Math.floor(whole / 60)} min ${whole % 60} s` : `${seconds.toFixed(1)} s`;
     const shortest = wayOut(maze, startC, startR).length;
     summary.textContent = `In ${time} you walked ${walked.toFixed(1)} cells; ` +
-      `the shortest way from where you began is ${shortest} cells.`;
+      `the shortest way from where you began is ${shortest} ${shortest === 1 ? 'cell' : 'cells'}.`;
     root.dataset.walked = walked.toFixed(3);
     root.dataset.shortest = String(shortest);
   }
@@ -162,7 +162,8 @@
     const z = player.z;
     walk(maze, player, keys, seconds);
     const step = Math.hypot(player.x - x, player.z - z);
-    if (step > 0 && walkedSince === null) walkedSince = now;
+    // The walk's time starts with its first step, that step's own included.
+    if (step > 0 && walkedSince === null) walkedSince = now - seconds * 1000;
     if (!arrived) walked += step;
     keepAddress();
     const [c, r] = cellOf(player);
