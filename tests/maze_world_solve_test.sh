@@ -266,8 +266,11 @@ if have prusa-slicer; then
         rm -f "$dir/$name.gcode"
         prusa-slicer --export-gcode "$dir/$name.stl" -o "$dir/$name.gcode" >"$dir/slicer.log" 2>&1
         status=$?
+        sliced="$status:$([ -s "$dir/$name.gcode" ] && echo written):$(grep -ci 'could not fit\|outside' "$dir/slicer.log")"
         check "PrusaSlicer slices the solid of $name on its 200 x 200 mm bed: exit 0, G-code written" \
-            [ "$status:$([ -s "$dir/$name.gcode" ] && echo written):$(grep -ci 'could not fit\|outside' "$dir/slicer.log")" = 0:written:0 ]
+            [ "$sliced" = 0:written:0 ]
+        # Should it ever fail, what the slicer said shows why.
+        [ "$sliced" = 0:written:0 ] || { echo "status:G-code:complaints $sliced"; tail -n 30 "$dir/slicer.log"; }
         check "and every move of the G-code on the bed" \
             awk '/^G1 / { for (i = 2; i <= NF; i++) { c = substr($i, 1, 1); v = substr($i, 2) + 0
                     if ((c == "X" || c == "Y") && (v < 0 || v > 200)) bad = 1 } }

@@ -154,6 +154,13 @@ async function openAt(browser, fragment, state) {
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// Two of the page's frames from now, however slowly a loaded machine
+// draws them: what a key changed is on the screen then.
+async function afterFrames(page) {
+  const now = await page.evaluate(() => Number(document.documentElement.dataset.frames));
+  await page.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2,
+    { timeout: 60000 }, now);
+}
 const hashOf = (page) => page.evaluate(() => location.hash);
 const shown = (page, id) => page.evaluate((i) => !document.getElementById(i).hidden, id);
 const angleOf = async (page) => Number(await page.evaluate(() => document.documentElement.dataset.angle));
@@ -385,7 +392,7 @@ async function main() {
     await goTo(page, '#at=20,20,n');
     await page.keyboard.press('KeyM');
     await page.waitForFunction(() => !document.getElementById('map').hidden);
-    await new Promise((done) => setTimeout(done, 300));
+    await afterFrames(page);
     const t = await page.evaluate(() => ({ ...document.getElementById('map').dataset }));
     const px = (x) => Math.floor(Number(t.originX) + (Number(t.xMax) - x) * Number(t.scale));
     const py = (z) => Math.floor(Number(t.originY) + (Number(t.zMax) - z) * Number(t.scale));
@@ -406,7 +413,7 @@ async function main() {
     check('the map draws the walls where the file has them', wallsRight === placesChecked,
       `${wallsRight} of ${placesChecked}`);
     await page.keyboard.press('KeyP');
-    await new Promise((done) => setTimeout(done, 500));
+    await afterFrames(page);
     const way = await page.evaluate(() => {
       const source = document.getElementById('map');
       const g = source.getContext('2d');
