@@ -53,6 +53,56 @@ function faithful(glb, legendPath) {
                     `${v.byteLength} bytes for ${a.count}: not 32 bits each`);
     }
   }
+  // The JSON chunk: 4-byte aligned, padded with spaces, as glTF requires.
+  const view = new DataView(glb.buffer, glb.byteOffset, glb.byteLength);
+  const jsonLength = view.getUint32(12, true);
+  const chunk = glb.subarray(20, 20 + jsonLength);
+  const end = chunk.lastIndexOf(0x7d) + 1;  // the text's closing brace
+  if (jsonLength % 4 !== 0 || chunk.subarray(end).some((b) => b !== 0x20)) {
+    problems.push(`the JSON chunk is ${jsonLength} bytes, padded with ${[...chunk.subarray(end)]}`);
+  }
+  // The normals, against the triangles' own corners.
+  const bin = 20 + jsonLength + 8;
+  // A vec3 accessor's values, read through its view's stride.
+  const floats = (accessor) => {
+    const a = gltf.accessors[accessor];
+    const v = gltf.bufferViews[a.bufferView];
+    const stride = v.byteStride || 12;
+    const values = new Float32Array(a.count * 3);
+    for (let i = 0; i < a.count; i++) {
+      for (let d = 0; d < 3; d++) {
+        values[3 * i + d] = view.getFloat32(bin + (v.byteOffset || 0) + (a.byteOffset || 0) + i * stride + 4 * d, true);
+      }
+    }
+    return values;
+  };
+  let wrong = 0;
+  let triangles = 0;
+  const facing = new Set();
+  for (const p of gltf.meshes[0].primitives) {
+    const position = floats(p.attributes.POSITION);
+    const normal = floats(p.attributes.NORMAL);
+    const a = gltf.accessors[p.indices];
+    const v = gltf.bufferViews[a.bufferView];
+    const at = glb.byteOffset + bin + (v.byteOffset || 0) + (a.byteOffset || 0);
+    const indices = new Uint32Array(glb.buffer.slice(at, at + a.count * 4));
+    for (let i = 0; i < indices.length; i += 3) {
+      const [p0, p1, p2] = [0, 1, 2].map((k) => [0, 1, 2].map((d) => position[3 * indices[i + k] + d]));
+      const u = [0, 1, 2].map((d) => p1[d] - p0[d]);
+      const w = [0, 1, 2].map((d) => p2[d] - p0[d]);
+      const n = [u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]];
+      const length = Math.hypot(...n);
+      triangles += 1;
+      for (let k = 0; k < 3; k++) {
+        const got = [0, 1, 2].map((d) => normal[3 * indices[i + k] + d]);
+        if (got.some((g, d) => Math.abs(g - n[d] / length) > 1e-5)) wrong += 1;
+      }
+      facing.add(n.map((c) => Math.sign(Math.round(c / length))).join(','));
+    }
+  }
+  if (wrong > 0) problems.push(`${wrong} vertex normals of ${triangles * 3} are not their triangle's`);
+  if (!facing.has('1,0,0') && !facing.has('-1,0,0')) problems.push('no triangle faces along x (no wall along z)');
+  if (!facing.has('0,0,1') && !facing.has('0,0,-1')) problems.push('no triangle faces along z (no wall along x)');
   for (const p of problems) console.error(p);
   return problems.length === 0;
 }

@@ -396,6 +396,66 @@ run_world "$dir" map one.txt --solution -o one.svg
 check "map --solution of a 1 x 1 maze: the way drawn as a dot in its cell" \
     grep -Eq '<path class="way" d="M[0-9.]+ [0-9.]+h0"/>' "$dir/one.svg"
 
+# --- behaviours pinned one by one -----------------------------------------
+
+dir=$(fresh pinned)
+"$seeded" 1 "$dir/w.txt" /dev/null
+# After "--" a name that looks like an option is a file's.
+cp "$dir/w.txt" "$dir/-o"
+run_world "$dir" check -- -o
+check "check -- -o: the file named -o is checked" \
+    [ "$(status_of "$dir"):$(head -c 3 "$dir/.stdout")" = "0:-o:" ]
+# -h after a command is that command's help, and nothing else is done.
+run_world "$dir" map w.txt -o h.svg -h
+check "map w.txt -o h.svg -h: map's help, exit 0, no map written" \
+    [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout"):$([ -e "$dir/h.svg" ] && echo written)" = \
+      "0:usage: maze-world map FILE [--textures] [--solution] [-o OUT.svg]:" ]
+# Two file systems whose files share an inode number are not one file.
+if is_root; then
+    mkdir "$dir/one" "$dir/two"
+    if mount_tmpfs "$dir/one" 4m && mount_tmpfs "$dir/two" 4m; then
+        cp "$dir/w.txt" "$dir/one/w.txt"
+        echo "old" >"$dir/two/w.txt"
+        if [ "$(stat -c %i "$dir/one/w.txt")" = "$(stat -c %i "$dir/two/w.txt")" ]; then
+            run_world "$dir" map one/w.txt -o two/w.txt
+            check "map onto a file of another file system with the same inode number: written, not refused" \
+                [ "$(status_of "$dir"):$(head -c 5 "$dir/two/w.txt")" = "0:<?xml" ]
+        else
+            cannot_run "files of two file systems with one inode number (the numbers differ here)"
+        fi
+        umount "$dir/one" "$dir/two"
+    else
+        cannot_run "files of two file systems with one inode number (mounting failed)"
+    fi
+else
+    cannot_run "files of two file systems with one inode number (needs root to mount)"
+fi
+# A name of 239 bytes takes a temporary name cut short to the 255 bytes
+# a file system takes: the run works, and the temporary file was its own.
+long=$(printf 'n%.0s' $(seq 235)).svg
+if have strace; then
+    (cd "$dir" && strace -f -o .trace -e trace=openat,rename "$world" map w.txt -o "$long" 2>/dev/null)
+    temporary=$(grep -o "\"$(printf 'n%.0s' $(seq 200))[^\"]*\.tmp\"" "$dir/.trace" | head -n 1 | tr -d '"')
+    check "map -o a name of 239 bytes: written, through a temporary name of 255 bytes" \
+        [ -s "$dir/$long" ] && [ "${#temporary}" = 255 ] && [ "${temporary:0:238}" = "${long:0:238}" ]
+else
+    cannot_run "the temporary name of a long name (needs strace)"
+fi
+
+# The solid's defaults: walls of two nozzle lines at least (0.8 mm), and
+# advice on fitting a bed when either side is too long for it.
+while IFS='|' read -r size said; do
+    "$world" make --size "$size" --seed 3 --no-picture -o "$dir/$size.txt" 2>/dev/null
+    run_world "$dir" export "$size.txt" -o "$size.stl"
+    check "export of a $size maze to .stl: $said" \
+        [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stderr")" = "0:maze-world: $size.stl: $said" ]
+done <<'SOLIDS'
+39x40|175.5 x 180.0 x 5.4 mm, walls 0.90 mm thick
+60x60|240.8 x 240.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+60x10|240.8 x 40.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+10x60|40.8 x 240.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+SOLIDS
+
 # --- what surrounds an output: links, descriptors, access, locks ----------
 
 dir=$(fresh surroundings)
