@@ -140,21 +140,26 @@ for seed in 8 10 16 22 44; do
 done
 
 # The exit on a side border: the marked wall moved to the near border
-# (x = 1) and to the far border (x = 40), at row 17.
+# (x = 1) and to the far border (x = 40), at row 17; and on the bottom
+# border (z = 0), below column 17, where maze writes each wall twice: one
+# of the two is marked.
 python3 - "$dir" <<'MOVE'
 import sys
 folder = sys.argv[1]
 lines = open(folder + '/seed-1.txt', 'rb').read().decode('ascii').split('\r\n')
-def moved(x):
+def moved(orientation, start):
     out = list(lines)
     out[16], out[17], out[23] = '$ 0', '& 0', '& 0'  # the top border's marked wall, unmarked
-    at = next(i for i, l in enumerate(out) if l == '@ 0' and out[i + 1].startswith('%d.0 1.0 18.0 ' % x))
-    out[at - 3], out[at - 2], out[at + 5] = '$ 1', '& 9', '& 9'
+    at = next(i for i, l in enumerate(out) if l == '@ %d' % orientation and out[i + 1].startswith(start))
+    marker = max(i for i in range(at) if out[i].startswith('$ '))  # the record's first line
+    first, second = [i for i in range(marker, marker + 14) if out[i].startswith('& ')][:2]
+    out[marker], out[first], out[second] = '$ 1', '& 9', '& 9'
     return out
-for x, name in ((1, 'near'), (40, 'far')):
-    open('%s/exit-%s.txt' % (folder, name), 'wb').write('\r\n'.join(moved(x)).encode('ascii'))
+for orientation, start, name in ((0, '1.0 1.0 18.0 ', 'near'), (0, '40.0 1.0 18.0 ', 'far'),
+                                 (1, '17.0 1.0 0.0 ', 'bottom')):
+    open('%s/exit-%s.txt' % (folder, name), 'wb').write('\r\n'.join(moved(orientation, start)).encode('ascii'))
 MOVE
-for side in near far; do
+for side in near far bottom; do
     run_world "$dir" solve "exit-$side.txt"
     check "solve with the exit on the $side border: the model's way, to the cell inside it" \
         [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/exit-$side.txt")" ]
