@@ -385,6 +385,27 @@ TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
         }
         variants.push_back(joined(l));
     }
+    // Numbers that are valid text but not as maze writes them, in the
+    // first walls' corners, one corner at a time: a fractional z, a
+    // leading zero ("01.0"), a sign, more decimals.
+    for (std::size_t i : chosen) {
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        if (std::sscanf(lines[i].c_str(), "%lf %lf %lf %lf %lf", &x, &y, &z, &u, &v) != 5)
+            continue;
+        const char *forms[] = {"%.1f %.1f %.1f    %.1f  %.1f", "0%.1f %.1f %.1f    %.1f  %.1f",
+                               "%.1f 0%.1f %.1f    %.1f  %.1f", "%.1f %.1f 0%.1f    %.1f  %.1f",
+                               "+%.1f %.1f %.1f    %.1f  %.1f", "%.2f %.1f %.1f    %.1f  %.1f"};
+        for (const char *form : forms)
+            for (double dz : {0.0, 0.5}) {
+                if (form == forms[0] && dz == 0.0)
+                    continue;  // as it is
+                std::vector<std::string> l = lines;
+                char text[160];
+                std::snprintf(text, sizeof text, form, x, y, z + dz, u, v);
+                l[i] = text;
+                variants.push_back(joined(l));
+            }
+    }
     std::string bytes = joined(lines);
     variants.push_back(bytes.substr(0, bytes.size() - 1));  // no LF at the end
     variants.push_back(bytes.substr(0, 2000));
