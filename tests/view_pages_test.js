@@ -33,6 +33,24 @@ async function main() {
       await open(tab, `file://${page}#at=${c},${r},n`);
       check(`${page}: in the exit's cell ${c},${r}, the way out is found`,
         await tab.evaluate(() => !document.getElementById('banner').hidden));
+      // The map draws the marked wall in the exit's red, along x or along
+      // z as the file has it, at its place.
+      await open(tab, `file://${page}#map`);
+      const marked = await tab.evaluate(() => {
+        const map = document.getElementById('map');
+        const t = map.dataset;
+        const [o, x, z] = JSON.parse(document.getElementById('maze').textContent).marked;
+        const at = (wx, wz) => [Math.floor(Number(t.originX) + (Number(t.xMax) - wx) * Number(t.scale)),
+          Math.floor(Number(t.originY) + (Number(t.zMax) - wz) * Number(t.scale))];
+        const [mx, my] = o === 1 ? at(x + 0.5, z) : at(x, z + 0.5);
+        const [ax, ay] = o === 1 ? at(x, z + 0.5) : at(x + 0.5, z);  // across it: no exit there
+        const g = map.getContext('2d');
+        return [o, [...g.getImageData(mx, my, 1, 1).data.slice(0, 3)], [...g.getImageData(ax, ay, 1, 1).data.slice(0, 3)]];
+      });
+      const red = ([r, g, b]) => r > 180 && g < 90 && b < 90;
+      check(`${page}: the map draws the marked wall, along ${marked[0] === 1 ? 'x' : 'z'}, in red at its place`,
+        red(marked[1]) && !red(marked[2]), `${marked[1]} there, ${marked[2]} across it`);
+      await open(tab, `file://${page}#at=${c},${r},n`);
       const said = await tab.evaluate(() => document.getElementById('summary').textContent);
       check(`${page}: begun in the exit's cell, the shortest way is said as 1 cell`,
         / the shortest way from where you began is 1 cell\.$/.test(said), said);

@@ -200,6 +200,7 @@ async function desktopControls(page, world) {
   await page.keyboard.press('KeyP');
   check('P opens a closed map, with the way', await shown(page, 'map'));
   await page.keyboard.press('Escape');
+  check('Escape closes the map', !(await shown(page, 'map')));
 
   const data = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent));
   const startHash = `#at=${data.start[0]},${data.start[1]},${data.facing}`;
@@ -295,8 +296,35 @@ async function phone(browser, world, state) {
   await sleep(300);
   check(`holding "walk forward" from ${c},${r} walks through the open side and stops at the wall`,
     (await hashOf(page)) === `#at=${c},${r + 1},n`, await hashOf(page));
+  // A held button whose touch the system cancels (a call comes in, the
+  // finger slides off) stops walking.
+  let corridor = null;
+  for (let c = 1; c <= world.columns && !corridor; c++) {
+    for (let r = 0; r < world.rows && !corridor; r++) {
+      if (firstWall(world, c, r, 'n').cells >= 3) corridor = [c, r];
+    }
+  }
+  await goTo(page, `#at=${corridor[0]},${corridor[1]},n`);
+  const client = await page.createCDPSession();
+  const held = await (await page.$('[aria-label="walk forward"]')).boundingBox();
+  const point = [{ x: held.x + held.width / 2, y: held.y + held.height / 2 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await afterFrames(page);
+  await client.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  const cancelledAt = await hashOf(page);
+  await sleep(1500);  // at 2.5 cells a second, a walk that went on would be 3 cells on
+  check('a held "walk forward" whose touch is cancelled stops walking',
+    (await hashOf(page)) === cancelledAt, `${cancelledAt}, then ${await hashOf(page)}`);
   await page.tap('[aria-label="map"]');
   const mapShown = await shown(page, 'map');
+  await afterFrames(page);
+  const mapPixels = await page.evaluate(() => {
+    const map = document.getElementById('map');
+    return [map.width, map.height, map.clientWidth, map.clientHeight];
+  });
+  check('the map is drawn at the phone\'s own pixels, three to a point',
+    mapPixels[0] === Math.round(mapPixels[2] * 3) && mapPixels[1] === Math.round(mapPixels[3] * 3),
+    `${mapPixels}`);
   await page.tap('[aria-label="map"]');
   check('a tap on "map" shows the map, another hides it', mapShown && !(await shown(page, 'map')));
   await page.tap('[aria-label="help"]');
@@ -307,6 +335,39 @@ async function phone(browser, world, state) {
   await sleep(400);
   check('turned on its side, the drawing is the screen\'s again, 2532 x 1170', `${await buffer()}` === '2532,1170',
     `${await buffer()}`);
+  await page.close();
+}
+
+// A walk of over a minute, on a clock of the test's own: every frame is
+// 16 ms of the page's time, whatever the machine's, and the clock jumps a
+// minute on while the player stands still. The arrival says minutes.
+async function longWalk(browser, world, state) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => state.errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    const frame = window.requestAnimationFrame.bind(window);
+    let time = 0;
+    window.requestAnimationFrame = (callback) => frame(() => {
+      time += 16;
+      callback(time + (window.clockAhead || 0));
+    });
+  });
+  await page.goto(state.url);
+  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2, { timeout: 60000 });
+  const data = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent));
+  const [c, r, dir] = besideExit(world, data.exit);
+  await goTo(page, `#at=${c},${r},${dir}`);
+  // A first step of a few frames, 0.04 cells each, short of the exit.
+  await page.keyboard.down('ArrowUp');
+  await afterFrames(page);
+  await page.keyboard.up('ArrowUp');
+  await page.evaluate(() => { window.clockAhead = 61000; });
+  await afterFrames(page);
+  await page.keyboard.down('ArrowUp');
+  await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 60000 });
+  await page.keyboard.up('ArrowUp');
+  const said = await page.evaluate(() => document.getElementById('summary').textContent);
+  check('a walk of over a minute is said in minutes and seconds', /^In 1 min [0-9] s you walked /.test(said), said);
   await page.close();
 }
 
@@ -372,6 +433,11 @@ async function main() {
     for (let c = 1; c < world.columns && walkCases.length < 5; c++) {
       const wall = firstWall(world, c, 5, 'w');
       if (wall.cells === 1) walkCases.push([c, 5, 'n', 1, 'KeyA', 'w']);
+    }
+    // Walking back with the down arrow: facing n, back is s.
+    for (let c = 1; c <= world.columns && walkCases.length < 6; c++) {
+      const wall = firstWall(world, c, 10, 's');
+      if (wall.cells === 1) walkCases.push([c, 10, 'n', 1, 'ArrowDown', 's']);
     }
     for (const [c, r, dir, cells, key = 'ArrowUp', towards = dir] of walkCases) {
       await goTo(page, `#at=${c},${r},${dir}`);
@@ -441,6 +507,7 @@ async function main() {
     await desktopControls(page, world);
     await page.close();
     await phone(browser, world, state);
+    await longWalk(browser, world, state);
   } finally {
     await browser.close();
   }

@@ -39,12 +39,25 @@ if have node && have chromium && [ -d "$here/node/node_modules/puppeteer-core" ]
     status=$?
     sed 's/^/    /' "$dir/browser.log"
     check "the page in headless Chromium: every case above" [ "$status" = 0 ]
-    # Pages of other mazes: seeds 4 and 6, whose start faces w, and one of
-    # 30 x 20 cells, whose exit (30,19) is off the diagonal. The start,
-    # its heading and the exit from the tests' own model.
+    # Pages of other mazes: seeds 4 and 6, whose start faces w, one of
+    # 30 x 20 cells, whose exit (30,19) is off the diagonal, and one whose
+    # marked wall runs along z, moved to the near border at row 17. The
+    # start, its heading and the exit from the tests' own model.
     pages=()
-    for spec in "39x40 4" "39x40 6" "30x20 2"; do
+    "$world" make --size 39x40 --seed 9 --no-picture -o "$dir/seed-9.txt" 2>/dev/null
+    python3 - "$dir/seed-9.txt" "$dir/m-side.txt" <<'MOVE'
+import sys
+out = open(sys.argv[1], 'rb').read().decode('ascii').split('\r\n')
+out[16], out[17], out[23] = '$ 0', '& 0', '& 0'  # the top border's marked wall, unmarked
+at = next(i for i, l in enumerate(out) if l == '@ 0' and out[i + 1].startswith('1.0 1.0 18.0 '))
+marker = max(i for i in range(at) if out[i].startswith('$ '))
+first, second = [i for i in range(marker, marker + 14) if out[i].startswith('& ')][:2]
+out[marker], out[first], out[second] = '$ 1', '& 9', '& 9'
+open(sys.argv[2], 'wb').write('\r\n'.join(out).encode('ascii'))
+MOVE
+    for spec in "39x40 4" "39x40 6" "30x20 2" "side"; do
         read -r size seed <<<"$spec"
+        [ "$spec" = side ] && seed=side ||
         "$world" make --size "$size" --seed "$seed" --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
         "$world" view "$dir/m-$seed.txt" -o "$dir/m-$seed.html"
         read -r start heading exit < <(python3 - "$here" "$dir/m-$seed.txt" <<'MODEL'
