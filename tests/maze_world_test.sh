@@ -442,6 +442,19 @@ else
     cannot_run "the temporary name of a long name (needs strace)"
 fi
 
+# The map's edges are numbered at a step that keeps them at most fifty a
+# side: a side of exactly fifty cells is numbered cell by cell; one more,
+# every second, with the first and the last.
+labels() { grep -oE '<text[^>]*>[0-9]+</text>' "$1" | sed 's/<[^>]*>//g' | sort -un | tr '\n' ' '; }
+for size in 50x50 51x51; do
+    "$world" make --size "$size" --seed 1 --no-picture -o "$dir/$size.txt" 2>/dev/null
+    "$world" map "$dir/$size.txt" -o "$dir/$size.svg"
+done
+check "map of a 50 x 50 maze: its columns 1 to 50 and rows 0 to 49 each numbered" \
+    [ "$(labels "$dir/50x50.svg")" = "$(seq 0 50 | tr '\n' ' ')" ]
+check "map of a 51 x 51 maze: every second number, and the first and the last" \
+    [ "$(labels "$dir/51x51.svg")" = "0 1 2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40 42 44 46 48 50 51 " ]
+
 # The solid's defaults: walls of two nozzle lines at least (0.8 mm), and
 # advice on fitting a bed when either side is too long for it.
 while IFS='|' read -r size said; do

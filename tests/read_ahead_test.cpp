@@ -85,7 +85,7 @@ TEST(ReadAhead, TheOffsetIsLeftWherePlainReadingWouldLeaveIt)
     std::string file = bytes_of(10 * CHUNK);
     // Started at 1000 and reading ahead past 500 more: ended after two
     // chunks, and ended before taking any.
-    for (int taken : {2, 0}) {
+    for (int taken : {2, 1, 0}) {
         int fd = file_of(file);
         lseek(fd, 1000, SEEK_SET);
         read_ahead *a = read_ahead_start(fd, CHUNK, 500);
@@ -102,6 +102,25 @@ TEST(ReadAhead, TheOffsetIsLeftWherePlainReadingWouldLeaveIt)
         EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(1500 + taken * CHUNK));
         close(fd);
     }
+}
+
+// A file that ends inside the first chunk, the reader ending as soon as
+// it has that chunk, before it is told the end: the offset is the end.
+TEST(ReadAhead, AnEndInTheFirstChunkLeavesTheOffsetAtTheEnd)
+{
+    std::string file = bytes_of(1000 + 500 + CHUNK / 2);
+    int fd = file_of(file);
+    lseek(fd, 1000, SEEK_SET);
+    read_ahead *a = read_ahead_start(fd, CHUNK, 500);
+    ASSERT_NE(a, nullptr);
+    char skipped[500];
+    ASSERT_EQ(read(fd, skipped, sizeof skipped), 500);
+    char *bytes = nullptr;
+    ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK / 2));
+    EXPECT_EQ(std::string(bytes, CHUNK / 2), file.substr(1500));
+    read_ahead_end(a);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(file.size()));
+    close(fd);
 }
 
 TEST(ReadAhead, AnEarlyEndNeitherWaitsNorLeaks)
