@@ -16,9 +16,9 @@ done
 # Node.js may come from elsewhere than Debian: what counts is that it runs.
 command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 # The Node.js packages, in tests/node: the glTF validator, the browser
-# driver and the lint.
+# driver, three.js (its OBJ and MTL loaders) and the lint.
 need_npm=
-for p in gltf-validator puppeteer-core eslint @eslint/js; do
+for p in gltf-validator puppeteer-core eslint @eslint/js three; do
     [ -f "tests/node/node_modules/$p/package.json" ] || need_npm=yes
 done
 # A locale whose decimal point is a comma, for the fault tests.

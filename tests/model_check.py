@@ -2,11 +2,12 @@
 """Test helper: checks an OBJ model and its MTL file against the world file
 they were made from, with a parser of its own. Every wall of the file must
 be in the model, each place on the unit grid once (with the lowest texture
-number written there) and every wall off it as it stands: its two
-triangles as faces, with the file's corners and texture coordinates in the
-file's order, the normal of that order (the cross
-product of its edges from the first corner), and the material of its
-texture number; each material's colour must be its texture's colour on the
+number written there) and every wall off it as it stands, from both
+sides: its two triangles as faces, with the file's corners and texture
+coordinates in the file's order, and each of them turned (its last two
+corners swapped), so that each side of the wall is two faces wound one
+way; every face with the normal of its order (the cross product of its
+edges from the first corner), and the material of its texture number; each material's colour must be its texture's colour on the
 map's legend (the SVG of map --textures). Prints the faces, vertices (as
 a reader that joins identical ones per material counts them) and
 materials.
@@ -42,7 +43,7 @@ def triangles_of(path):
             off_grid.append((t, a, b))
     found = []
     for t, a, b in list(places.values()) + off_grid:
-        found += [(t, a), (t, b)]
+        found += [(t, a), (t, b), (t, (a[0], a[2], a[1])), (t, (b[0], b[2], b[1]))]
     return found
 
 def normal(corners):

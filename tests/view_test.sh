@@ -77,6 +77,25 @@ MODEL
     status=$?
     sed 's/^/    /' "$dir/pages.log"
     check "pages of other mazes: their start, its heading and their exit" [ "$status" = 0 ]
+    # The OBJ model as a viewer that draws one side of a face draws it:
+    # three.js, its loaders and their default materials. Every wall of a
+    # 1 x 1 maze and one inner wall of seed 1, whole from both sides.
+    if [ -d "$here/node/node_modules/three" ]; then
+        "$world" make --size 1x1 --seed 1 --no-picture -o "$dir/one.txt" 2>/dev/null
+        "$world" export "$dir/one.txt" -o "$dir/one.obj"
+        cp "$here/golden/seed-1-world.txt" "$dir/whole-seed-1.txt"
+        "$world" export "$dir/whole-seed-1.txt" -o "$dir/seed-1.obj"
+        # The first inner wall along z: its x and the z of its top end.
+        read -r x z < <(grep -a -A1 '^@ 0' "$dir/whole-seed-1.txt" |
+            sed -n 's/^\([0-9]*\)\.0 1\.0 \([0-9]*\)\.0 .*/\1 \2/p' | awk '$1 > 1 && $1 < 40' | head -n 1)
+        node "$here/obj_render.js" "$dir/one.obj" 1,0,2,0 1,1,2,1 1,0,1,1 2,0,2,1 >"$dir/obj.log" 2>&1 &&
+            node "$here/obj_render.js" "$dir/seed-1.obj" "$x,$((z - 1)),$x,$z" >>"$dir/obj.log" 2>&1
+        status=$?
+        sed 's/^/    /' "$dir/obj.log"
+        check "the OBJ models in three.js: every wall named drawn whole from both sides" [ "$status" = 0 ]
+    else
+        cannot_run "rendering the OBJ model with three.js (needs tests/node: tests/install-dependencies.sh)"
+    fi
     shot=$(bash "$root/tests/view_screenshot.sh" "$world" 2>"$dir/shot.log")
     check "the README's screenshot is made, a PNG, outside the tree" \
         [ "$(head -c 8 "$shot" 2>/dev/null | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ]

@@ -49,8 +49,14 @@ void corners_of(int orientation, std::int64_t x, std::int64_t z, corner c[6])
     std::copy_n(all, 6, c);
 }
 
-// "f p/t/n p/t/n p/t/n" twice: a wall's two faces, its corners' position
-// numbers given. Each number is written once into a text of its own and
+// "f p/t/n p/t/n p/t/n" four times: a wall from both sides, its corners'
+// position numbers given. The file's two triangles of a wall face
+// opposite ways; a viewer that draws only the side a face is wound
+// towards (three.js with its default material, many others) would show
+// half of each wall from either side. So each side is written whole: the
+// file's first triangle and the second one turned, facing one way, then
+// the second and the first one turned, facing the other; every face with
+// the normal of its corners' order. Each number is written once into a text of its own and
 // copied from there in fixed sizes, which costs less than writing it.
 void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
 {
@@ -66,12 +72,15 @@ void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
         }
         n[k].length = static_cast<std::size_t>(put_signed(n[k].text, position[k]) - n[k].text);
     }
-    char *p = output_reserve(obj, 192);
-    for (int triangle = 0; triangle < 2; ++triangle) {
-        char normal = static_cast<char>('0' + normal_of(orientation, triangle));
+    // The corners of each face, and whose normal it has: the file's
+    // triangle's, or the other's for a triangle turned.
+    static const int FACES[4][4] = {{0, 1, 2, 0}, {3, 5, 4, 0}, {3, 4, 5, 1}, {0, 2, 1, 1}};
+    char *p = output_reserve(obj, 384);
+    for (const int *face : FACES) {
+        char normal = static_cast<char>('0' + normal_of(orientation, face[3]));
         *p++ = 'f';
         for (int k = 0; k < 3; ++k) {
-            int at = 3 * triangle + k;
+            int at = face[k];
             *p++ = ' ';
             std::memcpy(p, n[at].text, 24);
             p += n[at].length;

@@ -1,0 +1,114 @@
+// End-to-end test of the OBJ model as a viewer draws it: three.js, with
+// its OBJ and MTL loaders and their default materials, which draw only
+// the side a face is wound towards, renders the model in headless
+// Chromium. Each wall named is looked at square on, from the front and
+// from behind, through a camera whose view it fills: every corner of the
+// picture must be the wall, not the background, so a wall drawn as one
+// triangle, or from one side only, fails.
+//
+// usage: node obj_render.js MODEL.obj X0,Z0,X1,Z1 ...
+//   each wall by its ends, on the floor: along x (Z0 = Z1) or along z
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { launch, cases } = require('./browser.js');
+
+const [model, ...walls] = process.argv.slice(2);
+const { check, done } = cases();
+const three = path.join(__dirname, 'node', 'node_modules', 'three');
+
+// The model's folder and three.js, served on the loopback address only:
+// a page from a file may not load modules.
+function serve() {
+  const roots = { '/three/': three, '/model/': path.dirname(path.resolve(model)) };
+  const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(request.url.split('?')[0]);
+    if (url === '/') {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<!doctype html><html><body style="margin:0"><script type="importmap">' +
+        '{"imports":{"three":"/three/build/three.module.js","three/addons/":"/three/examples/jsm/"}}' +
+        '</script></body></html>');
+      return;
+    }
+    for (const [prefix, root] of Object.entries(roots)) {
+      if (!url.startsWith(prefix)) continue;
+      const file = path.join(root, url.slice(prefix.length));
+      if (!file.startsWith(root) || !fs.existsSync(file)) break;
+      const type = file.endsWith('.js') ? 'text/javascript' : 'text/plain';
+      response.writeHead(200, { 'content-type': type });
+      response.end(fs.readFileSync(file));
+      return;
+    }
+    response.writeHead(404);
+    response.end();
+  });
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
+}
+
+async function main() {
+  const server = await serve();
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const name = path.basename(model);
+    // Renders the model with the camera square on to the wall from one
+    // side, and reads the picture's corners and middle.
+    const corners = await page.evaluate(async (obj, mtl, list) => {
+      const THREE = await import('three');
+      const { OBJLoader } = await import('three/addons/loaders/OBJLoader.js');
+      const { MTLLoader } = await import('three/addons/loaders/MTLLoader.js');
+      const materials = await new MTLLoader().loadAsync(`/model/${mtl}`);
+      materials.preload();
+      const object = await new OBJLoader().setMaterials(materials).loadAsync(`/model/${obj}`);
+      const scene = new THREE.Scene();
+      scene.background = new THREE.Color(0x0000ff);
+      scene.add(new THREE.AmbientLight(0xffffff, 3));
+      scene.add(object);
+      const size = 64;
+      const renderer = new THREE.WebGLRenderer({ preserveDrawingBuffer: true });
+      renderer.setSize(size, size);
+      document.body.appendChild(renderer.domElement);
+      const found = [];
+      for (const wall of list) {
+        const [x0, z0, x1, z1] = wall.split(',').map(Number);
+        const alongX = z0 === z1;
+        for (const side of [1, -1]) {
+          // A camera a tenth of a cell away, looking at the wall's middle,
+          // its view the wall itself: nearer walls than that are behind it.
+          const camera = new THREE.OrthographicCamera(-0.5, 0.5, 0.5, -0.5, 0.01, 0.2);
+          const mx = (x0 + x1) / 2;
+          const mz = (z0 + z1) / 2;
+          camera.position.set(alongX ? mx : mx + 0.1 * side, 0.5, alongX ? mz + 0.1 * side : mz);
+          camera.lookAt(mx, 0.5, mz);
+          renderer.render(scene, camera);
+          const gl = renderer.getContext();
+          const pixels = new Uint8Array(size * size * 4);
+          gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+          const at = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
+          found.push([wall, side, [at(4, 4), at(size - 5, 4), at(4, size - 5), at(size - 5, size - 5),
+            at(size / 2, size / 2)]]);
+        }
+      }
+      return found;
+    }, name, name.replace(/\.obj$/, '.mtl'), walls);
+    const background = ([r, g, b]) => r < 30 && g < 30 && b > 200;
+    for (const [wall, side, seen] of corners) {
+      check(`${name}: the wall ${wall}, seen from ${side > 0 ? 'its higher' : 'its lower'} side, drawn whole`,
+        seen.every((p) => !background(p)), JSON.stringify(seen));
+    }
+    check(`${name}: the page logged no error`, errors.length === 0, errors.join(' | '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  done();
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
