@@ -5,7 +5,8 @@ against. Cells are (C, R) as on the map.
 
 usage: maze_model.py way WORLD_FILE [FROM_C,R [TO_C,R]]   the way, "C R" a line
        maze_model.py figures WORLD_FILE                    the figures, as JSON
-       maze_model.py volume WORLD_FILE CELL WALL BASE      the solid's volume, mm3
+       maze_model.py volume WORLD_FILE CELL WALL BASE [HEIGHT]   the solid's volume, mm3
+                                                       (HEIGHT: the walls', mm; a cell)
        maze_model.py picture WORLD_FILE                    the text picture, the way marked
 """
 import collections
@@ -121,6 +122,8 @@ def main():
                           'longest_path': longest, 'solution_length': len(way)}))
     elif what == 'volume':
         cell, wall, base = (float(n) for n in sys.argv[3:6])
+        # The walls' height above the base, in cells: a cell unless told.
+        height = float(sys.argv[6]) / cell if len(sys.argv) > 6 else 1.0
         c, r = maze.columns, maze.rows
         inside = {w for w in maze.walls
                   if (w[0] == 1 and 1 <= w[1] <= c and 0 <= w[2] <= r) or
@@ -130,7 +133,10 @@ def main():
             posts.add((x, z))
             posts.add((x + 1, z) if o == 1 else (x, z + 1))
         plate = (c + wall) * (r + wall) * base
-        raised = len(posts) * wall * wall + len(inside) * wall * (1 - wall)
+        # The marked wall stands half as high between its posts, so that
+        # the exit shows.
+        lengths = len(inside) - (0.5 if maze.marked in inside else 0)
+        raised = (len(posts) * wall * wall + lengths * wall * (1 - wall)) * height
         print('%.3f' % ((plate + raised) * cell ** 3))
     elif what == 'picture':
         on_way = set(maze.way())

@@ -258,7 +258,7 @@ if have admesh; then
     done <<SOLIDS
 |$cell|0.2
 --cell=5|5|0.2
---fit 100|$(awk 'BEGIN { printf "%.10g", 100 / 40.2 }')|0.2
+--fit 100|$(awk 'BEGIN { printf "%.10g", 99.2 / 40 }')|$(awk 'BEGIN { printf "%.10g", 0.8 / (99.2 / 40) }')
 --wall 0.5 --cell 10|10|0.5
 --cell=8 --wall=0.05|8|0.05
 SOLIDS
@@ -266,12 +266,33 @@ else
     cannot_run "checking the solid (needs admesh)"
 fi
 
+# The defaults for every size: a small maze flat (at most 20 mm, plate
+# included), walls of two nozzle lines on a plate that fits the bed up to
+# 100 x 100 and further, a wider share of a cell where they must; a maze
+# too large for that refused, saying the --fit that prints it.
+while IFS='|' read -r size said; do
+    "$world" make --size "$size" --seed 6 --no-picture -o "$dir/$size.txt" 2>/dev/null
+    run_world "$dir" export "$size.txt" -o "$size.stl"
+    check "export of a $size maze with the defaults: $said" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "${said%%:*}:maze-world: ${said#*:}" ]
+done <<'DEFAULTS'
+5x5|0:5x5.stl: 180.0 x 180.0 x 20.0 mm, walls 6.92 mm thick
+60x60|0:60x60.stl: 180.0 x 180.0 x 3.6 mm, walls 0.80 mm thick
+60x10|0:60x10.stl: 180.0 x 30.7 x 3.6 mm, walls 0.80 mm thick
+100x100|0:100x100.stl: 180.0 x 180.0 x 2.2 mm, walls 0.80 mm thick
+113x113|2:a maze of 113 by 113 cells does not fit a common printer's bed of 200 x 200 mm with walls of two nozzle lines (0.8 mm): --fit 182 prints it on a larger bed, or --cell sets a cell's width
+DEFAULTS
+check "a 5 x 5 maze's solid: the map from above, the marked wall half as high" \
+    python3 "$here/solid_check.py" "$dir/5x5.txt" "$dir/5x5.stl" 0.2
+run_world "$dir" export 113x113.txt -o 113x113.stl --fit 182
+check "the --fit said prints the 113 x 113 maze with walls of two nozzle lines" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "0:maze-world: 113x113.stl: 182.0 x 182.0 x 1.9 mm, walls 0.80 mm thick" ]
+
 # Sliced as it is, with PrusaSlicer's own printer (a 200 x 200 mm bed) and
-# no rotating, scaling or placing: the default maze and two other sizes.
+# no rotating, scaling or placing: the defaults of 5 x 5, the default
+# maze, 60 x 60 and 100 x 100.
 if have prusa-slicer; then
-    "$world" make --size 20x30 --seed 5 --no-picture -o "$dir/20x30.txt" 2>/dev/null
-    "$world" make --size 44x44 --seed 6 --no-picture -o "$dir/44x44.txt" 2>/dev/null
-    for name in seed-1 20x30 44x44; do
+    for name in 5x5 seed-1 60x60 100x100; do
         "$world" export "$dir/$name.txt" -o "$dir/$name.stl" 2>/dev/null
         info=$(prusa-slicer --info "$dir/$name.stl" 2>/dev/null)
         check "PrusaSlicer reads the solid of $name as one manifold part" \
@@ -312,7 +333,7 @@ done <<'REFUSED'
 -o solid.stl --cell 5 --fit 100|--cell and --fit both size the solid: give one
 -o solid.stl --fit 5|--fit takes the plate's longest side in millimetres, a decimal number from 10 to 10000, not 5
 -o solid.stl --cell 1 --wall 0.2|--cell 1 and --wall 0.2 make walls 0.20 mm thick, thinner than the 0.4 mm a common nozzle prints: at --wall 0.2, --cell must be at least 2.00
--o solid.stl --fit 10|--fit 10 makes walls 0.05 mm thick for a maze of 39 by 40 cells, thinner than the 0.4 mm a common nozzle prints: at --wall 0.2, --fit must be at least 81
+-o solid.stl --fit 10|--fit 10 makes walls 0.12 mm thick for a maze of 39 by 40 cells, thinner than the 0.4 mm a common nozzle prints: at --wall 0.5, --fit must be at least 33
 -o model.glb --cell 5|--cell, --fit and --wall are for a solid, .stl
 REFUSED
 run_world "$dir" export marked-inside.txt -o inside.stl

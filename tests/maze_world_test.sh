@@ -455,12 +455,13 @@ check "map of a 50 x 50 maze: its columns 1 to 50 and rows 0 to 49 each numbered
 check "map of a 51 x 51 maze: every second number, and the first and the last" \
     [ "$(labels "$dir/51x51.svg")" = "0 1 2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40 42 44 46 48 50 51 " ]
 
-# The solid's defaults: walls of two nozzle lines at least (0.8 mm), and
-# advice on fitting a bed when either side is too long for it.
+# The solid's walls, with a share of a cell given: two nozzle lines at
+# least (0.8 mm), the cell growing for them, and advice on fitting a bed
+# when either side is too long for it.
 while IFS='|' read -r size said; do
     "$world" make --size "$size" --seed 3 --no-picture -o "$dir/$size.txt" 2>/dev/null
-    run_world "$dir" export "$size.txt" -o "$size.stl"
-    check "export of a $size maze to .stl: $said" \
+    run_world "$dir" export "$size.txt" -o "$size.stl" --wall 0.2
+    check "export of a $size maze to .stl, --wall 0.2: $said" \
         [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stderr")" = "0:maze-world: $size.stl: $said" ]
 done <<'SOLIDS'
 39x40|175.5 x 180.0 x 5.4 mm, walls 0.90 mm thick

@@ -74,7 +74,7 @@ std::vector<std::string> everything_made(const checked_world &c)
     }));
     made.push_back(rendered([&](output_buffer &out) {
         std::uint64_t facets = 0;
-        write_stl(maze, solid_options{4, 0.2, 0.2}, out, facets);
+        write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
     }));
     made.push_back(rendered([&](output_buffer &out) { write_view(s, maze, "m.txt", out); }));
     maze_figures f;

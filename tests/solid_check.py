@@ -6,9 +6,10 @@ STL), with as many facets as its count says; every facet's normal must be
 the one its corners' order gives (the right-hand rule), and the facets
 together must enclose a positive volume, so that every normal faces out;
 it must stand on z = 0 with z up; and seen from above it must be the map:
-every wall of the maze, and no other place, raised to the walls' top, the
-highest column at the left and the highest row at the top, so that the
-marked wall stands at the top left corner, as on the map.
+every wall of the maze, and no other place, raised to the walls' top, but
+the marked wall, which stands half as high above the base so that the
+exit shows, the highest column at the left and the highest row at the
+top, so that the marked wall stands at the top left corner, as on the map.
 
 usage: solid_check.py WORLD_FILE SOLID_STL WALL_SHARE
 prints: the solid's size in mm, "x y z", and its cell's width
@@ -72,15 +73,20 @@ def main():
               % (min(xs), min(ys), min(zs)))
         return 1
     top = max(zs)
-    # The tops of the walls, seen from above: rectangles, each of two facets.
-    raised = []
+    # The tops seen from above: rectangles, each of two facets, by height.
+    tops = {}
     for n, a, b, c in facets:
-        if n == (0.0, 0.0, 1.0) and a[2] == top:
-            raised.append((min(a[0], b[0], c[0]), max(a[0], b[0], c[0]),
-                           min(a[1], b[1], c[1]), max(a[1], b[1], c[1])))
+        if n == (0.0, 0.0, 1.0):
+            tops.setdefault(a[2], []).append((min(a[0], b[0], c[0]), max(a[0], b[0], c[0]),
+                                              min(a[1], b[1], c[1]), max(a[1], b[1], c[1])))
+    base = min(tops)
+
+    def height_at(x, y):
+        return max((h for h, rects in tops.items()
+                    if any(x0 <= x <= x1 and y0 <= y <= y1 for x0, x1, y0, y1 in rects)), default=None)
 
     def is_raised(x, y):
-        return any(x0 <= x <= x1 and y0 <= y <= y1 for x0, x1, y0, y1 in raised)
+        return height_at(x, y) == top
 
     walls, marked = walls_of(world)
     columns = max(x for o, x, z in walls if o == 1)
@@ -105,12 +111,19 @@ def main():
     for r in range(rows):
         if is_raised(*print_xy(columns + 1, r + 0.5)) != ((0, columns + 1, r) in walls):
             wrong.append((0, columns + 1, r))
+    # The marked wall is the one not raised to the top: half as high.
+    mx, my = print_xy(marked[1] + (0.5 if marked[0] == 1 else 0), marked[2] + (0 if marked[0] == 1 else 0.5))
+    wrong = [w for w in wrong if w != marked]
     if wrong:
         print('%d wall places wrong seen from above, e.g. %s' % (len(wrong), wrong[:4]))
         return 1
+    middle = height_at(mx, my)
+    if middle is None or abs((middle - base) - (top - base) / 2) > 1e-3:
+        print('the marked wall stands %s above the base, not %g, half the walls\' height'
+              % (middle if middle is None else middle - base, (top - base) / 2))
+        return 1
     # The marked wall at the map's top left corner: left of the print's
     # middle and above it.
-    mx, my = print_xy(marked[1] + (0.5 if marked[0] == 1 else 0), marked[2])
     if not (mx < max(xs) / 2 and my > max(ys) / 2):
         print('the marked wall stands at %g %g, not at the top left as on the map' % (mx, my))
         return 1

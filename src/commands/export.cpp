@@ -69,7 +69,7 @@ int run_export(const command &self, const command_args &args)
     if (!obj && !glb && !stl)
         return usage_error(&self, "the model's name must end in .obj, .glb or .stl: ", output);
     const char *cell = args.values[CELL], *wall = args.values[WALL], *fit = args.values[FIT];
-    solid_options solid{0, 0.2, 0.2};
+    solid_options solid{0, 0.2, 0.2, 0};
     double fit_mm = DEFAULT_FIT;
     if ((cell != nullptr || wall != nullptr || fit != nullptr) && !stl)
         return usage_error(&self, "--cell, --fit and --wall are for a solid, .stl");
@@ -149,12 +149,39 @@ int run_export(const command &self, const command_args &args)
         });
     char said[400] = "";  // the solid's size, said once it is in place
     int status = write_outputs(path, outputs, 1, NEED_MAZE, [&] {
-        // The cell from the plate's longest side; by default no smaller
-        // than makes walls of two nozzle lines.
+        // The cell from the plate's longest side. By default the walls are
+        // two nozzle lines at least: a wall takes a larger share of a
+        // smaller cell, up to half of it, so that the plate still fits
+        // the bed; a maze too large for that is refused, saying the --fit
+        // that prints it. With the share given, the cell grows instead.
         if (cell == nullptr) {
             double cells = plate_cells(maze, solid.wall);
             solid.cell = fit_mm / cells;
-            if (fit == nullptr)
+            if (wall == nullptr && solid.cell * solid.wall < DEFAULT_THINNEST_WALL) {
+                double longest = cells - solid.wall;
+                solid.cell = (fit_mm - DEFAULT_THINNEST_WALL) / longest;
+                solid.wall = DEFAULT_THINNEST_WALL / solid.cell;
+                if (solid.wall > DEFAULT_WIDEST_WALL + 1e-9 && fit == nullptr) {
+                    double needed = DEFAULT_THINNEST_WALL / DEFAULT_WIDEST_WALL * (longest + DEFAULT_WIDEST_WALL);
+                    (void)std::fprintf(stderr,
+                                       "%s: a maze of %lld by %lld cells does not fit a common "
+                                       "printer's bed of 200 x 200 mm with walls of two nozzle "
+                                       "lines (%.1f mm): --fit %.0f prints it on a larger bed, or "
+                                       "--cell sets a cell's width\n",
+                                       PROGRAM, static_cast<long long>(maze.columns),
+                                       static_cast<long long>(maze.rows), DEFAULT_THINNEST_WALL,
+                                       rounded_up(needed));
+                    return 2;
+                }
+                if (solid.wall > DEFAULT_WIDEST_WALL) {
+                    // The plate given is too small for such walls: the
+                    // widest share, and the check of the nozzle below.
+                    solid.wall = DEFAULT_WIDEST_WALL;
+                    cells = plate_cells(maze, solid.wall);
+                    solid.cell = fit_mm / cells;
+                }
+            }
+            if (fit == nullptr && wall != nullptr)
                 solid.cell = std::max(solid.cell, DEFAULT_THINNEST_WALL / solid.wall);
             if (solid.cell * solid.wall < THINNEST_WALL) {
                 (void)std::fprintf(stderr,
@@ -167,6 +194,12 @@ int run_export(const command &self, const command_args &args)
                                    rounded_up(THINNEST_WALL / solid.wall * cells));
                 return 2;
             }
+        }
+        // Sized by the plate, the solid stays flat: a small maze's wide
+        // cells get a plate and walls no taller than a print needs.
+        if (cell == nullptr) {
+            solid.base = std::min(solid.base, DEFAULT_THICKEST_BASE / solid.cell);
+            solid.height = std::min(solid.cell, DEFAULT_TALLEST - solid.base * solid.cell);
         }
         std::uint64_t facets = 0;
         if (!write_stl(maze, solid, out, facets))

@@ -17,13 +17,15 @@ struct plan {
     const maze_cells *m;
     std::int64_t na, nb;
     std::vector<float> px, py;
-    float base, top;  // the base's top, a wall's top
+    float heights[3];  // the base's top, the marked wall's, a wall's
 };
 
-// The rectangles of row b raised to a wall's top: a wall's zone with its
-// wall, a grid point's zone that a wall touches. Cells are never raised,
-// and a line zone is raised only with the point zones at its ends, so no
-// corner where four rectangles meet has a raised pair across it.
+// The heights of row b's rectangles, as indices into heights: 2 for a
+// wall's zone with its wall and a grid point's zone that a wall touches,
+// 1 for the marked wall's zone, 0 for the rest. Cells are never raised,
+// and a line zone is raised only with the point zones at its ends (the
+// marked wall's at both ends by the border walls beside it), so no corner
+// where four rectangles meet has a raised pair across it.
 void row_heights(const plan &p, std::int64_t b, std::vector<unsigned char> &raised)
 {
     const maze_cells &m = *p.m;
@@ -34,18 +36,20 @@ void row_heights(const plan &p, std::int64_t b, std::vector<unsigned char> &rais
     auto along_z = [&](std::int64_t i, std::int64_t jj) {
         return jj >= 0 && jj < m.rows && (grid_point(g, i, jj) >> 4) != 0;
     };
+    auto marked = [&](int orientation, std::int64_t i) {
+        return m.marked_orientation == orientation && m.marked_x == i && m.marked_z == j;
+    };
     for (std::int64_t a = 0; a < p.na; ++a) {
         std::int64_t i = 1 + a / 2;  // the grid line, or the one before the cell
-        bool line_x = a % 2 == 0, up;
+        bool line_x = a % 2 == 0;
+        unsigned char level = 0;
         if (line_x && line_z)
-            up = along_x(i) || along_x(i - 1) || along_z(i, j) || along_z(i, j - 1);
-        else if (line_z)
-            up = along_x(i);
-        else if (line_x)
-            up = along_z(i, j);
-        else
-            up = false;
-        raised[static_cast<std::size_t>(a)] = up ? 1 : 0;
+            level = along_x(i) || along_x(i - 1) || along_z(i, j) || along_z(i, j - 1) ? 2 : 0;
+        else if (line_z && along_x(i))
+            level = marked(ALONG_X, i) ? 1 : 2;
+        else if (line_x && !line_z && along_z(i, j))
+            level = marked(ALONG_Z, i) ? 1 : 2;
+        raised[static_cast<std::size_t>(a)] = level;
     }
 }
 
@@ -107,8 +111,15 @@ void shell(const plan &p, facets &f)
 {
     std::vector<unsigned char> here(static_cast<std::size_t>(p.na)), next(here.size());
     row_heights(p, 0, here);
-    auto height = [&](const std::vector<unsigned char> &row, std::int64_t a) {
-        return row[static_cast<std::size_t>(a)] != 0 ? p.top : p.base;
+    auto level = [&](const std::vector<unsigned char> &row, std::int64_t a) {
+        return row[static_cast<std::size_t>(a)];
+    };
+    // An upright face from height index `from` up to `to`, one band
+    // between each two heights, so that the edges of its neighbours' bands
+    // meet its own.
+    auto bands = [&](auto face, float at, float a0, float a1, int from, int to, bool plus) {
+        for (int k = from; k < to; ++k)
+            face(f, at, a0, a1, p.heights[k], p.heights[k + 1], plus);
     };
     for (std::int64_t b = 0; b < p.nb; ++b) {
         if (b + 1 < p.nb)
@@ -118,25 +129,26 @@ void shell(const plan &p, facets &f)
             // The rectangle spans the print's x from x0 (the world's a + 1)
             // to x1 (the world's a).
             float x0 = p.px[static_cast<std::size_t>(a + 1)], x1 = p.px[static_cast<std::size_t>(a)];
-            float h = height(here, a);
+            int l = level(here, a);
+            float h = p.heights[l];
             quad(f, PLUS_Z, {x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h});
             // The steps to the next rectangle along the world's x (at the
             // print's x0) and along its z (at y1), facing the lower one.
             if (a + 1 < p.na) {
-                float h2 = height(here, a + 1);
-                if (h != h2)
-                    face_x(f, x0, y0, y1, p.base, p.top, h < h2);
+                int l2 = level(here, a + 1);
+                if (l != l2)
+                    bands(face_x, x0, y0, y1, std::min(l, l2), std::max(l, l2), l < l2);
             }
             if (b + 1 < p.nb) {
-                float h2 = height(next, a);
-                if (h != h2)
-                    face_y(f, y1, x0, x1, p.base, p.top, h > h2);
+                int l2 = level(next, a);
+                if (l != l2)
+                    bands(face_y, y1, x0, x1, std::min(l, l2), std::max(l, l2), l > l2);
             }
-            // The sides all round, cut at the base's top.
+            // The sides all round, cut at the base's top and at each
+            // height above it.
             auto sides = [&](auto face, float at, float from, float to, bool plus) {
-                face(f, at, from, to, 0.0f, p.base, plus);
-                if (h > p.base)
-                    face(f, at, from, to, p.base, h, plus);
+                face(f, at, from, to, 0.0f, p.heights[0], plus);
+                bands(face, at, from, to, 0, l, plus);
             };
             if (a == 0)
                 sides(face_x, x1, y0, y1, true);
@@ -190,8 +202,10 @@ plan plan_of(const maze_cells &m, const solid_options &o)
         p.py.push_back(static_cast<float>(z - zs.front()));
     p.na = static_cast<std::int64_t>(xs.size()) - 1;
     p.nb = static_cast<std::int64_t>(zs.size()) - 1;
-    p.base = static_cast<float>(o.base * o.cell);
-    p.top = static_cast<float>((o.base + 1) * o.cell);
+    double base = o.base * o.cell, top = base + (o.height > 0 ? o.height : o.cell);
+    p.heights[0] = static_cast<float>(base);
+    p.heights[1] = static_cast<float>((base + top) / 2);
+    p.heights[2] = static_cast<float>(top);
     return p;
 }
 
@@ -205,7 +219,8 @@ double plate_cells(const maze_cells &m, double wall)
 solid_size size_of(const maze_cells &m, const solid_options &o)
 {
     return {(static_cast<double>(m.columns) + o.wall) * o.cell,
-            (static_cast<double>(m.rows) + o.wall) * o.cell, (o.base + 1) * o.cell};
+            (static_cast<double>(m.rows) + o.wall) * o.cell,
+            o.base * o.cell + (o.height > 0 ? o.height : o.cell)};
 }
 
 bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,

@@ -9,11 +9,13 @@
 //
 // The plan is cut into the rectangles that the walls' sides make (the
 // line zones around each grid line and the cells between), each one of
-// two heights, the base's top or a wall's top; the shell is their tops,
-// the steps between neighbours of different heights, the sides all round
-// (cut where their neighbours' edges meet them) and the base's bottom, a
-// fan round its middle through every corner of its edge, so that every
-// edge is shared by exactly two facets.
+// three heights: the base's top, the marked wall's (half a wall up, so
+// that the exit shows) or a wall's top; the shell is their tops, the
+// steps between neighbours of different heights, the sides all round, and
+// the base's bottom, a fan round its middle through every corner of its
+// edge. Every upright face is cut at each of the heights it passes, and
+// no corner where four rectangles meet has a raised pair across it at any
+// height, so that every edge is shared by exactly two facets.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,19 @@
 #include "world/paths.h"
 
 struct solid_options {
-    double cell;  // a cell's width in mm
-    double wall;  // a wall's thickness, as a share of a cell (0.05 to 0.5)
-    double base;  // the base's thickness, as a share of a cell
+    double cell;    // a cell's width in mm
+    double wall;    // a wall's thickness, as a share of a cell (0.05 to 0.5)
+    double base;    // the base's thickness, as a share of a cell
+    double height;  // the walls' height above the base in mm; 0: a cell
 };
+
+// The tallest solid the defaults make, plate included, and the thickest
+// plate: a small maze, whose cells are wide, stays flat and quick to print.
+constexpr double DEFAULT_TALLEST = 20;
+constexpr double DEFAULT_THICKEST_BASE = 3;
+// The largest share of a cell a wall takes by default, where a large maze
+// needs walls of two nozzle lines on a plate that fits the bed.
+constexpr double DEFAULT_WIDEST_WALL = 0.5;
 
 // The most facets a binary STL file counts: its count is 32 bits.
 constexpr std::uint64_t STL_MOST_FACETS = 0xFFFFFFFFu;

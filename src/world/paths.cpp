@@ -24,6 +24,9 @@ const char *maze_of(const world_summary &s, maze_cells &m)
     std::int64_t z = (s.marked.corners[0].z < s.marked.corners[2].z ? s.marked.corners[0].z
                                                                       : s.marked.corners[2].z) /
                      10;
+    m.marked_orientation = s.marked.orientation;
+    m.marked_x = x;
+    m.marked_z = z;
     if (s.marked.orientation == ALONG_X && x >= 1 && x <= m.columns && (z == 0 || z == m.rows))
         m.exit = cell_number(m, x, z == 0 ? 0 : m.rows - 1);
     else if (s.marked.orientation == ALONG_Z && z >= 0 && z < m.rows && (x == 1 || x == m.columns + 1))

@@ -16,6 +16,8 @@ struct maze_cells {
     const world_grid *grid;
     std::int64_t columns, rows;
     std::int64_t exit;  // the cell inside the marked wall
+    int marked_orientation;            // the marked wall's: ALONG_X or ALONG_Z
+    std::int64_t marked_x, marked_z;  // its place, as wall_at names it
 };
 
 // The maze of a checked file, or null with the reason in `problem` when

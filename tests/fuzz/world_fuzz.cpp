@@ -117,7 +117,7 @@ std::string everything(const world_summary &s)
         all += made([&](output_buffer &out) { write_grid_map(s, solution, out); });
         all += made([&](output_buffer &out) {
             std::uint64_t facets = 0;
-            write_stl(maze, solid_options{4, 0.2, 0.2}, out, facets);
+            write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
         });
         all += made([&](output_buffer &out) { write_view(s, maze, "m", out); });
         maze_figures f;
