@@ -56,7 +56,8 @@ for block in "$work"/blocks/*; do
         echo "left out, as marked: block ${name%%.*}: $first"
         continue
     fi
-    (cd "$clone" && bash -e "$block") >"$work/out" 2>&1
+    # A file of a gigabyte at most: a program gone wrong cannot fill the disk.
+    (cd "$clone" && ulimit -f 1048576 && bash -e "$block") >"$work/out" 2>&1
     status=$?
     check "README block ${name%%.*} runs as written: $first" [ "$status" = 0 ]
     [ "$status" = 0 ] || tail -n 20 "$work/out"
