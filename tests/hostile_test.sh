@@ -99,7 +99,7 @@ check "the OBJ model is the same from a file, standard input, a pipe and a FIFO"
 
 "$world" make --size 300x300 --seed 3 --no-picture -o "$dir/big.txt" 2>/dev/null
 if is_root && have unshare; then
-    for line in "check -" "export - -o out/b.obj" "map - -o out/b.svg" "export - -o out/b.stl"; do
+    for line in "check -" "export - -o out/b.obj" "map - -o out/b.svg" "export - -o out/b.stl --fit 600"; do
         rm -rf "$dir/out" && mkdir "$dir/out"
         # The program is run through a descriptor opened before the mount,
         # since the build, and this folder, may lie under /tmp themselves

@@ -169,14 +169,22 @@ void progress_draw(progress &p, std::int64_t done)
     std::size_t bytes_shown =
         cut(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1),
             terminal_width() - 1, characters);
-    put("\r", 1);
-    put(line, bytes_shown);
+    // One write for the whole redraw, so the terminal never shows half of
+    // it: back to the line's start, the line, and over what a longer line
+    // left, the erase sequence or, on a dumb terminal, spaces.
+    char shown[2 * sizeof line + 8];
+    std::size_t at = 0;
+    shown[at++] = '\r';
+    std::memcpy(shown + at, line, bytes_shown);
+    at += bytes_shown;
     if (p.dumb) {
-        // Over what a longer line left: spaces, then back to the line's end.
-        pad(p.drawn - characters);
+        for (int k = characters; k < p.drawn; ++k)  // p.drawn is one line's at most
+            shown[at++] = ' ';
     } else {
-        put("\033[K", 3);
+        std::memcpy(shown + at, "\033[K", 3);
+        at += 3;
     }
+    put(shown, at);
     p.drawn = characters;
     p.shown = true;
 }
