@@ -31,11 +31,61 @@ async function main() {
       check(`${page}: opens at the start, facing along the way out, ${start}`, hash === start, hash);
       const [c, r] = exit.split(',').map(Number);
       await open(tab, `file://${page}#at=${c},${r},n`);
+      // A maze larger than the map's window: the way out and the exit
+      // stay inside the window, and the player's arrow is 12 points long.
+      const window = await tab.evaluate(async () => {
+        const data = JSON.parse(document.getElementById('maze').textContent);
+        return data.columns > 80 || data.rows > 80;
+      });
+      if (window) {
+        await open(tab, `file://${page}#at=2,2,n`);
+        await tab.keyboard.press('KeyP');
+        const frames = await tab.evaluate(() => Number(document.documentElement.dataset.frames));
+        await tab.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2, { timeout: 60000 }, frames);
+        const drawn = await tab.evaluate(() => {
+          const map = document.getElementById('map');
+          const t = map.dataset;
+          const [x0, y0] = [Number(t.originX) - Number(t.margin), Number(t.originY) - Number(t.margin)];
+          const [x1, y1] = [Number(t.originX) + Number(t.spanX) * Number(t.scale) + Number(t.margin),
+            Number(t.originY) + Number(t.spanZ) * Number(t.scale) + Number(t.margin)];
+          const data = map.getContext('2d').getImageData(0, 0, map.width, map.height).data;
+          let inside = 0;
+          let outside = 0;
+          let blue = [Infinity, -Infinity, Infinity, -Infinity];
+          for (let y = 0; y < map.height; y++) {
+            for (let x = 0; x < map.width; x++) {
+              const i = 4 * (y * map.width + x);
+              const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+              const way = r > 230 && g < 40 && b > 180;
+              const exit = r > 180 && g < 90 && b < 90;
+              const within = x >= x0 && x < x1 && y >= y0 && y < y1;
+              if (way || exit) {
+                if (within) inside += 1;
+                else outside += 1;
+              }
+              if (r < 40 && g > 50 && g < 120 && b > 220) blue = [Math.min(blue[0], x), Math.max(blue[1], x), Math.min(blue[2], y), Math.max(blue[3], y)];
+            }
+          }
+          return { inside, outside, arrow: Math.max(blue[1] - blue[0], blue[3] - blue[2]) + 1 };
+        });
+        check(`${page}: the map's window keeps the way out and the exit inside it, the arrow 12 px or more`,
+          drawn.inside > 100 && drawn.outside === 0 && drawn.arrow >= 12, JSON.stringify(drawn));
+        await open(tab, `file://${page}#at=${c},${r},n`);
+      }
       check(`${page}: in the exit's cell ${c},${r}, the way out is found`,
         await tab.evaluate(() => !document.getElementById('banner').hidden));
       // The map draws the marked wall in the exit's red, along x or along
       // z as the file has it, at its place.
-      await open(tab, `file://${page}#map`);
+      // (Opened a few cells from the exit, so that a large maze's window
+      // holds it, and the player's arrow stands off it.)
+      const near = await tab.evaluate(([ec, er]) => {
+        const data = JSON.parse(document.getElementById('maze').textContent);
+        return [ec > 3 ? ec - 3 : ec + 3, er > 3 ? er - 3 : Math.min(er + 3, data.rows - 1)];
+      }, [c, r]);
+      await open(tab, `file://${page}#at=${near[0]},${near[1]},n`);
+      await tab.keyboard.press('KeyM');
+      const shownAt = await tab.evaluate(() => Number(document.documentElement.dataset.frames));
+      await tab.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2, { timeout: 60000 }, shownAt);
       const marked = await tab.evaluate(() => {
         const map = document.getElementById('map');
         const t = map.dataset;

@@ -92,7 +92,7 @@ function rayWall(world, x, z, dx, dz) {
     }
     if (world.walls.has(key)) {
       const near = Math.abs(along - Math.round(along));
-      return { texture: world.walls.get(key), corner: near < 0.04, distance: t };
+      return { key, texture: world.walls.get(key), corner: near < 0.04, distance: t };
     }
   }
   return { texture: -1, corner: true, distance: Infinity };
@@ -252,6 +252,33 @@ async function desktopControls(page, world) {
   check('a drag with the mouse still turns', Math.abs((await angleOf(page)) - after + 0.5) < 0.01,
     `${await angleOf(page)}`);
   check('no walking buttons without a touch screen', !(await shown(page, 'walking')));
+
+  // An address set while the page is open moves the player there.
+  await goTo(page, '#at=20,20,n');
+  await page.evaluate(() => { location.hash = '#at=5,33,s'; });
+  await afterFrames(page);
+  const ahead = firstWall(world, 5, 33, 's');
+  const middle = textureOfPixel(await pixelAt(page, '#scene', Math.floor(width / 2), Math.floor(height / 2)));
+  check('a new address moves the player there, and the next frames keep it',
+    (await hashOf(page)) === '#at=5,33,s' && middle === ahead.texture, `${await hashOf(page)}, texture ${middle}`);
+
+  // WebGL taken back by the system: a sentence says so; the map still works.
+  await goTo(page, '#at=20,20,n');
+  await page.evaluate(() => document.getElementById('scene').getContext('webgl')
+    .getExtension('WEBGL_lose_context').loseContext());
+  await page.waitForFunction(() => !document.getElementById('problem').hidden, { timeout: 10000 });
+  await afterFrames(page);
+  const said = await page.evaluate(() => document.getElementById('problem').textContent);
+  const dark = await page.evaluate(() => {
+    const map = document.getElementById('map');
+    const data = map.getContext('2d').getImageData(0, 0, map.width, map.height).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 150) n += 1;
+    return n;
+  });
+  check('WebGL lost: a sentence says the view cannot be drawn, and the map shows the walls',
+    /cannot draw the view \(WebGL was lost\)/.test(said) && (await shown(page, 'map')) && dark > 1000,
+    `${said}; ${dark} dark pixels on the map`);
 }
 
 // A phone: a screen of 390 x 844 at 3 pixels a point, touch, no keys.
@@ -279,6 +306,49 @@ async function phone(browser, world, state) {
   const turned = (await angleOf(page)) - before;
   check('a drag across the phone\'s width turns by half a turn for its length, more than a quarter',
     Math.abs(turned + (Math.PI * 380) / 390) < 0.01 && Math.abs(turned) > Math.PI / 2, `${turned}`);
+  // Upright, the view is still 70 degrees across: standing in a corridor
+  // two cells long, whose sides open after it, the screen's edges show its
+  // sides (a view 36 degrees across, as a fixed height gives, sees past them).
+  const [pw, ph] = await page.evaluate(() => [document.getElementById('scene').width, document.getElementById('scene').height]);
+  const across = Math.max(Math.tan((35 * Math.PI) / 180), Math.tan((35 * Math.PI) / 180) * (pw / ph));
+  const corridors = [];
+  for (let c = 1; c <= world.columns && corridors.length < 3; c++) {
+    for (let r = 0; r + 3 < world.rows && corridors.length < 3; r++) {
+      const sides = [r, r + 1].every((z) => world.walls.has(`0,${c},${z}`) && world.walls.has(`0,${c + 1},${z}`));
+      const openBeyond = !world.walls.has(`0,${c},${r + 2}`) && !world.walls.has(`0,${c + 1},${r + 2}`);
+      if (sides && openBeyond && firstWall(world, c, r, 'n').cells >= 2) corridors.push([c, r]);
+    }
+  }
+  check('the maze has corridors two cells long to stand in', corridors.length > 0);
+  for (const [c, r] of corridors) {
+    await goTo(page, `#at=${c},${r},n`);
+    const seen = [];
+    for (const edge of [-0.95, 0.95]) {
+      // Facing n (+z), the screen's left is +x.
+      const hit = rayWall(world, c + 0.5, r + 0.5, -edge * across, 1);
+      const x = Math.round(((edge + 1) / 2) * pw);
+      const texture = textureOfPixel(await pixelAt(page, '#scene', Math.min(pw - 1, x), Math.floor(ph / 2)));
+      seen.push([hit.key, hit.texture, texture]);
+    }
+    check(`upright phone, in the corridor from ${c},${r} facing n: both side walls at the screen's edges`,
+      seen.every(([key, want, got]) =>
+        [`0,${c},${r}`, `0,${c + 1},${r}`, `0,${c},${r + 1}`, `0,${c + 1},${r + 1}`].includes(key) && want === got),
+    JSON.stringify(seen));
+  }
+  // The help fits the phone: the screen's width, and it scrolls when it
+  // is longer than the screen.
+  await page.tap('[aria-label="help"]');
+  const helpBox = await page.evaluate(() => {
+    const h = document.getElementById('help');
+    const box = h.getBoundingClientRect();
+    h.scrollTop = 100000;
+    return { left: box.left, right: box.right, width: box.width, bottom: box.bottom,
+      long: h.scrollHeight > h.clientHeight, scrolled: h.scrollTop > 0 };
+  });
+  check('the help fits the phone\'s width, at least 280 px wide, and scrolls where longer than the screen',
+    helpBox.left >= 0 && helpBox.right <= 390 && helpBox.width >= 280 && helpBox.bottom <= 844 &&
+      (!helpBox.long || helpBox.scrolled), JSON.stringify(helpBox));
+  await page.tap('[aria-label="help"]');
   // Holding "walk forward" walks through the open side and stops at the wall.
   let walkFrom = null;
   for (let c = 1; c <= world.columns && !walkFrom; c++) {
@@ -335,6 +405,12 @@ async function phone(browser, world, state) {
   await sleep(400);
   check('turned on its side, the drawing is the screen\'s again, 2532 x 1170', `${await buffer()}` === '2532,1170',
     `${await buffer()}`);
+  const controls = await page.evaluate(() => ['forward', 'back'].map((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return [box.left, box.right];
+  }));
+  check('on a phone on its side, no walking control over the middle third of the view',
+    controls.every(([left, right]) => right <= 844 / 3 || left >= (2 * 844) / 3), JSON.stringify(controls));
   await page.close();
 }
 

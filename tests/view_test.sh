@@ -41,7 +41,8 @@ if have node && have chromium && [ -d "$here/node/node_modules/puppeteer-core" ]
     check "the page in headless Chromium: every case above" [ "$status" = 0 ]
     # Pages of other mazes: seeds 4 and 6, whose start faces w, one of
     # 30 x 20 cells, whose exit (30,19) is off the diagonal, and one whose
-    # marked wall runs along z, moved to the near border at row 17. The
+    # marked wall runs along z, moved to the near border at row 17, and one
+    # of 100 x 100 cells, larger than the map's window. The
     # start, its heading and the exit from the tests' own model.
     pages=()
     "$world" make --size 39x40 --seed 9 --no-picture -o "$dir/seed-9.txt" 2>/dev/null
@@ -55,7 +56,7 @@ first, second = [i for i in range(marker, marker + 14) if out[i].startswith('& '
 out[marker], out[first], out[second] = '$ 1', '& 9', '& 9'
 open(sys.argv[2], 'wb').write('\r\n'.join(out).encode('ascii'))
 MOVE
-    for spec in "39x40 4" "39x40 6" "30x20 2" "side"; do
+    for spec in "39x40 4" "39x40 6" "30x20 2" "side" "100x100 3"; do
         read -r size seed <<<"$spec"
         [ "$spec" = side ] && seed=side ||
         "$world" make --size "$size" --seed "$seed" --no-picture -o "$dir/m-$seed.txt" 2>/dev/null

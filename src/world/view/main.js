@@ -24,12 +24,38 @@
   let wayFrom = '';
   mapCanvas.hidden = location.hash !== '#map';
 
-  const renderer = createRenderer(scene, maze);
-  if (!renderer) {
-    problem.textContent = 'This browser cannot draw WebGL: only the map (M) can be shown.';
+  // The view needs WebGL. Where it cannot draw, for any reason (no
+  // context, a failure while setting it up, a context the system takes
+  // back), a sentence says so and the map is shown, which needs none.
+  function cannotDraw(why) {
+    problem.textContent = `This browser cannot draw the view (${why}): the map (M) still shows the maze.`;
     problem.hidden = false;
     mapCanvas.hidden = false;
+    root.dataset.view = 'none';
   }
+  function startRenderer() {
+    try {
+      const made = createRenderer(scene, maze);
+      if (!made) cannotDraw('no WebGL');
+      return made;
+    } catch (error) {
+      cannotDraw(`WebGL failed: ${error.message}`);
+      return null;
+    }
+  }
+  let renderer = startRenderer();
+  scene.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();  // so that it may be given back
+    renderer = null;
+    cannotDraw('WebGL was lost');
+  });
+  scene.addEventListener('webglcontextrestored', () => {
+    renderer = startRenderer();
+    if (renderer) {
+      problem.hidden = true;
+      delete root.dataset.view;
+    }
+  });
 
   function toggleMap() {
     mapCanvas.hidden = !mapCanvas.hidden;
@@ -129,6 +155,20 @@
   });
 
   let written = '';
+  // An address set while the page is open moves the player there, as
+  // one the page was opened with does; the next step writes it anew.
+  window.addEventListener('hashchange', () => {
+    if (location.hash === '#map') {
+      mapCanvas.hidden = false;
+      return;
+    }
+    const place = placeFromFragment(maze, location.hash);
+    if (!place) return;
+    player.x = place.x;
+    player.z = place.z;
+    player.angle = place.angle;
+    written = location.hash;
+  });
   function keepAddress() {
     const fragment = fragmentOf(player);
     if (fragment !== written) {

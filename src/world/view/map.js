@@ -1,7 +1,8 @@
 // The map, seen from above as maze-world map draws it (the highest column
 // at the left, the highest row at the top): the walls dark, the exit's
 // wall red, the way out in magenta, the player a blue arrow. A maze too
-// big for the screen shows the part around the player. The canvas keeps
+// big for the screen shows the part around the player, and what lies
+// beyond that window is cut off at its edge. The canvas keeps
 // its transform in data attributes: pixel x = originX + (xMax - x) * scale,
 // pixel y = originY + (zMax - z) * scale.
 'use strict';
@@ -34,7 +35,16 @@ function drawMap(canvas, maze, player, way) {
   const scale = Math.max(1, Math.floor(Math.min((width - 40) / spanX, (height - 40) / spanZ)));
   const originX = Math.floor((width - spanX * scale) / 2);
   const originY = Math.floor((height - spanZ * scale) / 2);
-  Object.assign(canvas.dataset, { originX, originY, scale, xMax, zMax });
+  // Everything of the maze is drawn inside the window shown, so that a
+  // way out or an exit beyond it stops at its edge.
+  // (The walls' strokes, up to a third of a cell wide, are kept whole.)
+  const margin = Math.ceil(Math.max(3, scale / 3) / 2) + 1;
+  canvas.dataset.margin = margin;
+  g.save();
+  g.beginPath();
+  g.rect(originX - margin, originY - margin, spanX * scale + 2 * margin, spanZ * scale + 2 * margin);
+  g.clip();
+  Object.assign(canvas.dataset, { originX, originY, scale, xMax, zMax, spanX, spanZ });
   const px = (x) => originX + (xMax - x) * scale;
   const py = (z) => originY + (zMax - z) * scale;
 
@@ -78,11 +88,14 @@ function drawMap(canvas, maze, player, way) {
     g.stroke();
   }
 
-  // The player: an arrow in their cell, pointing where they face. The
+  g.restore();
+
+  // The player: an arrow in their cell, pointing where they face, at
+  // least 12 of the screen's points long however small the cells. The
   // map's x runs the other way from the maze's, its y too.
   const cx = px(player.x);
   const cy = py(player.z);
-  const size = Math.max(4, scale * 0.4);
+  const size = Math.max(10 * ratio, scale * 0.4);
   const dx = -Math.cos(player.angle);
   const dy = -Math.sin(player.angle);
   g.fillStyle = MAP_PLAYER;

@@ -161,16 +161,24 @@ function createRenderer(canvas, maze) {
   return { draw };
 }
 
+// The view's half-width and half-height as tangents: 70 degrees high, but
+// never less than 70 degrees across, so that an upright phone still sees
+// the side walls of a corridor (its height follows the screen's shape).
+function viewTangents(aspect) {
+  const least = Math.tan((35 * Math.PI) / 180);
+  const across = Math.max(least * aspect, least);
+  return [across, across / aspect];
+}
+
 // Perspective times a camera at the player's eye, looking along their
 // heading, y up.
 function cameraMatrix(player, aspect) {
-  const fov = (70 * Math.PI) / 180;
   const near = 0.05;
   const far = 400;
-  const f = 1 / Math.tan(fov / 2);
+  const [across, high] = viewTangents(aspect);
   const projection = [
-    f / aspect, 0, 0, 0,
-    0, f, 0, 0,
+    1 / across, 0, 0, 0,
+    0, 1 / high, 0, 0,
     0, 0, (far + near) / (near - far), -1,
     0, 0, (2 * far * near) / (near - far), 0,
   ];
