@@ -115,13 +115,13 @@ int run_export(const command &self, const command_args &args)
         // end would start a line of its own: such a name is refused.
         std::size_t slash = mtl.find_last_of("/\\");
         std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
-        for (char c : mtl_name)
-            if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f')
-                return usage_error(&self,
-                                   "an OBJ model names its materials file on a line of its own, "
-                                   "which cannot hold a space or a control character: give a "
-                                   "name without them, not ",
-                                   output);
+        auto unsafe = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; };
+        if (std::any_of(mtl_name.begin(), mtl_name.end(), unsafe))
+            return usage_error(&self,
+                               "an OBJ model names its materials file on a line of its own, "
+                               "which cannot hold a space or a control character: give a "
+                               "name without them, not ",
+                               output);
         catch_stop_signals();
         return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
             write_mtl(out);
@@ -194,10 +194,8 @@ int run_export(const command &self, const command_args &args)
                                    rounded_up(THINNEST_WALL / solid.wall * cells));
                 return 2;
             }
-        }
-        // Sized by the plate, the solid stays flat: a small maze's wide
-        // cells get a plate and walls no taller than a print needs.
-        if (cell == nullptr) {
+            // Sized by the plate, the solid stays flat: a small maze's wide
+            // cells get a plate and walls no taller than a print needs.
             solid.base = std::min(solid.base, DEFAULT_THICKEST_BASE / solid.cell);
             solid.height = std::min(solid.cell, DEFAULT_TALLEST - solid.base * solid.cell);
         }

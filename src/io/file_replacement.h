@@ -31,8 +31,8 @@ struct file_replacement {
 // included, is already at `path`.
 int open_exclusive(const char *path);
 
-// Creates the temporary file exclusively, so that it is never a file or
-// link that was already there. Fails (returns errno), creating nothing,
+// Creates the temporary file for the file named `given` exclusively, so
+// that it is never a file or link that was already there. Fails (returns errno), creating nothing,
 // when the target's folder is missing or unwritable, the target is a
 // folder, or the target is a file the user may not write. A symbolic link
 // at the target is followed, as opening the name for writing would: the
@@ -46,7 +46,7 @@ int open_exclusive(const char *path);
 // group where the system allows; without an old file, the mode the umask
 // gives. Whatever of the old file's access cannot be carried over fails
 // the replacement: the new file never gives wider access than the old.
-int replacement_open(file_replacement &file, const char *target);
+int replacement_open(file_replacement &file, const char *given);
 
 // The descriptor that `path` names through /dev/stdout, /dev/fd/N,
 // /proc/self/fd/N and the links to them, or -1 when it names none.

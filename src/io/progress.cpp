@@ -69,8 +69,8 @@ int terminal_width()
         return size.ws_col;
 #endif
     const char *columns = std::getenv("COLUMNS");
-    int n = columns != nullptr ? std::atoi(columns) : 0;
-    return n > 0 ? n : 80;
+    long n = columns != nullptr ? std::strtol(columns, nullptr, 10) : 0;
+    return n > 0 && n < 10000 ? static_cast<int>(n) : 80;
 }
 
 // How many bytes of `text` make at most `room` characters (a byte that
@@ -181,8 +181,9 @@ void progress_draw(progress &p, std::int64_t done)
         for (int k = characters; k < p.drawn; ++k)  // p.drawn is one line's at most
             shown[at++] = ' ';
     } else {
-        std::memcpy(shown + at, "\033[K", 3);
-        at += 3;
+        shown[at++] = '\033';  // erase to the line's end
+        shown[at++] = '[';
+        shown[at++] = 'K';
     }
     put(shown, at);
     p.drawn = characters;
