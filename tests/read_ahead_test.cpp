@@ -80,6 +80,17 @@ TEST(ReadAhead, EveryByteOnceInOrderTheKeptBytesBeforeEachChunk)
         }
 }
 
+// Reading ahead of `fd` from byte 1000, past the 500 bytes the caller
+// reads itself first, as the reader does.
+read_ahead *started_past_skipped(int fd)
+{
+    lseek(fd, 1000, SEEK_SET);
+    read_ahead *a = read_ahead_start(fd, CHUNK, 500);
+    char skipped[500];
+    EXPECT_EQ(read(fd, skipped, sizeof skipped), 500);
+    return a;
+}
+
 TEST(ReadAhead, TheOffsetIsLeftWherePlainReadingWouldLeaveIt)
 {
     std::string file = bytes_of(10 * CHUNK);
@@ -87,12 +98,8 @@ TEST(ReadAhead, TheOffsetIsLeftWherePlainReadingWouldLeaveIt)
     // chunks, and ended before taking any.
     for (int taken : {2, 1, 0}) {
         int fd = file_of(file);
-        lseek(fd, 1000, SEEK_SET);
-        read_ahead *a = read_ahead_start(fd, CHUNK, 500);
+        read_ahead *a = started_past_skipped(fd);
         ASSERT_NE(a, nullptr);
-        // The caller's own reading of the 500 bytes skipped.
-        char skipped[500];
-        ASSERT_EQ(read(fd, skipped, sizeof skipped), 500);
         for (int n = 0; n < taken; ++n) {
             char *bytes = nullptr;
             ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK));
@@ -110,11 +117,8 @@ TEST(ReadAhead, AnEndInTheFirstChunkLeavesTheOffsetAtTheEnd)
 {
     std::string file = bytes_of(1000 + 500 + CHUNK / 2);
     int fd = file_of(file);
-    lseek(fd, 1000, SEEK_SET);
-    read_ahead *a = read_ahead_start(fd, CHUNK, 500);
+    read_ahead *a = started_past_skipped(fd);
     ASSERT_NE(a, nullptr);
-    char skipped[500];
-    ASSERT_EQ(read(fd, skipped, sizeof skipped), 500);
     char *bytes = nullptr;
     ASSERT_EQ(read_ahead_next(a, nullptr, 0, &bytes), static_cast<long>(CHUNK / 2));
     EXPECT_EQ(std::string(bytes, CHUNK / 2), file.substr(1500));

@@ -21,6 +21,15 @@ async function open(page, url) {
     { timeout: 60000 });
 }
 
+// A key pressed, then two of the page's frames, however slowly a loaded
+// machine draws them: what the key changed is on the screen then.
+async function pressAndDraw(page, key) {
+  const before = await page.evaluate(() => Number(document.documentElement.dataset.frames));
+  await page.keyboard.press(key);
+  await page.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2,
+    { timeout: 60000 }, before);
+}
+
 async function main() {
   const browser = await launch();
   try {
@@ -39,9 +48,7 @@ async function main() {
       });
       if (window) {
         await open(tab, `file://${page}#at=2,2,n`);
-        await tab.keyboard.press('KeyP');
-        const frames = await tab.evaluate(() => Number(document.documentElement.dataset.frames));
-        await tab.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2, { timeout: 60000 }, frames);
+        await pressAndDraw(tab, 'KeyP');
         const drawn = await tab.evaluate(() => {
           const map = document.getElementById('map');
           const t = map.dataset;
@@ -83,9 +90,7 @@ async function main() {
         return [ec > 3 ? ec - 3 : ec + 3, er > 3 ? er - 3 : Math.min(er + 3, data.rows - 1)];
       }, [c, r]);
       await open(tab, `file://${page}#at=${near[0]},${near[1]},n`);
-      await tab.keyboard.press('KeyM');
-      const shownAt = await tab.evaluate(() => Number(document.documentElement.dataset.frames));
-      await tab.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2, { timeout: 60000 }, shownAt);
+      await pressAndDraw(tab, 'KeyM');
       const marked = await tab.evaluate(() => {
         const map = document.getElementById('map');
         const t = map.dataset;

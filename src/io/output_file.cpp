@@ -29,6 +29,38 @@ bool is_special(const char *path)
 #endif
 }
 
+// A descriptor of the output's own on descriptor `fd`, or on `path`: -1
+// with errno when there is none.
+int duplicate(int fd)
+{
+#ifdef _WIN32
+    return _dup(fd);
+#else
+    return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+#endif
+}
+
+int open_into(const char *path)
+{
+#ifdef _WIN32
+    return _open(path, _O_WRONLY | _O_BINARY);
+#else
+    return open(path, O_WRONLY | O_CLOEXEC);
+#endif
+}
+
+// Starts `out` on `fd`, written into as it is; errno, or `fallback`,
+// when there is no descriptor.
+int start_on(output_file &o, output_buffer &out, int fd, int fallback,
+             const volatile std::sig_atomic_t *stop)
+{
+    if (fd < 0)
+        return error_or(fallback);
+    o.file.fd = fd;
+    output_start(out, fd, stop);
+    return 0;
+}
+
 }  // namespace
 
 int output_open(output_file &o, output_buffer &out, const char *path,
@@ -47,29 +79,11 @@ int output_open(output_file &o, output_buffer &out, const char *path,
     }
     if (int named = named_descriptor(path); named >= 0) {
         errno = 0;
-#ifdef _WIN32
-        int fd = _dup(named);
-#else
-        int fd = fcntl(named, F_DUPFD_CLOEXEC, 3);
-#endif
-        if (fd < 0)
-            return error_or(EBADF);
-        o.file.fd = fd;
-        output_start(out, fd, stop);
-        return 0;
+        return start_on(o, out, duplicate(named), EBADF, stop);
     }
     if (is_special(path)) {
         errno = 0;
-#ifdef _WIN32
-        int fd = _open(path, _O_WRONLY | _O_BINARY);
-#else
-        int fd = open(path, O_WRONLY | O_CLOEXEC);
-#endif
-        if (fd < 0)
-            return error_or(EIO);
-        o.file.fd = fd;
-        output_start(out, fd, stop);
-        return 0;
+        return start_on(o, out, open_into(path), EIO, stop);
     }
     if (int error = replacement_open(o.file, path))
         return error;
