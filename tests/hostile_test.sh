@@ -145,7 +145,8 @@ done
 # kind of input; the models, larger, fail with the reason and leave nothing.
 for kind in file redirect pipe fifo; do
     for line in "${commands[@]}"; do
-        wrap=(env --default-signal sh -c 'ulimit -f 64 && exec "$@"' sh)
+        # bash counts the limit in KiB (a plain sh may count 512-byte blocks).
+        wrap=(env --default-signal bash -c 'ulimit -f 64 && exec "$@"' bash)
         run_with "$kind" "$line"
         wrap=()
         said=$(grep -v ' cells\{0,1\} from ' "$dir/.stderr" | head -n 1)
