@@ -1,15 +1,5 @@
 #include "world/paths.h"
 
-namespace {
-
-// Whether a wall stands at a place inside the maze.
-bool wall_at(const maze_cells &m, int orientation, std::int64_t x, std::int64_t z)
-{
-    return grid_wall(*m.grid, orientation, x, z) >= 0;
-}
-
-}  // namespace
-
 const char *maze_of(const world_summary &s, maze_cells &m)
 {
     if (!s.on_grid)
@@ -34,21 +24,6 @@ const char *maze_of(const world_summary &s, maze_cells &m)
     else
         return "the marked wall is not on the border";
     return nullptr;
-}
-
-int open_neighbours(const maze_cells &m, std::int64_t cell, std::int64_t next[4])
-{
-    std::int64_t x = column_of(m, cell), z = row_of(m, cell);
-    int n = 0;
-    if (z + 1 < m.rows && !wall_at(m, ALONG_X, x, z + 1))
-        next[n++] = cell + m.columns;
-    if (z > 0 && !wall_at(m, ALONG_X, x, z))
-        next[n++] = cell - m.columns;
-    if (x < m.columns && !wall_at(m, ALONG_Z, x + 1, z))
-        next[n++] = cell + 1;
-    if (x > 1 && !wall_at(m, ALONG_Z, x, z))
-        next[n++] = cell - 1;
-    return n;
 }
 
 namespace {

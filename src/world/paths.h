@@ -17,7 +17,7 @@ struct maze_cells {
     std::int64_t columns, rows;
     std::int64_t exit;  // the cell inside the marked wall
     int marked_orientation;            // the marked wall's: ALONG_X or ALONG_Z
-    std::int64_t marked_x, marked_z;  // its place, as wall_at names it
+    std::int64_t marked_x, marked_z;  // its place, as grid_wall names it
 };
 
 // The maze of a checked file, or null with the reason in `problem` when
@@ -37,10 +37,6 @@ inline std::int64_t row_of(const maze_cells &m, std::int64_t cell)
 {
     return cell / m.columns;
 }
-
-// The cells next to `cell` through an open side, into `next`; returns
-// how many (0 to 4).
-int open_neighbours(const maze_cells &m, std::int64_t cell, std::int64_t next[4]);
 
 // The ways a step goes: towards higher rows (n), lower rows (s), higher
 // columns (w) and lower columns (e), as the map and the page name them.

@@ -105,10 +105,9 @@ std::string data_head(const world_summary &s, const maze_cells &m, const char *n
     maze_walk walk{};
     walk_from(m, m.exit, walk);
     std::int64_t start = walk.farthest, first_step = next_on_way(m, walk, start);
-    std::int64_t next[4];
-    const char *face = first_step >= 0                          ? facing(m, start, first_step)
-                       : open_neighbours(m, start, next) > 0 ? facing(m, start, next[0])
-                                                             : "n";
+    // Along the way out; a maze of one cell, whose start is its exit, has
+    // no way and no open side: it faces n.
+    const char *face = first_step >= 0 ? facing(m, start, first_step) : "n";
     const world_grid &g = s.grid;
     const world_record &k = s.marked;
     std::int64_t kz = (k.corners[0].z < k.corners[2].z ? k.corners[0].z : k.corners[2].z) / 10;
