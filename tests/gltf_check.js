@@ -23,7 +23,7 @@ function jsonOf(glb) {
   return JSON.parse(Buffer.from(glb.subarray(20, 20 + length)).toString('utf8'));
 }
 
-// sRGB to linear, as the glTF specification's appendix gives it.
+// sRGB to linear, the conversion glTF's colour factors are given in.
 function linear(c) {
   const s = c / 255;
   return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;

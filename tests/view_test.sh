@@ -56,9 +56,9 @@ first, second = [i for i in range(marker, marker + 14) if out[i].startswith('& '
 out[marker], out[first], out[second] = '$ 1', '& 9', '& 9'
 open(sys.argv[2], 'wb').write('\r\n'.join(out).encode('ascii'))
 MOVE
-    for spec in "39x40 4" "39x40 6" "30x20 2" "side" "100x100 3"; do
-        read -r size seed <<<"$spec"
-        [ "$spec" = side ] && seed=side ||
+    for wanted in "39x40 4" "39x40 6" "30x20 2" "side" "100x100 3"; do
+        read -r size seed <<<"$wanted"
+        [ "$wanted" = side ] && seed=side ||
         "$world" make --size "$size" --seed "$seed" --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
         "$world" view "$dir/m-$seed.txt" -o "$dir/m-$seed.html"
         read -r start heading exit < <(python3 - "$here" "$dir/m-$seed.txt" <<'MODEL'

@@ -32,10 +32,11 @@ void show_reading(const char *path)
     reader.shown = &bar;
 }
 
-int fail(const char *path, int error)
+int fail(const char *path, int error, const char *note)
 {
     progress_clear(bar);
-    (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, quoted(path).c_str(), std::strerror(error));
+    (void)std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM, quoted(path).c_str(), std::strerror(error),
+                       note);
     return 2;
 }
 
@@ -185,11 +186,7 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
         had_old += files[i].file.had_old ? 1 : 0;
     const char *note = had_old == 0 ? "" : had_old == 1 ? " (the previous file is unchanged)"
                                                         : " (the previous files are unchanged)";
-    progress_clear(bar);
-    (void)std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM,
-                       std::strcmp(failed, "-") == 0 ? "standard output" : quoted(failed).c_str(),
-                       std::strerror(error), note);
-    return 2;
+    return fail(std::strcmp(failed, "-") == 0 ? "standard output" : failed, error, note);
 }
 
 void find_way(std::int64_t from, std::int64_t to)

@@ -32,8 +32,8 @@ extern maze_cells maze;
 extern maze_walk walk;          // from the way's end
 extern std::int64_t way_start;  // the way's first cell
 
-// "maze-world: PATH: reason"; returns 2.
-int fail(const char *path, int error);
+// "maze-world: PATH: reason" and `note`; returns 2.
+int fail(const char *path, int error, const char *note = "");
 
 // Standard output, once everything is written to it: `status`, or 2 and
 // the reason.

@@ -158,7 +158,7 @@ int run_export(const command &self, const command_args &args)
             double cells = plate_cells(maze, solid.wall);
             solid.cell = fit_mm / cells;
             if (wall == nullptr && solid.cell * solid.wall < DEFAULT_THINNEST_WALL) {
-                double longest = cells - solid.wall;
+                auto longest = static_cast<double>(std::max(maze.columns, maze.rows));
                 solid.cell = (fit_mm - DEFAULT_THINNEST_WALL) / longest;
                 solid.wall = DEFAULT_THINNEST_WALL / solid.cell;
                 if (solid.wall > DEFAULT_WIDEST_WALL + 1e-9 && fit == nullptr) {

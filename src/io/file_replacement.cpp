@@ -95,6 +95,16 @@ void folder_of(char *folder, const char *path)
     folder[length] = '\0';
 }
 
+// `name` into `to`, REPLACEMENT_PATH_ROOM bytes: 0, or ENAMETOOLONG.
+int copy_name(char *to, const char *name)
+{
+    std::size_t length = std::strlen(name);
+    if (length + 1 > REPLACEMENT_PATH_ROOM)
+        return ENAMETOOLONG;
+    std::memcpy(to, name, length + 1);
+    return 0;
+}
+
 // Why the temporary file beside `target` could not be created, from errno.
 // Windows calls a file in the folder's place a missing path; say what
 // POSIX says, which is what the user has to fix.
@@ -115,14 +125,16 @@ int open_failure(const char *target)
 // but what the checks below need.
 struct old_file {
     bool present;
+    bool exists;  // anything stands at the target
 };
 
 int check_target(const char *target, old_file &old)
 {
-    old.present = false;
+    old.present = old.exists = false;
     struct stat st;
     if (stat(target, &st) != 0)
         return errno == ENOENT ? 0 : error_or(EIO);
+    old.exists = true;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     // A read-only file may not be written, so it is not replaced either.
@@ -139,11 +151,7 @@ int take_over(int, const char *, const old_file &)
 
 int follow_links(char *followed, const char *target)
 {
-    std::size_t length = std::strlen(target);
-    if (length + 1 > REPLACEMENT_PATH_ROOM)
-        return ENAMETOOLONG;
-    std::memcpy(followed, target, length + 1);
-    return 0;
+    return copy_name(followed, target);
 }
 
 int sync_file(int fd)
@@ -179,22 +187,32 @@ int set_file_time(int fd, std::int64_t second)
 
 struct old_file {
     bool present;  // a regular file is there, not a link
+    bool exists;   // anything stands at the target
     struct stat st;
 };
 
-// The name that a link at `path` leads to, `to`, as a path from where
-// `path` is read: an absolute one as it is, a relative one from the
-// link's own folder. Its ".." are left for the system to follow, which
+// `path`, a link's name, made the name of what it leads to, `to`, as a
+// path from where `path` is read: an absolute one as it is, a relative
+// one from the link's own folder. Its ".." are left for the system to follow, which
 // reads them from the folder the link really is in, as it would.
-int join_link(char *next, const char *path, const char *to)
+int join_link(char *path, const char *to)
 {
     std::size_t folder = to[0] == '/' ? 0 : name_start(path);
     if (folder + std::strlen(to) + 1 > REPLACEMENT_PATH_ROOM)
         return ENAMETOOLONG;
-    std::memmove(next + folder, to, std::strlen(to) + 1);
-    if (next != path)
-        std::memcpy(next, path, folder);
+    std::memcpy(path + folder, to, std::strlen(to) + 1);
     return 0;
+}
+
+// Replaces `at` with the name the link there leads to: 0 or errno.
+int step_link(char *at)
+{
+    char to[REPLACEMENT_PATH_ROOM];
+    ssize_t n = readlink(at, to, sizeof to - 1);
+    if (n < 0)
+        return error_or(EIO);
+    to[n] = '\0';
+    return join_link(at, to);
 }
 
 // The kernel's protected_symlinks: in a sticky folder that others may
@@ -214,10 +232,8 @@ bool may_follow(const char *path, const struct stat &link)
 // lead to, or of the last link when that is a device, a FIFO or a socket.
 int follow_links(char *followed, const char *target)
 {
-    std::size_t length = std::strlen(target);
-    if (length + 1 > REPLACEMENT_PATH_ROOM)
-        return ENAMETOOLONG;
-    std::memcpy(followed, target, length + 1);
+    if (int error = copy_name(followed, target))
+        return error;
     for (int links = 0;; ++links) {
         struct stat st;
         if (lstat(followed, &st) != 0 || !S_ISLNK(st.st_mode))
@@ -229,12 +245,7 @@ int follow_links(char *followed, const char *target)
             return 0;  // a link to what cannot be replaced: the link is
         if (!may_follow(followed, st))
             return EACCES;
-        char to[REPLACEMENT_PATH_ROOM];
-        ssize_t n = readlink(followed, to, sizeof to - 1);
-        if (n < 0)
-            return error_or(EIO);
-        to[n] = '\0';
-        if (int error = join_link(followed, followed, to))
+        if (int error = step_link(followed))
             return error;
     }
 }
@@ -244,9 +255,10 @@ int follow_links(char *followed, const char *target)
 // root may replace it).
 int check_target(const char *target, old_file &old)
 {
-    old.present = false;
+    old.present = old.exists = false;
     if (lstat(target, &old.st) != 0)
         return errno == ENOENT ? 0 : error_or(EIO);
+    old.exists = true;
     if (S_ISDIR(old.st.st_mode))
         return EISDIR;
     if (S_ISLNK(old.st.st_mode))
@@ -454,21 +466,13 @@ int descriptor_of_name(const char *path)
 int named_descriptor(const char *path)
 {
     char at[REPLACEMENT_PATH_ROOM];
-    if (std::strlen(path) + 1 > sizeof at)
+    if (copy_name(at, path) != 0)
         return -1;
-    std::memcpy(at, path, std::strlen(path) + 1);
     for (int links = 0; links < 40; ++links) {
         if (int n = descriptor_of_name(at); n >= 0)
             return n;
         struct stat st;
-        char to[REPLACEMENT_PATH_ROOM];
-        if (lstat(at, &st) != 0 || !S_ISLNK(st.st_mode))
-            return -1;
-        ssize_t n = readlink(at, to, sizeof to - 1);
-        if (n < 0)
-            return -1;
-        to[n] = '\0';
-        if (join_link(at, at, to) != 0)
+        if (lstat(at, &st) != 0 || !S_ISLNK(st.st_mode) || step_link(at) != 0)
             return -1;
     }
     return -1;
@@ -506,12 +510,7 @@ int replacement_open(file_replacement &file, const char *given)
     old_file old;
     if (int error = check_target(target, old))
         return error;
-    struct stat st;
-#ifdef _WIN32
-    file.had_old = stat(target, &st) == 0;
-#else
-    file.had_old = lstat(target, &st) == 0;
-#endif
+    file.had_old = old.exists;
 
     // Runs started at once draw different names from the clock's fine
     // ticks and the stack's address; a name that is taken all the same is
