@@ -128,6 +128,24 @@ async function pixelAt(page, selector, x, y) {
   }, selector, x, y);
 }
 
+// The colours of many points of a canvas, from one copy of it: a copy
+// each would cost a read back from the GPU each.
+async function pixelsAt(page, selector, points) {
+  return page.evaluate((sel, all) => {
+    const source = document.querySelector(sel);
+    const copy = document.createElement('canvas');
+    copy.width = source.width;
+    copy.height = source.height;
+    const g = copy.getContext('2d');
+    g.drawImage(source, 0, 0);
+    const image = g.getImageData(0, 0, copy.width, copy.height).data;
+    return all.map(([px, py]) => {
+      const at = 4 * (py * copy.width + px);
+      return [image[at], image[at + 1], image[at + 2]];
+    });
+  }, selector, points);
+}
+
 // The page again, at the place `fragment` names, once it has drawn.
 async function goTo(page, fragment) {
   await page.evaluate((f) => {
@@ -542,16 +560,16 @@ async function main() {
     check('the map shows the player in their cell', player[2] > 200 && player[0] < 60, `rgb ${player}`);
     const other = await pixelAt(page, '#map', px(10.5), py(30.5));
     check('and not in another cell', !(other[2] > 200 && other[0] < 60), `rgb ${other}`);
-    let wallsRight = 0;
-    let placesChecked = 0;
+    const mapPlaces = [];
     for (let x = 2; x <= 38; x += 3) {
-      for (let z = 2; z <= 38; z += 3) {
-        const drawn = await pixelAt(page, '#map', px(x + 0.5), py(z));
-        const dark = drawn[0] + drawn[1] + drawn[2] < 300;
-        placesChecked += 1;
-        if (dark === world.walls.has(`1,${x},${z}`)) wallsRight += 1;
-      }
+      for (let z = 2; z <= 38; z += 3) mapPlaces.push([x, z]);
     }
+    const drawn = await pixelsAt(page, '#map', mapPlaces.map(([x, z]) => [px(x + 0.5), py(z)]));
+    const placesChecked = mapPlaces.length;
+    const wallsRight = mapPlaces.filter(([x, z], i) => {
+      const dark = drawn[i][0] + drawn[i][1] + drawn[i][2] < 300;
+      return dark === world.walls.has(`1,${x},${z}`);
+    }).length;
     check('the map draws the walls where the file has them', wallsRight === placesChecked,
       `${wallsRight} of ${placesChecked}`);
     await page.keyboard.press('KeyP');
