@@ -21,7 +21,7 @@ endfunction()
 bytes_of(html "${HTML}")
 bytes_of(script "${SCRIPTS}")
 file(WRITE ${OUTPUT}.new
-"// Made by cmake/embed_view.cmake from src/world/view: do not edit.
+"// Made by cmake/embed_view.cmake from src/world/pictures/view: do not edit.
 #include <cstddef>
 extern const char VIEW_HTML[] = {\n${html}};
 extern const std::size_t VIEW_HTML_SIZE = ${html_SIZE};

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "commands/command.h"
@@ -33,27 +34,27 @@ const std::size_t COMMAND_COUNT = std::size(COMMANDS);
 
 namespace {
 
-int run(int argc, char **argv)
+int run(int argc, char **argv, run_state &state)
 {
     if (argc < 2)
         return usage_error(nullptr, "a command is missing");
     const char *name = argv[1];
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         print_help(nullptr);
-        return stdout_done(0);
+        return stdout_done(state, 0);
     }
     if (std::strcmp(name, "--version") == 0) {
         // The version alone: maze-world makes mazes of any size.
         (void)std::printf("maze-world %s\n", MAZE_VERSION);
-        return stdout_done(0);
+        return stdout_done(state, 0);
     }
     const command *c = find_command(name);
     if (c == nullptr)
         return usage_error(nullptr, "unknown command: ", name);
     command_args args;
     if (int status = parse_arguments(*c, argc - 2, argv + 2, args); status >= 0)
-        return status == 0 ? stdout_done(0) : status;
-    return c->run(*c, args);
+        return status == 0 ? stdout_done(state, 0) : status;
+    return c->run(*c, args, state);
 }
 
 }  // namespace
@@ -67,7 +68,10 @@ int main(int argc, char **argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     try {
-        return run(argc, argv);
+        // The run's state, on the heap: the reader's buffers are large.
+        auto state = std::make_unique<run_state>();
+        progress_start(state->bar, PROGRAM, true);
+        return run(argc, argv, *state);
     } catch (const std::bad_alloc &) {
         (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, std::strerror(ENOMEM));
         return 2;

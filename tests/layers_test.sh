@@ -1,8 +1,11 @@
 #!/bin/bash
 # The sources' layers: src/io stands on nothing of the project's, src/maze
 # and src/world on src/io alone, src/commands (maze-world's commands) on
-# all three, and the entry files in src/ on what they need. A file that
-# includes one from a higher layer fails here.
+# all three, and the entry files in src/ on what they need. Within
+# src/world the stages stand in order: reading and checking a file (read),
+# walking it (walk), the textures, then its pictures and its models, which
+# stand on those and not on each other. A file that includes one from a
+# higher layer or a later stage fails here.
 #
 # usage: layers_test.sh SOURCE_DIR
 set -u
@@ -16,13 +19,26 @@ allowed() {  # allowed LAYER: the folders its files may include from
     maze) echo "io maze" ;;
     world) echo "io world" ;;
     commands) echo "io maze world commands" ;;
+    world/read) echo "io world/read" ;;
+    world/walk) echo "io world/read world/walk" ;;
+    world/textures) echo "io world/textures" ;;
+    world/pictures) echo "io world/read world/walk world/textures world/pictures" ;;
+    world/models) echo "io world/read world/walk world/textures world/models" ;;
     esac
 }
-for layer in io maze world commands; do
+stage() {  # stage INCLUDED: its layer, or its stage for one in src/world
+    case $1 in
+    world/*/*) echo "${1%/*}" ;;
+    *) echo "${1%%/*}" ;;
+    esac
+}
+for layer in io maze world commands world/read world/walk world/textures world/pictures \
+    world/models; do
     bad=""
     while read -r file; do
         while read -r included; do
-            folder=${included%%/*}
+            folder=$(stage "$included")
+            case $layer in world/*) ;; *) folder=${folder%%/*} ;; esac
             case " $(allowed "$layer") " in
             *" $folder "*) ;;
             *) bad="$bad $(basename "$file") includes $included;" ;;
@@ -32,5 +48,7 @@ for layer in io maze world commands; do
     check "src/$layer includes only from its own layer and below${bad:+:$bad}" [ -z "$bad" ]
 done
 entries=$(ls "$src"/*.cpp "$src"/*.h 2>/dev/null | xargs -n1 basename | tr '\n' ' ')
+loose=$(find "$src/world" -maxdepth 1 -type f | xargs -r -n1 basename | tr '\n' ' ')
+check "src/world holds its files in its stages' folders${loose:+, not $loose}" [ -z "$loose" ]
 check "src/ itself holds only the entry files ($entries)" [ "$entries" = "maze_main.cpp maze_world_main.cpp " ]
 finish

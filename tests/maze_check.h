@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "world/check.h"
-#include "world/reader.h"
+#include "world/read/check.h"
+#include "world/read/reader.h"
 
 struct captured_run {
     std::string world;    // the world file's bytes

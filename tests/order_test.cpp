@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "maze_check.h"
-#include "world/export_gltf.h"
-#include "world/export_obj.h"
-#include "world/export_stl.h"
-#include "world/map.h"
-#include "world/paths.h"
-#include "world/report.h"
-#include "world/view.h"
+#include "world/models/export_gltf.h"
+#include "world/models/export_obj.h"
+#include "world/models/export_stl.h"
+#include "world/pictures/map.h"
+#include "world/walk/paths.h"
+#include "world/walk/report.h"
+#include "world/pictures/view.h"
 
 namespace {
 

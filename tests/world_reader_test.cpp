@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "maze_check.h"
-#include "world/check.h"
-#include "world/reader.h"
-#include "world/report.h"
+#include "world/read/check.h"
+#include "world/read/reader.h"
+#include "world/walk/report.h"
 
 namespace {
 

@@ -2,31 +2,25 @@
 // holds, or the first thing wrong and how many more.
 #include "commands/command.h"
 #include "commands/common.h"
-#include "world/report.h"
+#include "world/walk/report.h"
 
 namespace {
 
-int run_check(const command &, const command_args &args)
+int run_check(const command &, const command_args &args, run_state &run)
 {
-    const char *path = args.operands[0];
-    if (int status = refuse_same(path, nullptr, 0, true); status >= 0)
+    name_input(run, args.operands[0]);
+    if (int status = refuse_same(run, nullptr, 0, true); status >= 0)
         return status;
-    if (int error = input_open(input, path))
-        return fail(shown_path(path).c_str(), error);
-    reader_start(reader, input.fd);
-    show_reading(path);
-    bool read = check_world(reader, summary, input.size);
-    reader_end(reader);
-    progress_clear(bar);
-    input_close(input);
-    if (!read)
-        return fail(shown_path(path).c_str(), reader.read_error != 0 ? reader.read_error : ENOMEM);
-    if (reader.errors != 0) {
-        report_errors(stdout, shown_path(path).c_str(), reader);
-        return stdout_done(1);
+    int status = read_input(run, "", false);
+    input_close(run.input);
+    if (status >= 0)
+        return status;
+    if (run.reader.errors != 0) {
+        report_errors(stdout, run.shown.c_str(), run.reader);
+        return stdout_done(run, 1);
     }
-    print_summary(stdout, shown_path(path).c_str(), reader, summary);
-    return stdout_done(0);
+    print_summary(stdout, run.shown.c_str(), run.reader, run.summary);
+    return stdout_done(run, 0);
 }
 
 }  // namespace

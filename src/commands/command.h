@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+struct run_state;
+
 // An option of a command: "-o" or "--name", a flag or one that takes a
 // value ("--name value" or "--name=value"), and what is said when the
 // value is missing.
@@ -46,7 +48,7 @@ struct command {
     int least_operands, most_operands;
     const char *operand_missing;  // what is said when an operand is missing
     bool negative_operand;        // "-1" is an operand (a second before 1970), not an option
-    int (*run)(const command &self, const command_args &args);
+    int (*run)(const command &self, const command_args &args, run_state &run);
 };
 
 // The commands, in the order the help shows them; defined by the entry file.

@@ -7,45 +7,30 @@
 #include "commands/command.h"
 #include "io/descriptors.h"
 #include "io/stop_signals.h"
-#include "world/report.h"
+#include "world/walk/report.h"
 
 const char PROGRAM[] = "maze-world";
 
-world_reader reader;
-world_summary summary;
-output_buffer out;
-output_buffer side;
-input_file input;
-progress bar;
-maze_cells maze;
-maze_walk walk;
-std::int64_t way_start;
-
-void show_reading(const char *path)
+void name_input(run_state &run, const char *path)
 {
-    static bool started = false;
-    if (!started)
-        progress_start(bar, PROGRAM, true);
-    started = true;
-    std::string what = std::string("reading ") + shown_path(path);
-    progress_phase(bar, what.c_str(), "bytes", input.size);
-    reader.shown = &bar;
+    run.path = path;
+    run.shown = std::strcmp(path, "-") == 0 ? "standard input" : quoted(path);
 }
 
-int fail(const char *path, int error, const char *note)
+int fail(run_state &run, const char *name, int error, const char *note)
 {
-    progress_clear(bar);
-    (void)std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM, quoted(path).c_str(), std::strerror(error),
+    progress_clear(run.bar);
+    (void)std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM, quoted(name).c_str(), std::strerror(error),
                        note);
     return 2;
 }
 
-int stdout_done(int status)
+int stdout_done(run_state &run, int status)
 {
     errno = 0;
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return status;
-    return fail("standard output", errno != 0 ? errno : EIO);
+    return fail(run, "standard output", errno != 0 ? errno : EIO);
 }
 
 int refuse_terminal(const char *output, const char *what, const char *example)
@@ -58,14 +43,9 @@ int refuse_terminal(const char *output, const char *what, const char *example)
     return 2;
 }
 
-std::string shown_path(const char *path)
+int interrupted(run_state &run, const char *what)
 {
-    return std::strcmp(path, "-") == 0 ? "standard input" : quoted(path);
-}
-
-int interrupted(const char *what)
-{
-    progress_clear(bar);
+    progress_clear(run.bar);
     if (!stderr_would_block())
         (void)std::fprintf(stderr, "%s: interrupted; %s\n", PROGRAM, what);
     return 128 + stop_signal;
@@ -83,58 +63,79 @@ std::string unchanged(const char *a, const char *b)
     return text + " unchanged";
 }
 
-int read_and_check(const char *path, const char *outputs_kept, bool keep_off_grid)
+namespace {
+
+// A name already as messages show it, said as it is.
+int fail_shown(run_state &run, int error)
 {
-    if (int error = input_open(input, path))
-        return fail(shown_path(path).c_str(), error);
-    reader_start(reader, input.fd, &stop_signal);
-    show_reading(path);
-    bool read = check_world(reader, summary, input.size, keep_off_grid);
-    reader_end(reader);
-    progress_clear(bar);
+    progress_clear(run.bar);
+    (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, run.shown.c_str(), std::strerror(error));
+    return 2;
+}
+
+}  // namespace
+
+int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid)
+{
+    if (int error = input_open(run.input, run.path))
+        return fail_shown(run, error);
+    reader_start(run.reader, run.input.fd, &stop_signal);
+    std::string what = "reading " + run.shown;
+    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
+    run.reader.shown = &run.bar;
+    bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid);
+    reader_end(run.reader);
+    progress_clear(run.bar);
     if (stop_signal != 0)
-        return interrupted(outputs_kept);
+        return interrupted(run, outputs_kept);
     if (!read)
-        return fail(shown_path(path).c_str(), reader.read_error != 0 ? reader.read_error : ENOMEM);
-    if (reader.errors != 0) {
-        report_errors(stderr, shown_path(path).c_str(), reader);
+        return fail_shown(run, run.reader.read_error != 0 ? run.reader.read_error : ENOMEM);
+    return -1;
+}
+
+int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid)
+{
+    if (int status = read_input(run, outputs_kept, keep_off_grid); status >= 0)
+        return status;
+    if (run.reader.errors != 0) {
+        report_errors(stderr, run.shown.c_str(), run.reader);
         return 1;
     }
     return -1;
 }
 
-int maze_or_status(const char *path, need what)
+int maze_or_status(run_state &run, need what)
 {
     const char *problem = nullptr;
     if (what == NEED_MAZE)
-        problem = maze_of(summary, maze);
-    else if (summary.grid.given_up)
+        problem = maze_of(run.summary, run.maze);
+    else if (run.summary.grid.given_up)
         // Walls off the grid are drawn as they are; those on it, from the grid.
         problem = "the walls on the unit grid lie too far apart to draw: the file holds too few "
                   "walls for the space they span";
-    else if (what == NEED_GRID && !summary.on_grid)
+    else if (what == NEED_GRID && !run.summary.on_grid)
         problem = "the walls are not all on the unit grid: the model is made from the grid";
     if (problem == nullptr)
         return -1;
-    (void)std::fprintf(stderr, "%s: %s\n", shown_path(path).c_str(), problem);
+    (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), problem);
     return 1;
 }
 
-int read_maze(const char *path)
+int read_maze(run_state &run)
 {
-    int status = read_and_check(path, "nothing was written", false);
-    input_close(input);
+    int status = read_and_check(run, "nothing was written", false);
+    input_close(run.input);
     if (status < 0)
-        status = maze_or_status(path, NEED_MAZE);
+        status = maze_or_status(run, NEED_MAZE);
     return status;
 }
 
-int write_outputs(const char *path, const char *const outputs[], int count, need what,
+int write_outputs(run_state &run, const char *const outputs[], int count, need what,
                   const std::function<int()> &write)
 {
     if (count < 1 || count > 2)  // one output, or a model and its materials
-        return fail(path, EINVAL);
-    output_buffer *const buffers[2] = {&out, &side};
+        return fail(run, run.path, EINVAL);
+    output_buffer *const buffers[2] = {&run.out, &run.side};
     // The one named on the command line first: the model, then its materials.
     std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[0] : nullptr);
     output_file files[2];
@@ -145,19 +146,19 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
         error = output_open(files[opened], *buffers[opened], outputs[opened], &stop_signal);
     }
     if (error == 0) {
-        status = read_and_check(path, kept.c_str(), what == NEED_WALLS);
-        input_close(input);
+        status = read_and_check(run, kept.c_str(), what == NEED_WALLS);
+        input_close(run.input);
         if (status < 0)
-            status = maze_or_status(path, what);
+            status = maze_or_status(run, what);
     }
     if (error == 0 && status < 0) {
         // The writing's progress: the bytes of the first output.
         std::string phase = std::string("writing ") +
                             (std::strcmp(outputs[count - 1], "-") == 0 ? "standard output" : outputs[count - 1]);
-        progress_phase(bar, phase.c_str(), "bytes", -1);
-        buffers[count - 1]->shown = &bar;
+        progress_phase(run.bar, phase.c_str(), "bytes", -1);
+        buffers[count - 1]->shown = &run.bar;
         status = write();
-        progress_clear(bar);
+        progress_clear(run.bar);
     }
     if (error == 0 && status < 0) {
         for (int i = 0; i < count && error == 0; ++i) {
@@ -179,20 +180,20 @@ int write_outputs(const char *path, const char *const outputs[], int count, need
     if (status >= 0)  // said already
         return status;
     if (stop_signal != 0)
-        return interrupted(kept.c_str());
+        return interrupted(run, kept.c_str());
     // Said with what is kept: the old files that stood at the outputs.
     int had_old = 0;
     for (int i = 0; i < opened; ++i)
         had_old += files[i].file.had_old ? 1 : 0;
     const char *note = had_old == 0 ? "" : had_old == 1 ? " (the previous file is unchanged)"
                                                         : " (the previous files are unchanged)";
-    return fail(std::strcmp(failed, "-") == 0 ? "standard output" : failed, error, note);
+    return fail(run, std::strcmp(failed, "-") == 0 ? "standard output" : failed, error, note);
 }
 
-void find_way(std::int64_t from, std::int64_t to)
+void find_way(run_state &run, std::int64_t from, std::int64_t to)
 {
-    walk_from(maze, to >= 0 ? to : maze.exit, walk);
-    way_start = from >= 0 ? from : walk.farthest;
+    walk_from(run.maze, to >= 0 ? to : run.maze.exit, run.walk);
+    run.way_start = from >= 0 ? from : run.walk.farthest;
 }
 
 namespace {
@@ -212,12 +213,12 @@ int refused(const char *output, const char *input)
 
 }  // namespace
 
-int refuse_same(const char *input, const char *const outputs[], int count, bool to_stdout)
+int refuse_same(const run_state &run, const char *const outputs[], int count, bool to_stdout)
 {
     constexpr int STDIN_FD = 0, STDOUT_FD = 1;
+    const char *input = run.path;
     bool from_stdin = std::strcmp(input, "-") == 0;
-    std::string shown_input = shown_path(input);
-    const char *shown = shown_input.c_str();
+    const char *shown = run.shown.c_str();
     for (int i = 0; i < count; ++i) {
         const char *o = outputs[i];
         if (std::strcmp(o, "-") == 0) {

@@ -10,9 +10,9 @@
 #include "commands/command.h"
 #include "commands/common.h"
 #include "io/stop_signals.h"
-#include "world/export_gltf.h"
-#include "world/export_obj.h"
-#include "world/export_stl.h"
+#include "world/models/export_gltf.h"
+#include "world/models/export_obj.h"
+#include "world/models/export_stl.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ bool number_in(const char *text, double lo, double hi, double &value)
     return parse_decimal(text, value) && value >= lo && value <= hi;
 }
 
-int run_export(const command &self, const command_args &args)
+int run_export(const command &self, const command_args &args, run_state &run)
 {
-    const char *path = args.operands[0];
+    name_input(run, args.operands[0]);
     if (!args.given[OUTPUT])
         return usage_error(&self, "export needs -o and a file name");
     const char *output = args.values[OUTPUT];
@@ -102,7 +102,7 @@ int run_export(const command &self, const command_args &args)
     if (obj) {
         std::string mtl = mtl_path_of(output);
         const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
-        if (int status = refuse_same(path, outputs, 2, false); status >= 0)
+        if (int status = refuse_same(run, outputs, 2, false); status >= 0)
             return status;
         if (same_regular_file(output, mtl.c_str())) {
             (void)std::fprintf(stderr,
@@ -123,14 +123,14 @@ int run_export(const command &self, const command_args &args)
                                "name without them, not ",
                                output);
         catch_stop_signals();
-        return write_outputs(path, outputs, 2, NEED_WALLS, [&] {
-            write_mtl(out);
-            write_obj(summary, side, mtl_name.c_str());
+        return write_outputs(run, outputs, 2, NEED_WALLS, [&] {
+            write_mtl(run.out);
+            write_obj(run.summary, run.side, mtl_name.c_str());
             return -1;
         });
     }
     const char *outputs[] = {output};
-    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
+    if (int status = refuse_same(run, outputs, 1, false); status >= 0)
         return status;
     catch_stop_signals();
     // A model its format cannot hold is refused before any of it is written.
@@ -143,12 +143,13 @@ int run_export(const command &self, const command_args &args)
         return 2;
     };
     if (glb)
-        return write_outputs(path, outputs, 1, NEED_GRID, [&] {
+        return write_outputs(run, outputs, 1, NEED_GRID, [&] {
             std::uint64_t size = 0;
-            return write_glb(summary, out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
+            return write_glb(run.summary, run.out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
         });
     char said[400] = "";  // the solid's size, said once it is in place
-    int status = write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+    const maze_cells &maze = run.maze;
+    int status = write_outputs(run, outputs, 1, NEED_MAZE, [&] {
         // The cell from the plate's longest side. By default the walls are
         // two nozzle lines at least: a wall takes a larger share of a
         // smaller cell, up to half of it, so that the plate still fits
@@ -200,7 +201,7 @@ int run_export(const command &self, const command_args &args)
             solid.height = std::min(solid.cell, DEFAULT_TALLEST - solid.base * solid.cell);
         }
         std::uint64_t facets = 0;
-        if (!write_stl(maze, solid, out, facets))
+        if (!write_stl(maze, solid, run.out, facets))
             return too_large(facets, STL_MOST_FACETS, "facets");
         solid_size size = size_of(maze, solid);
         char advice[160] = "";

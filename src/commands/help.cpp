@@ -39,17 +39,17 @@ void print_notes(unsigned notes)
         }
 }
 
-int run_help(const command &self, const command_args &args)
+int run_help(const command &self, const command_args &args, run_state &run)
 {
     if (args.operand_count == 0) {
         print_help(nullptr);
-        return stdout_done(0);
+        return stdout_done(run, 0);
     }
     const command *c = find_command(args.operands[0]);
     if (c == nullptr)
         return usage_error(&self, "no such command: ", args.operands[0]);
     print_help(c);
-    return stdout_done(0);
+    return stdout_done(run, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "world/iso_time.h"
+#include "commands/iso_time.h"
 
 #include <cstring>
 

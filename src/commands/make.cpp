@@ -9,7 +9,7 @@
 #include "commands/common.h"
 #include "maze/generator.h"
 #include "maze/make_world.h"
-#include "world/iso_time.h"
+#include "commands/iso_time.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool whole_number(const char *&p, std::uint64_t most, std::uint64_t &value)
     return p != first && (p - first == 1 || *first != '0');
 }
 
-int run_make(const command &self, const command_args &args)
+int run_make(const command &self, const command_args &args, run_state &run)
 {
     world_request q{};
     q.program = PROGRAM;
@@ -46,8 +46,7 @@ int run_make(const command &self, const command_args &args)
     q.picture = !args.given[NO_PICTURE];
     q.say_seed = true;
     // The rows made, on a terminal, which shows them when it does not show the picture.
-    progress_start(bar, PROGRAM, true);
-    q.shown = &bar;
+    q.shown = &run.bar;
     if (const char *size = args.values[SIZE]) {
         const char *p = size;
         std::uint64_t columns = 0, rows = 0;

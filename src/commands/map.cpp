@@ -4,7 +4,7 @@
 #include "commands/command.h"
 #include "commands/common.h"
 #include "io/stop_signals.h"
-#include "world/map.h"
+#include "world/pictures/map.h"
 
 namespace {
 
@@ -15,29 +15,29 @@ const option_decl OPTIONS[] = {
     {"--solution", false, nullptr},
 };
 
-int run_map(const command &, const command_args &args)
+int run_map(const command &, const command_args &args, run_state &run)
 {
-    const char *path = args.operands[0];
+    name_input(run, args.operands[0]);
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
     const char *outputs[] = {output};
     if (int status = refuse_terminal(output, "the map", "OUT.svg"); status >= 0)
         return status;
-    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
+    if (int status = refuse_same(run, outputs, 1, false); status >= 0)
         return status;
     bool solution = args.given[SOLUTION];
     map_options options{args.given[TEXTURES], nullptr, nullptr, -1};
     catch_stop_signals();
-    return write_outputs(path, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
+    return write_outputs(run, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
         if (solution) {
-            find_way(-1, -1);
-            options.maze = &maze;
-            options.walk = &walk;
-            options.way_start = way_start;
+            find_way(run, -1, -1);
+            options.maze = &run.maze;
+            options.walk = &run.walk;
+            options.way_start = run.way_start;
         }
-        if (summary.on_grid)
-            write_grid_map(summary, options, out);
+        if (run.summary.on_grid)
+            write_grid_map(run.summary, options, run.out);
         else
-            write_mixed_map(summary, options, out);
+            write_mixed_map(run.summary, options, run.out);
         return -1;
     });
 }

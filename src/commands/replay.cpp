@@ -3,11 +3,11 @@
 #include "commands/command.h"
 #include "commands/common.h"
 #include "maze/make_world.h"
-#include "world/iso_time.h"
+#include "commands/iso_time.h"
 
 namespace {
 
-int run_replay(const command &self, const command_args &args)
+int run_replay(const command &self, const command_args &args, run_state &)
 {
     std::int64_t second = 0;
     if (!parse_second(args.operands[0], second))

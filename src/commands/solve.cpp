@@ -8,7 +8,7 @@
 
 #include "commands/command.h"
 #include "commands/common.h"
-#include "world/report.h"
+#include "world/walk/report.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool parse_cell(const char *text, std::int64_t &column, std::int64_t &row)
 
 // A cell given as C,R, checked against the maze: its number, or -1 with
 // the problem said (exit 2).
-std::int64_t maze_cell(const char *text)
+std::int64_t maze_cell(const maze_cells &maze, const char *text)
 {
     std::int64_t c = 0, r = 0;
     if (!parse_cell(text, c, r) || c < 1 || c > maze.columns || r < 0 || r >= maze.rows) {
@@ -52,7 +52,7 @@ std::int64_t maze_cell(const char *text)
     return cell_number(maze, c, r);
 }
 
-int run_solve(const command &self, const command_args &args)
+int run_solve(const command &self, const command_args &args, run_state &run)
 {
     const char *from_text = args.values[FROM], *to_text = args.values[TO];
     const char *const cells[2] = {from_text, to_text};
@@ -62,18 +62,22 @@ int run_solve(const command &self, const command_args &args)
     });
     if (bad != std::end(cells))
         return usage_error(&self, "a cell is C,R, two whole numbers, not ", *bad);
-    if (int status = refuse_same(args.operands[0], nullptr, 0, true); status >= 0)
+    name_input(run, args.operands[0]);
+    if (int status = refuse_same(run, nullptr, 0, true); status >= 0)
         return status;
-    if (int status = read_maze(args.operands[0]); status >= 0)
+    if (int status = read_maze(run); status >= 0)
         return status;
+    const maze_cells &maze = run.maze;
+    const maze_walk &walk = run.walk;
     std::int64_t from = -1, to = -1;
-    if ((from_text != nullptr && (from = maze_cell(from_text)) < 0) ||
-        (to_text != nullptr && (to = maze_cell(to_text)) < 0))
+    if ((from_text != nullptr && (from = maze_cell(maze, from_text)) < 0) ||
+        (to_text != nullptr && (to = maze_cell(maze, to_text)) < 0))
         return 2;
-    find_way(from, to);
+    find_way(run, from, to);
+    std::int64_t way_start = run.way_start;
     if (args.given[PICTURE]) {
-        mark_way(maze, walk, way_start);
-        print_picture(stdout, summary, maze, walk);
+        mark_way(run.maze, run.walk, way_start);
+        print_picture(stdout, run.summary, maze, walk);
     } else {
         for (std::int64_t cell = way_start; cell >= 0; cell = next_on_way(maze, walk, cell))
             (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
@@ -87,7 +91,7 @@ int run_solve(const command &self, const command_args &args)
                        static_cast<long long>(row_of(maze, first)),
                        static_cast<long long>(column_of(maze, last)),
                        static_cast<long long>(row_of(maze, last)));
-    return stdout_done(0);
+    return stdout_done(run, 0);
 }
 
 }  // namespace

@@ -3,23 +3,24 @@
 
 #include "commands/command.h"
 #include "commands/common.h"
-#include "world/report.h"
+#include "world/walk/report.h"
 
 namespace {
 
 enum { JSON };
 const option_decl OPTIONS[] = {{"--json", false, nullptr}};
 
-int run_stats(const command &, const command_args &args)
+int run_stats(const command &, const command_args &args, run_state &run)
 {
-    if (int status = refuse_same(args.operands[0], nullptr, 0, true); status >= 0)
+    name_input(run, args.operands[0]);
+    if (int status = refuse_same(run, nullptr, 0, true); status >= 0)
         return status;
-    if (int status = read_maze(args.operands[0]); status >= 0)
+    if (int status = read_maze(run); status >= 0)
         return status;
     maze_figures f;
-    figures_of(maze, f);
-    print_figures(stdout, maze, f, args.given[JSON]);
-    return stdout_done(0);
+    figures_of(run.maze, f);
+    print_figures(stdout, run.maze, f, args.given[JSON]);
+    return stdout_done(run, 0);
 }
 
 }  // namespace

@@ -7,21 +7,22 @@
 #include "commands/command.h"
 #include "commands/common.h"
 #include "io/stop_signals.h"
-#include "world/view.h"
+#include "world/pictures/view.h"
 
 namespace {
 
 enum { OUTPUT };
 const option_decl OPTIONS[] = {{"-o", true, "-o needs a file name"}};
 
-int run_view(const command &, const command_args &args)
+int run_view(const command &, const command_args &args, run_state &run)
 {
     const char *path = args.operands[0];
+    name_input(run, path);
     const char *output = args.given[OUTPUT] ? args.values[OUTPUT] : "-";
     const char *outputs[] = {output};
     if (int status = refuse_terminal(output, "the page", "OUT.html"); status >= 0)
         return status;
-    if (int status = refuse_same(path, outputs, 1, false); status >= 0)
+    if (int status = refuse_same(run, outputs, 1, false); status >= 0)
         return status;
     catch_stop_signals();
     // The page is titled with the file's name, not its folders.
@@ -29,10 +30,10 @@ int run_view(const command &, const command_args &args)
     const char *shown = std::strcmp(path, "-") == 0 ? "standard input"
                         : slash != nullptr         ? slash + 1
                                                    : path;
-    return write_outputs(path, outputs, 1, NEED_MAZE, [&] {
+    return write_outputs(run, outputs, 1, NEED_MAZE, [&] {
         // A page past what a browser loads would open blank: refused
         // before a byte of it is written.
-        if (std::uint64_t size = view_size(summary, maze, shown); size > VIEW_PAGE_LIMIT) {
+        if (std::uint64_t size = view_size(run.summary, run.maze, shown); size > VIEW_PAGE_LIMIT) {
             (void)std::fprintf(stderr,
                                "%s: %s: the page would have %llu bytes, more than the %llu a "
                                "browser loads: walk a smaller maze, or draw this one's map\n",
@@ -41,7 +42,7 @@ int run_view(const command &, const command_args &args)
                                static_cast<unsigned long long>(VIEW_PAGE_LIMIT));
             return 2;
         }
-        write_view(summary, maze, shown, out);
+        write_view(run.summary, run.maze, shown, run.out);
         return -1;
     });
 }

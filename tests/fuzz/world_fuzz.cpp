@@ -20,14 +20,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "world/check.h"
-#include "world/export_gltf.h"
-#include "world/export_obj.h"
-#include "world/export_stl.h"
-#include "world/map.h"
-#include "world/paths.h"
-#include "world/reader.h"
-#include "world/view.h"
+#include "world/read/check.h"
+#include "world/models/export_gltf.h"
+#include "world/models/export_obj.h"
+#include "world/models/export_stl.h"
+#include "world/pictures/map.h"
+#include "world/walk/paths.h"
+#include "world/read/reader.h"
+#include "world/pictures/view.h"
 
 #include "maze_check.h"
 

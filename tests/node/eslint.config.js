@@ -14,7 +14,7 @@ const node = { require: 'readonly', module: 'writable', process: 'readonly', __d
 module.exports = [
   js.configs.recommended,
   {
-    files: ['src/world/view/*.js'],
+    files: ['src/world/pictures/view/*.js'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: browser },
     // The view's scripts run as one script in the page: what each one
     // defines, the next ones use (they say so in a global comment).

@@ -1,4 +1,4 @@
-#include "world/export_gltf.h"
+#include "world/models/export_gltf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "world/map.h"
+#include "world/textures/textures.h"
 
 namespace {
 

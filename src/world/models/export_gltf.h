@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "io/output_buffer.h"
-#include "world/check.h"
+#include "world/read/check.h"
 
 // The most bytes a .glb file holds: its lengths are 32 bits.
 constexpr std::uint64_t GLB_MOST_BYTES = 0xFFFFFFFFu;

@@ -1,10 +1,10 @@
-#include "world/export_obj.h"
+#include "world/models/export_obj.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "world/map.h"
+#include "world/textures/textures.h"
 
 namespace {
 

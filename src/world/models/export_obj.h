@@ -11,7 +11,7 @@
 #pragma once
 
 #include "io/output_buffer.h"
-#include "world/check.h"
+#include "world/read/check.h"
 
 // Writes the model of a checked file (check_world with keep_off_grid) to
 // `obj`, naming `mtl_name` as its material file.

@@ -1,4 +1,4 @@
-#include "world/export_stl.h"
+#include "world/models/export_stl.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "io/output_buffer.h"
-#include "world/paths.h"
+#include "world/walk/paths.h"
 
 struct solid_options {
     double cell;    // a cell's width in mm

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "io/output_buffer.h"
-#include "world/check.h"
-#include "world/paths.h"
-#include "world/reader.h"
+#include "world/read/check.h"
+#include "world/walk/paths.h"
+#include "world/textures/textures.h"
+#include "world/read/reader.h"
 
 // Pixels a unit of the maze takes in the map.
 constexpr std::int64_t MAP_SCALE = 16;
@@ -34,10 +35,3 @@ void write_grid_map(const world_summary &summary, const map_options &options, ou
 // from the summary's grid and its walls off the grid (check_world with
 // keep_off_grid), a subpath each.
 void write_mixed_map(const world_summary &summary, const map_options &options, output_buffer &out);
-
-// The colour of a texture number, as 0xrrggbb, for the map and the models.
-unsigned texture_colour(int texture);
-
-// The colour of the walls on the plain map, and of the marked wall.
-constexpr unsigned PLAIN_WALL_COLOUR = 0x222222;
-constexpr unsigned MARKED_WALL_COLOUR = 0xd62728;

@@ -1,11 +1,11 @@
-#include "world/view.h"
+#include "world/pictures/view.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "world/map.h"
+#include "world/pictures/map.h"
 
 extern const char VIEW_HTML[];
 extern const std::size_t VIEW_HTML_SIZE;

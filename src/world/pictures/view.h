@@ -6,7 +6,7 @@
 #pragma once
 
 #include "io/output_buffer.h"
-#include "world/paths.h"
+#include "world/walk/paths.h"
 
 #include <cstdint>
 

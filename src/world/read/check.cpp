@@ -1,4 +1,4 @@
-#include "world/check.h"
+#include "world/read/check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/grid.h"
-#include "world/reader.h"
+#include "world/read/grid.h"
+#include "world/read/reader.h"
 
 // A wall off the unit grid, as its first corner (the top of its start,
 // in tenths) and what it is; the rest of its corners follow from these.

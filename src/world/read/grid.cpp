@@ -1,4 +1,4 @@
-#include "world/grid.h"
+#include "world/read/grid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "world/reader.h"
+#include "world/read/reader.h"
 
 #include "io/descriptors.h"
-#include "world/reader_parts.h"
+#include "world/read/reader_parts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/reader_parts.h"
+#include "world/read/reader_parts.h"
 
 // The fast path's small helpers run for every record: the compiler is
 // asked to inline them, calls being a good part of their cost.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "world/reader.h"
+#include "world/read/reader.h"
 
 enum line_kind { KIND_EMPTY, KIND_MARKER, KIND_TEXTURE, KIND_ORIENTATION, KIND_VERTEX, KIND_OTHER };
 

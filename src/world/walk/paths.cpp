@@ -1,4 +1,4 @@
-#include "world/paths.h"
+#include "world/walk/paths.h"
 
 const char *maze_of(const world_summary &s, maze_cells &m)
 {

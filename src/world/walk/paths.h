@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/check.h"
+#include "world/read/check.h"
 
 struct maze_cells {
     const world_grid *grid;

@@ -1,4 +1,4 @@
-#include "world/report.h"
+#include "world/walk/report.h"
 
 #include <string>
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "world/check.h"
-#include "world/paths.h"
-#include "world/reader.h"
+#include "world/read/check.h"
+#include "world/walk/paths.h"
+#include "world/read/reader.h"
 
 // "wall" or "walls", as `n` wants.
 inline const char *plural(long long n, const char *one, const char *many)
