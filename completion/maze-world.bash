@@ -30,10 +30,10 @@ _maze_world()
     case $command in
     check) options='' ;;
     map) options='--textures --solution -o' output='*.svg' ;;
-    export) options='-o --fit --cell --wall' output='*.@(obj|glb|stl)' ;;
+    export) options='-o --textures --fit --cell --wall' output='*.@(obj|glb|stl)' ;;
     solve) options='--from --to --picture' ;;
     stats) options='--json' ;;
-    view) options='-o' output='*.html' ;;
+    view) options='-o --textures' output='*.html' ;;
     make) options='--size --seed --second -o --no-picture' output='*.txt' world='' ;;
     replay) options='' world='' ;;
     help) options='' world='' ;;
@@ -47,6 +47,11 @@ _maze_world()
     if [ -z "$after_dashes" ]; then
         case $prev in
         -o) _maze_world_files "$cur" "$output"; return ;;
+        --textures)  # a folder of images
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -d -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            return ;;
         --fit | --cell | --wall | --from | --to | --size | --seed | --second) return ;;
         esac
         if [[ $cur == -* ]]; then

@@ -51,6 +51,8 @@ maze-world view Custom.txt -o|e.html sub two words
 maze-world make -o|Custom.txt sub two words
 maze-world make|
 maze-world export Custom.txt --fit|
+maze-world view Custom.txt --textures|sub two words
+maze-world export Custom.txt --textures|sub two words
 maze-world solve Custom.txt --from|
 maze-world replay|
 CASES

@@ -141,12 +141,13 @@ done
 
 # --- file-size limits ------------------------------------------------------
 
-# Under a limit of 64 KB, every command that writes less runs, with every
-# kind of input; the models, larger, fail with the reason and leave nothing.
+# Under a limit of 128 KB, every command that writes less runs, with every
+# kind of input (the page, its walls' images in it, is about 92 KB); the
+# models, larger, fail with the reason and leave nothing.
 for kind in file redirect pipe fifo; do
     for line in "${commands[@]}"; do
         # bash counts the limit in KiB (a plain sh may count 512-byte blocks).
-        wrap=(env --default-signal bash -c 'ulimit -f 64 && exec "$@"' bash)
+        wrap=(env --default-signal bash -c 'ulimit -f 128 && exec "$@"' bash)
         run_with "$kind" "$line"
         wrap=()
         said=$(grep -v ' cells\{0,1\} from ' "$dir/.stderr" | head -n 1)
@@ -157,7 +158,7 @@ for kind in file redirect pipe fifo; do
         *-o\ out/*) expected="0::0:${line##*/} " ;;
         *) expected="0::0:" ;;
         esac
-        check "$line under ulimit -f 64, input from a $kind: ${expected%%:*}" [ "$got" = "$expected" ]
+        check "$line under ulimit -f 128, input from a $kind: ${expected%%:*}" [ "$got" = "$expected" ]
     done
 done
 
@@ -178,7 +179,8 @@ for out in t.obj t.glb t.svg t.html; do
     for input in w v; do
         "$world" "$cmd" "$dir/$input.txt" -o "$dir/expected-$input-$out" 2>/dev/null
     done
-    [ "$out" = t.obj ] && cp "$dir/expected-w-t.mtl" "$dir/expected.mtl"
+    # The materials name their images by the model's name.
+    [ "$out" = t.obj ] && sed 's/^map_Kd expected-w-t-/map_Kd t-/' "$dir/expected-w-t.mtl" >"$dir/expected.mtl"
     # The expected models name their materials file by their own name.
     [ "$out" = t.obj ] && sed -i '2s/.*/mtllib t.mtl/' "$dir"/expected-?-t.obj
     whole() {  # the file now at $out is one of the two expected ones; else why not in $seen
@@ -238,13 +240,14 @@ while IFS='|' read -r args made; do
     # shellcheck disable=SC2086
     (cd "$dir" && eval "\"\$world\" $args" >.stdout 2>.stderr)
     status=$?
-    check "$(sed "s/$long/N*251/g" <<<"$args"): exit 0, $(sed "s/$long/N*251/g" <<<"$made") made" \
-        [ "$status:$(for f in $made; do [ -s "$dir/${f//N/$long}" ] && echo -n y; done):$(temporaries "$dir")" = \
+    f=${long:2}
+    check "$(sed "s/$long/N*251/g; s/$f/M*249/g" <<<"$args"): exit 0, $made made" \
+        [ "$status:$(for f in $made; do f=${f//N/$long}; [ -s "$dir/${f//M/${long:2}}" ] && echo -n y; done):$(temporaries "$dir")" = \
           "0:$(for f in $made; do echo -n y; done):0" ]
 done <<EOF
 map w.txt -o $long.svg|N.svg
 view w.txt -o $long.htm|N.htm
-export w.txt -o $long.obj|N.obj N.mtl
+export w.txt -o ${long:2}.obj|M.obj M.mtl M-0.png M-9.png
 export w.txt -o $long.glb|N.glb
 export w.txt -o $long.stl|N.stl
 check $long.txt >$long.out|N.out

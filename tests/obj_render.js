@@ -4,7 +4,11 @@
 // Chromium. Each wall named is looked at square on, from the front and
 // from behind, through a camera whose view it fills: every corner of the
 // picture must be the wall, not the background, so a wall drawn as one
-// triangle, or from one side only, fails.
+// triangle, or from one side only, fails. The wall must wear its
+// material's image, the one the set holds for its texture number, as the
+// world file lays it: the picture is the image,
+// upright, seen as it is from the wall's higher side and in a mirror from
+// its lower side; it varies, as a texture does and a colour does not.
 //
 // usage: node obj_render.js MODEL.obj X0,Z0,X1,Z1 ...
 //   each wall by its ends, on the floor: along x (Z0 = Z1) or along z
@@ -35,7 +39,7 @@ function serve() {
       if (!url.startsWith(prefix)) continue;
       const file = path.join(root, url.slice(prefix.length));
       if (!file.startsWith(root) || !fs.existsSync(file)) break;
-      const type = file.endsWith('.js') ? 'text/javascript' : 'text/plain';
+      const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.png') ? 'image/png' : 'text/plain';
       response.writeHead(200, { 'content-type': type });
       response.end(fs.readFileSync(file));
       return;
@@ -73,6 +77,45 @@ async function main() {
       renderer.setSize(size, size);
       document.body.appendChild(renderer.domElement);
       const found = [];
+      // The picture's brightness, a row at a time from the top.
+      const brightness = (rgba, top) => {
+        const out = [];
+        for (let y = 0; y < size; y++) {
+          const row = top ? y : size - 1 - y;
+          for (let x = 0; x < size; x++) {
+            const at = (row * size + x) * 4;
+            out.push(rgba[at] * 0.3 + rgba[at + 1] * 0.59 + rgba[at + 2] * 0.11);
+          }
+        }
+        return out;
+      };
+      const correlation = (a, b) => {
+        const mean = (v) => v.reduce((x, y) => x + y, 0) / v.length;
+        const ma = mean(a);
+        const mb = mean(b);
+        let ab = 0;
+        let aa = 0;
+        let bb = 0;
+        a.forEach((v, i) => {
+          ab += (v - ma) * (b[i] - mb);
+          aa += (v - ma) ** 2;
+          bb += (b[i] - mb) ** 2;
+        });
+        return aa === 0 || bb === 0 ? 0 : ab / Math.sqrt(aa * bb);
+      };
+      // An image as the picture would show it: `size` a side, turned
+      // over left to right (`mirror`) or upside down (`flip`).
+      const imageAs = (image, mirror, flip) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = size;
+        canvas.height = size;
+        const g = canvas.getContext('2d');
+        g.imageSmoothingEnabled = false;
+        g.setTransform(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? size : 0, flip ? size : 0);
+        g.drawImage(image, 0, 0, size, size);
+        return brightness(g.getImageData(0, 0, size, size).data, true);
+      };
+      const raycaster = new THREE.Raycaster();
       for (const wall of list) {
         const [x0, z0, x1, z1] = wall.split(',').map(Number);
         const alongX = z0 === z1;
@@ -89,16 +132,40 @@ async function main() {
           const pixels = new Uint8Array(size * size * 4);
           gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
           const at = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
+          raycaster.setFromCamera(new THREE.Vector2(0, 0), camera);
+          const hit = raycaster.intersectObject(object, true)[0];
+          let material = hit ? hit.object.material : null;
+          if (Array.isArray(material)) material = material[hit.face.materialIndex];
+          // The image the set holds for the material's texture number.
+          let image = null;
+          if (material && material.map) {
+            image = new Image();
+            image.src = `/model/${obj.replace(/\.obj$/, '')}-${material.name.replace('texture_', '')}.png`;
+            await image.decode();
+          }
+          const picture = brightness(pixels, false);
+          const varies = Math.max(...picture) - Math.min(...picture);
+          const looks = image ? {
+            name: material.name,
+            upright: correlation(picture, imageAs(image, side < 0, false)),
+            upsideDown: correlation(picture, imageAs(image, side < 0, true)),
+            varies,
+          } : null;
           found.push([wall, side, [at(4, 4), at(size - 5, 4), at(4, size - 5), at(size - 5, size - 5),
-            at(size / 2, size / 2)]]);
+            at(size / 2, size / 2)], looks]);
         }
       }
       return found;
     }, name, name.replace(/\.obj$/, '.mtl'), walls);
     const background = ([r, g, b]) => r < 30 && g < 30 && b > 200;
-    for (const [wall, side, seen] of corners) {
-      check(`${name}: the wall ${wall}, seen from ${side > 0 ? 'its higher' : 'its lower'} side, drawn whole`,
+    for (const [wall, side, seen, looks] of corners) {
+      const from = side > 0 ? 'its higher' : 'its lower';
+      check(`${name}: the wall ${wall}, seen from ${from} side, drawn whole`,
         seen.every((p) => !background(p)), JSON.stringify(seen));
+      check(`${name}: the wall ${wall}, seen from ${from} side, wears its material's image, ` +
+            `upright${side > 0 ? '' : ' and mirrored'}`,
+      looks !== null && looks.varies > 40 && looks.upright > 0.8 && looks.upright > looks.upsideDown,
+      JSON.stringify(looks));
     }
     check(`${name}: the page logged no error`, errors.length === 0, errors.join(' | '));
   } finally {

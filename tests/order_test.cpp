@@ -70,13 +70,13 @@ std::vector<std::string> everything_made(const checked_world &c)
     made.push_back(rendered([&](output_buffer &out) { write_obj(s, out, "m.mtl"); }));
     made.push_back(rendered([&](output_buffer &out) {
         std::uint64_t size = 0;
-        write_glb(s, out, size);
+        write_glb(s, own_textures(), out, size);
     }));
     made.push_back(rendered([&](output_buffer &out) {
         std::uint64_t facets = 0;
         write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
     }));
-    made.push_back(rendered([&](output_buffer &out) { write_view(s, maze, "m.txt", out); }));
+    made.push_back(rendered([&](output_buffer &out) { write_view(s, maze, "m.txt", own_textures(), out); }));
     maze_figures f;
     figures_of(maze, f);
     std::string figures;
@@ -166,8 +166,8 @@ TEST_P(WorldOrder, ThePageIsAsLargeAsItsSizeSays)
     ASSERT_EQ(maze_of(c->summary, maze), nullptr);
     for (const char *name : {"m.txt", "<a & \"b\">\n\x01.txt", "\xc3\xa9t\xc3\xa9.txt"}) {
         std::string page =
-            rendered([&](output_buffer &out) { write_view(c->summary, maze, name, out); });
-        EXPECT_EQ(view_size(c->summary, maze, name), page.size()) << name;
+            rendered([&](output_buffer &out) { write_view(c->summary, maze, name, own_textures(), out); });
+        EXPECT_EQ(view_size(c->summary, maze, name, own_textures()), page.size()) << name;
     }
 }
 

@@ -45,8 +45,6 @@ function readWorld(file) {
   return { walls, marked, columns, rows };
 }
 
-const COLOURS = ['#1f77b4', '#ff7f0e', '#2ca02c', '#9467bd', '#8c564b', '#e377c2', '#7f7f7f',
-  '#bcbd22', '#17becf', '#d62728'].map((h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16)));
 const STEP = { n: [0, 1], s: [0, -1], w: [1, 0], e: [-1, 0] };
 
 // The wall (its place and texture) a ray meets going from the middle of
@@ -66,8 +64,9 @@ function firstWall(world, c, r, dir) {
 }
 
 // The wall a ray meets from (x, z) along (dx, dz), walking the grid
-// lines it crosses: { texture, corner } where corner says the ray passes
-// within a hair of a grid point, where a pixel may fall either side.
+// lines it crosses: { texture, corner, distance } where corner says the
+// ray passes near a grid point, where the strip looked at may take in
+// the wall beside it; its distance is in lengths of (dx, dz).
 function rayWall(world, x, z, dx, dz) {
   let t = 0;
   for (let steps = 0; steps < 400; steps++) {
@@ -92,28 +91,98 @@ function rayWall(world, x, z, dx, dz) {
     }
     if (world.walls.has(key)) {
       const near = Math.abs(along - Math.round(along));
-      return { key, texture: world.walls.get(key), corner: near < 0.04, distance: t };
+      return { key, texture: world.walls.get(key), corner: near < 0.15, distance: t };
     }
   }
   return { texture: -1, corner: true, distance: Infinity };
 }
 
-// The texture whose colour, scaled by some light from 0.4 to 1, the
-// pixel is, or -1.
-function textureOfPixel(p) {
+// The walls' images as the page holds them, by texture number: the mean
+// colour of each, and how much its pixels vary.
+async function textureLooks(page) {
+  return page.evaluate(async () => {
+    const data = JSON.parse(document.getElementById('maze').textContent);
+    const looks = {};
+    const numbers = [0, 1, 2, 3, 4, 9];
+    for (let i = 0; i < numbers.length; i++) {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data.textures[i]}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const g = canvas.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const pixels = g.getImageData(0, 0, canvas.width, canvas.height).data;
+      const sum = [0, 0, 0];
+      for (let k = 0; k < pixels.length; k += 4) for (let c = 0; c < 3; c++) sum[c] += pixels[k + c];
+      looks[numbers[i]] = sum.map((v) => v / (pixels.length / 4));
+    }
+    return looks;
+  });
+}
+
+// The texture whose image's mean colour has the hue of `rgb` (the light
+// scales a colour, it does not turn it), or -1 when none is near.
+function textureOfColour(rgb, looks) {
+  const hue = (c) => {
+    const total = c[0] + c[1] + c[2];
+    return total === 0 ? [0, 0, 0] : c.map((v) => v / total);
+  };
+  const seen = hue(rgb);
   let best = -1;
-  let bestError = 24;
-  COLOURS.forEach((rgb, t) => {
-    const k = (p[0] * rgb[0] + p[1] * rgb[1] + p[2] * rgb[2]) /
-              (rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2]);
-    if (k < 0.4 || k > 1.05) return;
-    const error = Math.max(...rgb.map((v, i) => Math.abs(v * k - p[i])));
+  let bestError = 0.045;
+  for (const [t, mean] of Object.entries(looks)) {
+    const error = Math.hypot(...hue(mean).map((v, i) => v - seen[i]));
     if (error < bestError) {
-      best = t;
+      best = Number(t);
       bestError = error;
     }
-  });
+  }
   return best;
+}
+
+// The mean colour of the rectangle [x0, x1] x [y0, y1] of a canvas, and
+// how far its brightness ranges (a texture's pixels vary; a colour's do not).
+async function patchOf(page, selector, x0, y0, x1, y1) {
+  return page.evaluate((sel, box) => {
+    const source = document.querySelector(sel);
+    const copy = document.createElement('canvas');
+    copy.width = source.width;
+    copy.height = source.height;
+    const g = copy.getContext('2d');
+    g.drawImage(source, 0, 0);
+    const [left, top, right, bottom] = box;
+    const data = g.getImageData(left, top, right - left + 1, bottom - top + 1).data;
+    const sum = [0, 0, 0];
+    let low = 255;
+    let high = 0;
+    for (let k = 0; k < data.length; k += 4) {
+      for (let c = 0; c < 3; c++) sum[c] += data[k + c];
+      const light = (data[k] + data[k + 1] + data[k + 2]) / 3;
+      low = Math.min(low, light);
+      high = Math.max(high, light);
+    }
+    return { mean: sum.map((v) => v / (data.length / 4)), range: high - low };
+  }, selector, [x0, y0, x1, y1]);
+}
+
+// The texture of the wall seen at column `px` of the view, `depth` cells
+// ahead: the mean of a strip of it, most of the wall's height (the eye
+// is at half its height) and a little of its width, so that a brick's
+// mortar or a plank's gap weighs as it does in the whole image.
+async function wallSeen(page, looks, px, depth) {
+  const [width, height] = await page.evaluate(() => [document.getElementById('scene').width,
+    document.getElementById('scene').height]);
+  const least = Math.tan((35 * Math.PI) / 180);
+  const high = Math.max(least * (width / height), least) / (width / height);
+  const scale = height / (2 * high * depth);  // pixels a cell, at that depth
+  const top = Math.max(0, Math.round(height / 2 - 0.4 * scale));
+  const bottom = Math.min(height - 1, Math.round(height / 2 + 0.4 * scale));
+  const half = Math.max(1, Math.round(Math.min(0.1 * scale, width / 40)));
+  const x = Math.min(width - 1, Math.max(0, px));
+  const patch = await patchOf(page, '#scene', Math.max(0, x - half), top, Math.min(width - 1, x + half), bottom);
+  return { texture: textureOfColour(patch.mean, looks), ...patch };
 }
 
 async function pixelAt(page, selector, x, y) {
@@ -276,7 +345,7 @@ async function desktopControls(page, world) {
   await page.evaluate(() => { location.hash = '#at=5,33,s'; });
   await afterFrames(page);
   const ahead = firstWall(world, 5, 33, 's');
-  const middle = textureOfPixel(await pixelAt(page, '#scene', Math.floor(width / 2), Math.floor(height / 2)));
+  const middle = (await wallSeen(page, await textureLooks(page), Math.floor(width / 2), ahead.cells + 0.5)).texture;
   check('a new address moves the player there, and the next frames keep it',
     (await hashOf(page)) === '#at=5,33,s' && middle === ahead.texture, `${await hashOf(page)}, texture ${middle}`);
 
@@ -338,6 +407,7 @@ async function phone(browser, world, state) {
     }
   }
   check('the maze has corridors two cells long to stand in', corridors.length > 0);
+  const looks = await textureLooks(page);
   for (const [c, r] of corridors) {
     await goTo(page, `#at=${c},${r},n`);
     const seen = [];
@@ -345,7 +415,7 @@ async function phone(browser, world, state) {
       // Facing n (+z), the screen's left is +x.
       const hit = rayWall(world, c + 0.5, r + 0.5, -edge * across, 1);
       const x = Math.round(((edge + 1) / 2) * pw);
-      const texture = textureOfPixel(await pixelAt(page, '#scene', Math.min(pw - 1, x), Math.floor(ph / 2)));
+      const { texture } = await wallSeen(page, looks, x, hit.distance);
       seen.push([hit.key, hit.texture, texture]);
     }
     check(`upright phone, in the corridor from ${c},${r} facing n: both side walls at the screen's edges`,
@@ -480,13 +550,21 @@ async function main() {
     const title = await page.title();
     check('the title names the file', title === `maze-world view: ${name}`, title);
     const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+    const looks = await textureLooks(page);
+    const means = Object.values(looks);
+    check('the walls\' images look different: each texture number\'s mean colour of its own hue',
+      Object.keys(looks).every((t) => textureOfColour(looks[t], looks) === Number(t)) &&
+        means.every((a, i) => means.every((b, k) => i === k || textureOfColour(a, { [k]: b }) === -1)),
+      JSON.stringify(looks));
+    let varied = 0;
     for (const [c, r, dir] of places) {
       await goTo(page, `#at=${c},${r},${dir}`);
-      const pixel = await pixelAt(page, '#scene', Math.floor(width / 2), Math.floor(height / 2));
       const wall = firstWall(world, c, r, dir);
-      const seen = textureOfPixel(pixel);
+      const strip = await wallSeen(page, looks, Math.floor(width / 2), wall.cells + 0.5);
+      if (wall.cells <= 2 && strip.range > 40) varied += 1;
       check(`at ${c},${r} facing ${dir}: the middle of the view is texture ${wall.texture}, ` +
-            `the wall ${wall.cells} cells ahead`, seen === wall.texture, `rgb ${pixel}, texture ${seen}`);
+            `the wall ${wall.cells} cells ahead`, strip.texture === wall.texture,
+      `rgb ${strip.mean.map(Math.round)}, texture ${strip.texture}`);
       // Across the view at eye height, left and right as the player
       // stands: the wall each ray meets. The view is 70 degrees high.
       const angle = { n: Math.PI / 2, s: -Math.PI / 2, w: 0, e: Math.PI }[dir];
@@ -501,13 +579,14 @@ async function main() {
         const hit = rayWall(world, c + 0.5, r + 0.5, dx, dz);
         if (hit.corner || hit.distance > 60) continue;
         const px = Math.round(((across + 1) / 2) * width);
-        const seenThere = textureOfPixel(await pixelAt(page, '#scene', Math.min(width - 1, px), Math.floor(height / 2)));
+        const seenThere = (await wallSeen(page, looks, px, hit.distance)).texture;
         sampled += 1;
         if (seenThere === hit.texture) right += 1;
       }
-      check(`at ${c},${r} facing ${dir}: across the view, each ray's wall in its colour`,
+      check(`at ${c},${r} facing ${dir}: across the view, each ray's wall in its texture`,
         right === sampled && sampled > 0, `${right} of ${sampled}`);
     }
+    check('a near wall\'s pixels vary, as an image\'s do and a colour\'s do not', varied >= 6, `${varied} near walls varied`);
 
     // Held keys walk through an open side and stop at a wall.
     const walkCases = [];

@@ -17,10 +17,9 @@ cp "$here/golden/seed-1-world.txt" "$dir/seed-1.txt"
 check "view: exit 0, one page" [ $? = 0 -a -s "$dir/view.html" ]
 (cd "$dir" && "$world" view seed-1.txt >stdout.html)
 check "view without -o: the page on standard output" cmp -s "$dir/stdout.html" "$dir/view.html"
-walls=$(sed -n 's/.*"walls":"\([^"]*\)".*/\1/p' "$dir/view.html" | wc -c)
 size=$(wc -c <"$dir/view.html")
-check "the page is small: $((size - walls)) bytes and the maze's data (under 200 KB)" \
-    [ $((size - walls)) -lt 204800 ]
+check "the page of the 39 x 40 maze is small: $size bytes, its walls' images in it (under 150 KB)" \
+    [ "$size" -lt 153600 ]
 check "the page asks for no other file: no src, no href, no url(), no import" \
     not grep -Eq '(src|href)=|url\(|import |fetch\(|XMLHttpRequest' "$dir/view.html"
 cp "$here/golden/seed-1-world.txt" "$dir/a <b>&c.txt"
@@ -80,7 +79,8 @@ MODEL
     check "pages of other mazes: their start, its heading and their exit" [ "$status" = 0 ]
     # The OBJ model as a viewer that draws one side of a face draws it:
     # three.js, its loaders and their default materials. Every wall of a
-    # 1 x 1 maze and one inner wall of seed 1, whole from both sides.
+    # 1 x 1 maze and one inner wall of seed 1 and its marked wall, whole
+    # from both sides, each in its image.
     if [ -d "$here/node/node_modules/three" ]; then
         "$world" make --size 1x1 --seed 1 --no-picture -o "$dir/one.txt" 2>/dev/null
         "$world" export "$dir/one.txt" -o "$dir/one.obj"
@@ -90,7 +90,7 @@ MODEL
         read -r x z < <(grep -a -A1 '^@ 0' "$dir/whole-seed-1.txt" |
             sed -n 's/^\([0-9]*\)\.0 1\.0 \([0-9]*\)\.0 .*/\1 \2/p' | awk '$1 > 1 && $1 < 40' | head -n 1)
         node "$here/obj_render.js" "$dir/one.obj" 1,0,2,0 1,1,2,1 1,0,1,1 2,0,2,1 >"$dir/obj.log" 2>&1 &&
-            node "$here/obj_render.js" "$dir/seed-1.obj" "$x,$((z - 1)),$x,$z" >>"$dir/obj.log" 2>&1
+            node "$here/obj_render.js" "$dir/seed-1.obj" "$x,$((z - 1)),$x,$z" 39,40,40,40 >>"$dir/obj.log" 2>&1
         status=$?
         sed 's/^/    /' "$dir/obj.log"
         check "the OBJ models in three.js: every wall named drawn whole from both sides" [ "$status" = 0 ]

@@ -51,12 +51,14 @@ int interrupted(run_state &run, const char *what)
     return 128 + stop_signal;
 }
 
-std::string unchanged(const char *a, const char *b)
+std::string unchanged(const char *a, const char *b, bool images)
 {
     if (std::strcmp(a, "-") == 0)
         return "nothing was written";
     std::string text = quoted(a);
-    if (b != nullptr)
+    if (b != nullptr && images)
+        text += ", " + quoted(b) + " and their images are";
+    else if (b != nullptr)
         text += " and " + quoted(b) + " are";
     else
         text += " is";
@@ -133,12 +135,18 @@ int read_maze(run_state &run)
 int write_outputs(run_state &run, const char *const outputs[], int count, need what,
                   const std::function<int()> &write)
 {
-    if (count < 1 || count > 2)  // one output, or a model and its materials
+    if (count < 1 || count > MAX_OUTPUTS)  // one output, or a model and what it names
         return fail(run, run.path, EINVAL);
-    output_buffer *const buffers[2] = {&run.out, &run.side};
+    output_buffer *buffers[MAX_OUTPUTS] = {&run.out};
+    if (count > 1) {
+        for (int i = 0; i + 2 < count; ++i)
+            buffers[i] = &run.images[i];
+        buffers[count - 2] = &run.out;
+        buffers[count - 1] = &run.side;
+    }
     // The one named on the command line first: the model, then its materials.
-    std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[0] : nullptr);
-    output_file files[2];
+    std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[count - 2] : nullptr, count > 2);
+    output_file files[MAX_OUTPUTS];
     int opened = 0, error = 0, status = -1;
     const char *failed = outputs[0];
     for (; opened < count && error == 0; ++opened) {
@@ -168,7 +176,9 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
     }
     // Every output is complete on the disk: now they are put in place.
     if (error == 0 && status < 0) {
-        output_file *const placed[2] = {&files[0], &files[1]};
+        output_file *placed[MAX_OUTPUTS];
+        for (int i = 0; i < count; ++i)
+            placed[i] = &files[i];
         int which = 0;
         error = output_place_all(placed, count, &stop_signal, which);
         failed = outputs[which];
@@ -188,6 +198,21 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
     const char *note = had_old == 0 ? "" : had_old == 1 ? " (the previous file is unchanged)"
                                                         : " (the previous files are unchanged)";
     return fail(run, std::strcmp(failed, "-") == 0 ? "standard output" : failed, error, note);
+}
+
+int textures_or_status(run_state &run, const char *dir, texture_set &set)
+{
+    if (dir == nullptr) {
+        set = own_textures();
+        return -1;
+    }
+    std::string failed, problem;
+    if (load_textures(dir, set, failed, problem))
+        return -1;
+    progress_clear(run.bar);
+    (void)std::fprintf(stderr, "%s: %s: %s; --textures takes a folder with 0.png to 4.png and 9.png\n",
+                       PROGRAM, quoted(failed.c_str()).c_str(), problem.c_str());
+    return 2;
 }
 
 void find_way(run_state &run, std::int64_t from, std::int64_t to)

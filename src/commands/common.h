@@ -15,6 +15,7 @@
 #include "world/read/check.h"
 #include "world/walk/paths.h"
 #include "world/read/reader.h"
+#include "world/textures/textures.h"
 
 extern const char PROGRAM[];
 
@@ -31,6 +32,7 @@ struct run_state {
     std::int64_t way_start;  // the way's first cell
     output_buffer out;
     output_buffer side;  // a second output: the model's material file
+    output_buffer images[TEXTURE_COUNT];  // the model's images, beside it
     progress bar;        // the run's progress, on a terminal
 };
 
@@ -54,8 +56,9 @@ int refuse_terminal(const char *output, const char *what, const char *example);
 // block) with what it leaves, and returns 128 + n.
 int interrupted(run_state &run, const char *what);
 
-// What an interrupted or failed command leaves of the outputs it was given.
-std::string unchanged(const char *a, const char *b = nullptr);
+// What an interrupted or failed command leaves of the outputs it was
+// given: `a`, and `b`, and with `images` the images beside them.
+std::string unchanged(const char *a, const char *b = nullptr, bool images = false);
 
 // Opens the input and reads it once through the check (`keep_off_grid`
 // as check_world takes it), showing its progress on a terminal. Returns
@@ -80,15 +83,25 @@ int maze_or_status(run_state &run, need what);
 // Reads the input and finds its maze: -1 or the exit status.
 int read_maze(run_state &run);
 
-// Reads the input through the check, then makes one or two outputs ("-" is
-// standard output) with `write`, into `out` and `side`; `write` returns
-// -1, or an exit status with the reason said, having written nothing.
-// The outputs are opened first, as temporary files beside their targets, and the input
+// The most outputs a command makes: a model, its materials and its images.
+constexpr int MAX_OUTPUTS = 2 + TEXTURE_COUNT;
+
+// Reads the input through the check, then makes its outputs ("-" is
+// standard output) with `write`: one into `out`; or, of a model, its
+// images into `images`, then its materials into `out`, then the model
+// into `side`, named in that order; `write` returns -1, or an exit
+// status with the reason said, having written nothing. The outputs are
+// opened first, as temporary files beside their targets, and the input
 // read after, so that a stop while the input is still coming (a pipe)
 // has the same temporary files to remove as one while writing; they are
 // put in place together once all are complete.
 int write_outputs(run_state &run, const char *const outputs[], int count, need what,
                   const std::function<int()> &write);
+
+// The walls' images: the program's own, or with `dir` the user's, read
+// from DIR/0.png to 4.png and 9.png. -1, or 2 with the image that could
+// not be read and why said.
+int textures_or_status(run_state &run, const char *dir, texture_set &set);
 
 // The way out from `from` (-1: the cell farthest from the end) to `to`
 // (-1: the exit): into `run.walk`, from `to`, and `run.way_start`.

@@ -16,12 +16,13 @@
 
 namespace {
 
-enum { OUTPUT, CELL, WALL, FIT };
+enum { OUTPUT, CELL, WALL, FIT, TEXTURES };
 const option_decl OPTIONS[] = {
     {"-o", true, "-o needs a file name"},
     {"--cell", true, "--cell needs a width in millimetres"},
     {"--wall", true, "--wall needs a share of a cell, from 0.05 to 0.5"},
     {"--fit", true, "--fit needs the plate's longest side in millimetres"},
+    {"--textures", true, "--textures needs a folder of images, 0.png to 4.png and 9.png"},
 };
 
 bool ends_with(const char *text, const char *ending)
@@ -43,6 +44,20 @@ bool ends_with(const char *text, const char *ending)
 std::string mtl_path_of(const std::string &obj_path)
 {
     return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
+}
+
+// An image beside an OBJ model: its name with -T.png for .obj, T the
+// texture number.
+std::string image_path_of(const std::string &obj_path, int texture)
+{
+    return obj_path.substr(0, obj_path.size() - 4) + "-" + std::to_string(texture) + ".png";
+}
+
+// A name without its folders.
+std::string base_name(const std::string &path)
+{
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The whole number at or above v (v >= 0).
@@ -73,6 +88,8 @@ int run_export(const command &self, const command_args &args, run_state &run)
     double fit_mm = DEFAULT_FIT;
     if ((cell != nullptr || wall != nullptr || fit != nullptr) && !stl)
         return usage_error(&self, "--cell, --fit and --wall are for a solid, .stl");
+    if (args.given[TEXTURES] && stl)
+        return usage_error(&self, "--textures is for a model with images, .obj or .glb");
     if (cell != nullptr && fit != nullptr)
         return usage_error(&self, "--cell and --fit both size the solid: give one");
     if (cell != nullptr && !number_in(cell, 0.5, 1000, solid.cell))
@@ -99,22 +116,34 @@ int run_export(const command &self, const command_args &args, run_state &run)
                            solid.wall, THINNEST_WALL / solid.wall);
         return 2;
     }
+    texture_set textures;
     if (obj) {
-        std::string mtl = mtl_path_of(output);
-        const char *outputs[] = {mtl.c_str(), output};  // the materials in place first
-        if (int status = refuse_same(run, outputs, 2, false); status >= 0)
-            return status;
-        if (same_regular_file(output, mtl.c_str())) {
-            (void)std::fprintf(stderr,
-                               "%s: %s is %s, the model: refusing to write the materials over it\n",
-                               PROGRAM, mtl.c_str(), output);
-            return 2;
+        // The images in place first, then the materials that name them,
+        // then the model that names those.
+        std::string mtl = mtl_path_of(output), images[TEXTURE_COUNT], image_names[TEXTURE_COUNT];
+        const char *outputs[MAX_OUTPUTS];
+        for (int i = 0; i < TEXTURE_COUNT; ++i) {
+            images[i] = image_path_of(output, TEXTURE_NUMBERS[i]);
+            image_names[i] = base_name(images[i]);
+            outputs[i] = images[i].c_str();
         }
+        outputs[TEXTURE_COUNT] = mtl.c_str();
+        outputs[TEXTURE_COUNT + 1] = output;
+        if (int status = refuse_same(run, outputs, MAX_OUTPUTS, false); status >= 0)
+            return status;
+        for (int i = 0; i + 1 < MAX_OUTPUTS; ++i)
+            if (same_regular_file(output, outputs[i])) {
+                (void)std::fprintf(stderr,
+                                   "%s: %s is %s, the model: refusing to write %s over it\n",
+                                   PROGRAM, quoted(outputs[i]).c_str(), quoted(output).c_str(),
+                                   i < TEXTURE_COUNT ? "an image" : "the materials");
+                return 2;
+            }
         // The model names its materials file as it lies beside it, on its
-        // "mtllib" line, where a space would name two files and a line
-        // end would start a line of its own: such a name is refused.
-        std::size_t slash = mtl.find_last_of("/\\");
-        std::string mtl_name = slash == std::string::npos ? mtl : mtl.substr(slash + 1);
+        // "mtllib" line, and the materials their images, where a space
+        // would name two files and a line end would start a line of its
+        // own: such a name is refused.
+        std::string mtl_name = base_name(mtl);
         auto unsafe = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; };
         if (std::any_of(mtl_name.begin(), mtl_name.end(), unsafe))
             return usage_error(&self,
@@ -122,12 +151,20 @@ int run_export(const command &self, const command_args &args, run_state &run)
                                "which cannot hold a space or a control character: give a "
                                "name without them, not ",
                                output);
+        if (int status = textures_or_status(run, args.values[TEXTURES], textures); status >= 0)
+            return status;
         catch_stop_signals();
-        return write_outputs(run, outputs, 2, NEED_WALLS, [&] {
-            write_mtl(run.out);
+        return write_outputs(run, outputs, MAX_OUTPUTS, NEED_WALLS, [&] {
+            for (int i = 0; i < TEXTURE_COUNT; ++i)
+                output_text(run.images[i], textures.png[i].data(), textures.png[i].size());
+            write_mtl(run.out, image_names);
             write_obj(run.summary, run.side, mtl_name.c_str());
             return -1;
         });
+    }
+    if (glb) {
+        if (int status = textures_or_status(run, args.values[TEXTURES], textures); status >= 0)
+            return status;
     }
     const char *outputs[] = {output};
     if (int status = refuse_same(run, outputs, 1, false); status >= 0)
@@ -145,7 +182,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
     if (glb)
         return write_outputs(run, outputs, 1, NEED_GRID, [&] {
             std::uint64_t size = 0;
-            return write_glb(run.summary, run.out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
+            return write_glb(run.summary, textures, run.out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
         });
     char said[400] = "";  // the solid's size, said once it is in place
     const maze_cells &maze = run.maze;
@@ -228,10 +265,14 @@ int run_export(const command &self, const command_args &args, run_state &run)
 
 extern const command EXPORT_COMMAND = {
     "export",
-    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--fit MM | --cell MM] [--wall SHARE]",
+    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--textures DIR] [--fit MM | --cell MM] "
+    "[--wall SHARE]",
     "  Writes the walls as a 3-D model, the format chosen by the name's ending:\n"
-    "  .obj a Wavefront OBJ model with its materials in OUT.mtl; .glb glTF 2.0,\n"
-    "  binary, each wall once; .stl a solid to 3-D print, in millimetres, z up:\n"
+    "  .obj a Wavefront OBJ model with its materials in OUT.mtl and their images\n"
+    "  in OUT-0.png to OUT-4.png and OUT-9.png; .glb glTF 2.0, binary, each wall\n"
+    "  once, its images inside. The images are the program's own, one look a\n"
+    "  texture number, or with --textures your own from DIR: 0.png to 4.png, and\n"
+    "  9.png for the marked wall. .stl a solid to 3-D print, in millimetres, z up:\n"
     "  the maze on a base plate whose longest side is --fit mm (180, which a\n"
     "  200 x 200 mm bed takes; larger for mazes whose walls would be thinner\n"
     "  than 0.8 mm), or a cell --cell mm wide; the walls --wall of a cell thick\n"

@@ -1,6 +1,7 @@
 #include "io/output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -138,13 +139,20 @@ int output_place_all(output_file *const outputs[], int count,
             failed = i;
         }
     int placed = 0;
+    // Which outputs a move put in place, so that a failure takes back
+    // those that stood nowhere before: the set is whole or not there.
+    bool moved[64] = {};
     for (; error == 0 && placed < count; ++placed) {
         failed = placed;
+        moved[placed] = outputs[placed]->replacing && placed < 64;
         error = output_place(*outputs[placed], stop);
     }
     if (error != 0)
-        for (int i = placed - 2; i >= 0; --i)  // the ones that moved before the failure
+        for (int i = placed - 2; i >= 0; --i) {  // the ones that moved before the failure
+            if (moved[i] && !outputs[i]->file.had_old)
+                (void)std::remove(outputs[i]->file.target);
             replacement_restore_old(outputs[i]->file);
+        }
     for (int i = 0; i < count; ++i)
         replacement_drop_old(outputs[i]->file);
     replacement_unlock(lock);

@@ -34,7 +34,8 @@ int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
 
 // Puts several finished outputs in place as one: each old file is kept
 // aside (a second name) until the last output has moved, and should a
-// move fail, the outputs moved before it get their old files back.
+// move fail, the outputs moved before it get their old files back, and
+// those that stood where nothing stood before are taken away again.
 // Returns 0 or errno, with `failed` the index of the output that failed.
 int output_place_all(output_file *const outputs[], int count,
                      const volatile std::sig_atomic_t *stop, int &failed);

@@ -94,6 +94,7 @@ std::string made(Write write)
 std::string everything(const world_summary &s)
 {
     std::string all;
+    static const texture_set textures = own_textures();
     map_options plain{true, nullptr, nullptr, -1};
     if (s.grid.given_up)
         return "given up";
@@ -107,7 +108,7 @@ std::string everything(const world_summary &s)
     if (s.on_grid)
         all += made([&](output_buffer &out) {
             std::uint64_t size = 0;
-            write_glb(s, out, size);
+            write_glb(s, textures, out, size);
         });
     maze_cells maze{};
     if (maze_of(s, maze) == nullptr) {
@@ -119,7 +120,7 @@ std::string everything(const world_summary &s)
             std::uint64_t facets = 0;
             write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
         });
-        all += made([&](output_buffer &out) { write_view(s, maze, "m", out); });
+        all += made([&](output_buffer &out) { write_view(s, maze, "m", textures, out); });
         maze_figures f;
         figures_of(maze, f);
         all += std::to_string(f.dead_ends) + " " + std::to_string(f.longest_path);

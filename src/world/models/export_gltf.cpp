@@ -31,8 +31,11 @@ wall_vertices vertices_of(int orientation)
     const float bx = orientation == ALONG_X ? 1.0f : 0.0f, bz = 0;
     const float n0[3] = {orientation == ALONG_X ? 0.0f : 1.0f, 0, orientation == ALONG_X ? 1.0f : 0.0f};
     wall_vertices w{};
-    const float corners[6][5] = {{ax, 1, az, 0, 1}, {ax, 0, az, 0, 0}, {bx, 0, bz, 1, 0},
-                                 {ax, 1, az, 0, 1}, {bx, 1, bz, 1, 1}, {bx, 0, bz, 1, 0}};
+    // The file's u, v: glTF's texture points count v from the image's
+    // top, the file's from the wall's foot, so v is written as 1 - v and
+    // the image stands upright.
+    const float corners[6][5] = {{ax, 1, az, 0, 0}, {ax, 0, az, 0, 1}, {bx, 0, bz, 1, 1},
+                                 {ax, 1, az, 0, 0}, {bx, 1, bz, 1, 0}, {bx, 0, bz, 1, 1}};
     for (int k = 0; k < 6; ++k) {
         float sign = k < 3 ? 1.0f : -1.0f;  // the second triangle faces the other way
         const float row[8] = {corners[k][0], corners[k][1], corners[k][2], sign * n0[0],
@@ -81,34 +84,10 @@ std::string number(double v)
     return text;
 }
 
-// The fifth root of a > 0, by Newton's steps from above: a power of 2.4
-// is a square times the fifth root of a square, which the program makes
-// itself rather than load the mathematics library for one call.
-double fifth_root(double a)
-{
-    double y = a > 1 ? a : 1;  // at or above the root, so the steps fall to it
-    for (int i = 0; i < 200; ++i) {
-        double y4 = y * y * y * y;
-        double next = y - (y4 * y - a) / (5 * y4);
-        if (next >= y)
-            break;
-        y = next;
-    }
-    return y;
-}
-
 }  // namespace
 
-double linear_channel(unsigned srgb)
-{
-    double c = srgb / 255.0;
-    if (c <= 0.04045)
-        return c / 12.92;
-    double x = (c + 0.055) / 1.055;  // to the power 2.4 = 12 / 5
-    return x * x * fifth_root(x * x);
-}
-
-bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
+bool write_glb(const world_summary &s, const texture_set &textures, output_buffer &out,
+               std::uint64_t &size)
 {
     const world_grid &g = s.grid;
     std::int64_t walls[10];
@@ -143,14 +122,13 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
     // The JSON: one primitive per texture used, its vertices in one
     // interleaved buffer view and its indices in another, laid out in the
     // binary chunk in that order.
-    std::string materials, primitives, accessors, views;
+    std::string materials, primitives, accessors, views, images, texture_list;
     std::int64_t offset = 0;
     int used = 0;
     for (int t = 0; t <= 9; ++t) {
         if (walls[t] == 0)
             continue;
         std::int64_t count = walls[t] * VERTICES_PER_WALL;
-        unsigned rgb = texture_colour(t);
         if (!materials.empty()) {
             materials += ",";
             primitives += ",";
@@ -158,10 +136,8 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
             views += ",";
         }
         append(materials, "{\"name\":\"texture ", std::to_string(t),
-               "\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorFactor\":[",
-               number(linear_channel((rgb >> 16) & 0xFF)), ",",
-               number(linear_channel((rgb >> 8) & 0xFF)), ",", number(linear_channel(rgb & 0xFF)),
-               ",1],\"metallicFactor\":0,\"roughnessFactor\":1}}");
+               "\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":",
+               std::to_string(used), "},\"metallicFactor\":0,\"roughnessFactor\":1}}");
         int a = 4 * used, v = 2 * used;
         append(primitives, "{\"attributes\":{\"POSITION\":", std::to_string(a), ",\"NORMAL\":",
                std::to_string(a + 1), ",\"TEXCOORD_0\":", std::to_string(a + 2),
@@ -187,12 +163,39 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
         offset += count * INDEX_BYTES;
         ++used;
     }
+    // The images after the geometry, a buffer view each, on four bytes.
+    int view_count = 2 * used, image_count = 0;
+    std::int64_t image_at[10] = {};
+    for (int t = 0; t <= 9; ++t) {
+        if (walls[t] == 0)
+            continue;
+        const std::string &png = textures.png[std::max(0, texture_index(t))];
+        offset = (offset + 3) / 4 * 4;
+        image_at[t] = offset;
+        append(views, ",{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(png.size()), "}");
+        append(images, image_count == 0 ? "" : ",", "{\"bufferView\":", std::to_string(view_count),
+               ",\"mimeType\":\"image/png\"}");
+        append(texture_list, image_count == 0 ? "" : ",", "{\"sampler\":0,\"source\":",
+               std::to_string(image_count), "}");
+        offset += static_cast<std::int64_t>(png.size());
+        ++view_count;
+        ++image_count;
+    }
+    std::int64_t geometry_end = 0;
+    for (int t = 0; t <= 9; ++t)
+        geometry_end += walls[t] * VERTICES_PER_WALL * (VERTEX_BYTES + INDEX_BYTES);
+    offset = (offset + 3) / 4 * 4;  // the chunk, too, ends on four bytes
     std::string json;
     append(json,
            "{\"asset\":{\"version\":\"2.0\",\"generator\":\"maze-world\"},\"scene\":0,"
            "\"scenes\":[{\"name\":\"maze\",\"nodes\":[0]}],\"nodes\":[{\"name\":\"walls\",\"mesh\":0}],"
            "\"meshes\":[{\"name\":\"walls\",\"primitives\":[",
-           primitives, "]}],\"materials\":[", materials, "],\"accessors\":[", accessors,
+           primitives, "]}],\"materials\":[", materials, "],\"textures\":[", texture_list,
+           "],\"images\":[", images,
+           // Each image whole on a wall; small images' pixels kept sharp.
+           "],\"samplers\":[{\"magFilter\":9728,\"minFilter\":9987,\"wrapS\":33071,"
+           "\"wrapT\":33071}],\"accessors\":[", accessors,
            "],\"bufferViews\":[", views, "],\"buffers\":[{\"byteLength\":", std::to_string(offset),
            "}]}");
     while (json.size() % 4 != 0)
@@ -238,5 +241,17 @@ bool write_glb(const world_summary &s, output_buffer &out, std::uint64_t &size)
             output_commit(out, p + block * INDEX_BYTES);
         }
     }
+    // The images, each where its view begins, and the chunk's padding.
+    std::int64_t at = geometry_end;
+    static const char zeros[4] = {};
+    for (int t = 0; t <= 9; ++t) {
+        if (walls[t] == 0)
+            continue;
+        const std::string &png = textures.png[std::max(0, texture_index(t))];
+        output_text(out, zeros, static_cast<std::size_t>(image_at[t] - at));
+        output_text(out, png.data(), png.size());
+        at = image_at[t] + static_cast<std::int64_t>(png.size());
+    }
+    output_text(out, zeros, static_cast<std::size_t>(offset - at));
     return true;
 }

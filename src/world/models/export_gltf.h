@@ -2,8 +2,8 @@
 // viewers: every wall place once, its two triangles as in the world file
 // (which face opposite ways, so the materials are double-sided), with
 // positions, normals and the file's texture coordinates, one mesh part
-// and one material per texture number, coloured as the map's legend in
-// glTF's linear colour values. Units are metres, y up, as in the file.
+// and one material per texture number, each with its texture's image,
+// carried in the file. Units are metres, y up, as in the file.
 // Written from the grid in a few passes over it, nothing held but the
 // grid.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "io/output_buffer.h"
 #include "world/read/check.h"
+#include "world/textures/textures.h"
 
 // The most bytes a .glb file holds: its lengths are 32 bits.
 constexpr std::uint64_t GLB_MOST_BYTES = 0xFFFFFFFFu;
@@ -19,7 +20,5 @@ constexpr std::uint64_t GLB_MOST_BYTES = 0xFFFFFFFFu;
 // Writes the model of a checked file whose walls lie on the grid, and
 // its size to `size`; false, writing nothing, when it would be larger
 // than GLB_MOST_BYTES.
-bool write_glb(const world_summary &summary, output_buffer &out, std::uint64_t &size);
-
-// An sRGB colour channel (0 to 255) as glTF's linear value.
-double linear_channel(unsigned srgb);
+bool write_glb(const world_summary &summary, const texture_set &textures, output_buffer &out,
+               std::uint64_t &size);

@@ -223,15 +223,14 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
     }
 }
 
-void write_mtl(output_buffer &mtl)
+void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT])
 {
     output_format(mtl, "# Materials of a maze's walls, one per texture number, by maze-world\n");
-    for (int t : OBJ_TEXTURES) {
-        unsigned colour = texture_colour(t);
-        double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    for (int i = 0; i < TEXTURE_COUNT; ++i) {
+        // White under the image, which gives the wall its colours.
         output_format(mtl,
-                      "\nnewmtl texture_%d\nKa 0.1 0.1 0.1\nKd %.3f %.3f %.3f\nKs 0 0 0\nd 1\n"
-                      "illum 1\n",
-                      t, r / 255.0, g / 255.0, b / 255.0);
+                      "\nnewmtl texture_%d\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nd 1\nillum 1\n"
+                      "map_Kd %s\n",
+                      TEXTURE_NUMBERS[i], images[i].c_str());
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "world/pictures/map.h"
+#include "world/textures/textures.h"
 
 extern const char VIEW_HTML[];
 extern const std::size_t VIEW_HTML_SIZE;
@@ -78,6 +79,33 @@ void base64(output_buffer &out, const world_grid &g)
     }
 }
 
+// Bytes in base64.
+std::string base64_text(const std::string &bytes)
+{
+    static const char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                          static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                          static_cast<unsigned char>(bytes[i + 2]);
+        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63],
+                              digits[v & 63]};
+        text.append(four, 4);
+    }
+    if (std::size_t held = bytes.size() - i; held > 0) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (held == 2)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63],
+                              held == 2 ? digits[(v >> 6) & 63] : '=', '='};
+        text.append(four, 4);
+    }
+    return text;
+}
+
 // The direction from one cell to the next, as the page names it.
 const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
 {
@@ -99,8 +127,9 @@ std::uint64_t base64_size(const world_grid &g)
 }
 
 // The page's data up to its walls: the maze's size, its ends, the marked
-// wall, the colours and the grid's box.
-std::string data_head(const world_summary &s, const maze_cells &m, const char *name)
+// wall, the colours, the images of the textures and the grid's box.
+std::string data_head(const world_summary &s, const maze_cells &m, const char *name,
+                      const texture_set &textures)
 {
     maze_walk walk{};
     walk_from(m, m.exit, walk);
@@ -132,6 +161,10 @@ std::string data_head(const world_summary &s, const maze_cells &m, const char *n
         colour[9] = t == 9 ? ']' : ',';
         head.append(colour, 10);
     }
+    head += ",\"textures\":[";
+    for (int i = 0; i < TEXTURE_COUNT; ++i)
+        head += (i == 0 ? "\"" : ",\"") + base64_text(textures.png[i]) + "\"";
+    head += "]";
     head += ",\"x0\":" + std::to_string(g.used_x0) + ",\"z0\":" + std::to_string(g.used_z0) +
             ",\"width\":" + std::to_string(g.used_x1 - g.used_x0 + 1) + ",\"height\":" +
             std::to_string(g.used_z1 - g.used_z0 + 1) + ",\"walls\":\"";
@@ -144,8 +177,8 @@ const char DATA_TAIL[] = "\"}";
 // given piece by piece to `text` (its pieces of text) and `walls` (the
 // walls in base64, the page's bulk).
 template <typename Text, typename Walls>
-void each_piece(const world_summary &s, const maze_cells &m, const char *name, Text text,
-                Walls walls)
+void each_piece(const world_summary &s, const maze_cells &m, const char *name,
+                const texture_set &textures, Text text, Walls walls)
 {
     std::string page(VIEW_HTML, VIEW_HTML_SIZE);
     std::string title = "maze-world view: " + html_escaped(name);
@@ -161,7 +194,7 @@ void each_piece(const world_summary &s, const maze_cells &m, const char *name, T
             text(title.data(), title.size());
             at = marker + 7;
         } else if (page.compare(marker, 6, "@DATA@") == 0) {
-            std::string head = data_head(s, m, name);
+            std::string head = data_head(s, m, name, textures);
             text(head.data(), head.size());
             walls();
             text(DATA_TAIL, sizeof DATA_TAIL - 1);
@@ -178,18 +211,20 @@ void each_piece(const world_summary &s, const maze_cells &m, const char *name, T
 
 }  // namespace
 
-std::uint64_t view_size(const world_summary &s, const maze_cells &m, const char *name)
+std::uint64_t view_size(const world_summary &s, const maze_cells &m, const char *name,
+                        const texture_set &textures)
 {
     std::uint64_t size = 0;
     each_piece(
-        s, m, name, [&](const char *, std::size_t n) { size += n; },
+        s, m, name, textures, [&](const char *, std::size_t n) { size += n; },
         [&] { size += base64_size(s.grid); });
     return size;
 }
 
-void write_view(const world_summary &s, const maze_cells &m, const char *name, output_buffer &out)
+void write_view(const world_summary &s, const maze_cells &m, const char *name,
+                const texture_set &textures, output_buffer &out)
 {
     each_piece(
-        s, m, name, [&](const char *t, std::size_t n) { output_text(out, t, n); },
+        s, m, name, textures, [&](const char *t, std::size_t n) { output_text(out, t, n); },
         [&] { base64(out, s.grid); });
 }

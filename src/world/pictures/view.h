@@ -1,11 +1,12 @@
 // The browser view: one self-contained HTML page that walks through the
 // maze in first person with WebGL, its map, the way out and the place in
-// its address. The page and its scripts are files of their own
-// (src/world/view/), built into the program; this writes the page with
-// the maze's data: the walls a byte per grid point, in base64.
+// its address. The page and its scripts are files of their own (view/),
+// built into the program; this writes the page with the maze's data: the
+// walls a byte per grid point, in base64, and the textures' PNG images.
 #pragma once
 
 #include "io/output_buffer.h"
+#include "world/textures/textures.h"
 #include "world/walk/paths.h"
 
 #include <cstdint>
@@ -17,8 +18,9 @@
 constexpr std::uint64_t VIEW_PAGE_LIMIT = 268435456;
 
 // The bytes write_view writes, known before it writes them.
-std::uint64_t view_size(const world_summary &summary, const maze_cells &maze, const char *name);
+std::uint64_t view_size(const world_summary &summary, const maze_cells &maze, const char *name,
+                        const texture_set &textures);
 
 // Writes the page of a perfect maze; `name` names the file in its title.
 void write_view(const world_summary &summary, const maze_cells &maze, const char *name,
-                output_buffer &out);
+                const texture_set &textures, output_buffer &out);

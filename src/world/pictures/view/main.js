@@ -226,5 +226,7 @@
     root.dataset.angle = String(player.angle);
     requestAnimationFrame(frame);
   }
-  requestAnimationFrame(frame);
+  // The first frame once the walls' images are in: a view that would
+  // show flat colours first and then change is not what the maze looks like.
+  Promise.resolve(renderer && renderer.ready).then(() => requestAnimationFrame(frame));
 })();

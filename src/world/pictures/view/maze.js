@@ -18,6 +18,7 @@ function readMaze(element) {
     facing: data.facing,
     marked: data.marked,
     colours: data.colours,
+    textures: data.textures,
     x0: data.x0,
     z0: data.z0,
     width: data.width,

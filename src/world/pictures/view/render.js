@@ -1,34 +1,71 @@
-// The first-person view in WebGL: the walls near the player, each a
-// square of its texture's colour, shaded by a light that falls more on
-// the walls along x than along z, so a colour keeps its hue; a floor, the
-// exit's cell marked on it, and the sky. Walls are built into buffers a
-// block of cells at a time, when first in view, and only the blocks near
-// the player are drawn, so a maze of any size draws as fast as a small one.
+// The first-person view in WebGL: the walls near the player, each with
+// its texture's image laid on it as the world file's u, v lay it (u along
+// the wall from its start, v up it), a light that falls more on the walls
+// along x than along z, and a lamp at the player's eye whose light falls
+// off with distance, so depth reads; a floor of tiles, the exit's cell lit
+// on it, and the sky. Walls are built into buffers a block of cells at a
+// time, when first in view, sorted by texture, and only the blocks near
+// the player are drawn, so a maze of any size draws as fast as a small
+// one.
 'use strict';
 /* global EYE_HEIGHT */
 
 const BLOCK = 16; // cells a side
 const VIEW_BLOCKS = 4; // blocks drawn around the player's own, each way
-const SKY = [0.62, 0.78, 0.91];
-const FLOOR = [0.42, 0.42, 0.40];
+const SKY = [0.55, 0.72, 0.88];
+const FLOOR = [0.46, 0.44, 0.40];
 const EXIT_FLOOR = [0.98, 0.85, 0.2];
 const SHADE_ALONG_X = 1.0;
 const SHADE_ALONG_Z = 0.78;
+// The texture numbers the page has images of, in the order of its data.
+const TEXTURE_NUMBERS = [0, 1, 2, 3, 4, 9];
 
 const VERTEX_SHADER = `
 attribute vec3 position;
-attribute vec3 colour;
+attribute vec2 uv;
+attribute float light;
 uniform mat4 camera;
-varying vec3 shade;
+uniform vec3 eye;
+varying vec2 texturePoint;
+varying float shade;
+varying vec3 fromEye;
 void main() {
   gl_Position = camera * vec4(position, 1.0);
-  shade = colour;
+  texturePoint = uv;
+  shade = light;
+  fromEye = position - eye;
 }`;
+// mode 0: a wall, its image; 1: the floor, tiles of its colour; 2: a
+// patch of flat colour (the exit's cell).
 const FRAGMENT_SHADER = `
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
-varying vec3 shade;
+#endif
+uniform sampler2D image;
+uniform int mode;
+uniform vec3 colour;
+uniform vec3 eye;
+varying vec2 texturePoint;
+varying float shade;
+varying vec3 fromEye;
 void main() {
-  gl_FragColor = vec4(shade, 1.0);
+  float d = length(fromEye.xz);
+  float lamp = max(0.3, 1.0 / (1.0 + 0.045 * d * d));
+  vec3 c;
+  if (mode == 0) {
+    c = texture2D(image, texturePoint).rgb * shade;
+  } else if (mode == 1) {
+    vec2 at = floor(fromEye.xz + eye.xz);
+    float tile = mod(at.x + at.y, 2.0);
+    vec2 inTile = fract(fromEye.xz + eye.xz);
+    float edge = step(0.04, min(min(inTile.x, inTile.y), min(1.0 - inTile.x, 1.0 - inTile.y)));
+    c = colour * (0.88 + 0.12 * tile) * (0.8 + 0.2 * edge);
+  } else {
+    c = colour;
+  }
+  gl_FragColor = vec4(c * lamp, 1.0);
 }`;
 
 function rgbOf(hex) {
@@ -45,6 +82,47 @@ function compile(gl, kind, source) {
   return shader;
 }
 
+// The largest power of two at most n (and at most 1024): WebGL 1 makes
+// the smaller copies of an image that a far wall takes only at such sizes.
+function powerOfTwo(n) {
+  let p = 1;
+  while (p * 2 <= Math.min(n, 1024)) p *= 2;
+  return p;
+}
+
+// A texture of one pixel of `rgb`, which stands until the image is in.
+function flatTexture(gl, rgb) {
+  const texture = gl.createTexture();
+  gl.bindTexture(gl.TEXTURE_2D, texture);
+  const pixel = new Uint8Array([...rgb.map((v) => Math.round(v * 255)), 255]);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  return texture;
+}
+
+// The image into `texture`, at a power of two a side, its smaller copies
+// made; a small image's pixels stay sharp near it.
+function loadImage(gl, texture, image) {
+  const width = powerOfTwo(image.naturalWidth);
+  const height = powerOfTwo(image.naturalHeight);
+  let source = image;
+  if (width !== image.naturalWidth || height !== image.naturalHeight) {
+    source = document.createElement('canvas');
+    source.width = width;
+    source.height = height;
+    source.getContext('2d').drawImage(image, 0, 0, width, height);
+  }
+  gl.bindTexture(gl.TEXTURE_2D, texture);
+  // The image's top row at the top of the wall, where v is 1.
+  gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+  gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+  gl.generateMipmap(gl.TEXTURE_2D);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, width <= 128 ? gl.NEAREST : gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+}
+
 function createRenderer(canvas, maze) {
   const gl = canvas.getContext('webgl', { antialias: false, preserveDrawingBuffer: true });
   if (!gl) {
@@ -58,40 +136,63 @@ function createRenderer(canvas, maze) {
     throw new Error(gl.getProgramInfoLog(program));
   }
   const position = gl.getAttribLocation(program, 'position');
-  const colour = gl.getAttribLocation(program, 'colour');
+  const uv = gl.getAttribLocation(program, 'uv');
+  const light = gl.getAttribLocation(program, 'light');
   const camera = gl.getUniformLocation(program, 'camera');
+  const eye = gl.getUniformLocation(program, 'eye');
+  const mode = gl.getUniformLocation(program, 'mode');
+  const colour = gl.getUniformLocation(program, 'colour');
   const colours = maze.colours.map(rgbOf);
   const blocks = new Map();
 
-  // Six corners a square, each x, y, z and r, g, b.
-  function square(out, corners, rgb) {
+  // Each texture number's image; its colour until the image is in. The
+  // view waits for them (`ready`); an image that will not load keeps its
+  // colour.
+  const textures = TEXTURE_NUMBERS.map((t) => flatTexture(gl, colours[t]));
+  const ready = Promise.all((maze.textures || []).map((data, i) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    return image.decode().then(() => loadImage(gl, textures[i], image), () => {});
+  }));
+  const textureOf = (t) => Math.max(0, TEXTURE_NUMBERS.indexOf(t));
+
+  // Six corners a square, each x, y, z, u, v and its light. The corners
+  // in the order the file has a wall's: foot of start, foot of end, top
+  // of end, top of start.
+  function square(out, corners, shade) {
+    const uvs = [[0, 0], [1, 0], [1, 1], [0, 1]];
     for (const i of [0, 1, 2, 0, 2, 3]) {
-      out.push(corners[i][0], corners[i][1], corners[i][2], rgb[0], rgb[1], rgb[2]);
+      out.push(corners[i][0], corners[i][1], corners[i][2], uvs[i][0], uvs[i][1], shade);
     }
   }
 
   function buildBlock(bx, bz) {
-    const out = [];
+    const byTexture = TEXTURE_NUMBERS.map(() => []);
     const x0 = 1 + bx * BLOCK;
     const z0 = bz * BLOCK;
     for (let z = z0; z < z0 + BLOCK; z++) {
       for (let x = x0; x < x0 + BLOCK; x++) {
         const alongX = maze.wallAt(1, x, z);
         if (alongX >= 0) {
-          const rgb = colours[alongX].map((v) => v * SHADE_ALONG_X);
-          square(out, [[x, 0, z], [x + 1, 0, z], [x + 1, 1, z], [x, 1, z]], rgb);
+          square(byTexture[textureOf(alongX)], [[x, 0, z], [x + 1, 0, z], [x + 1, 1, z], [x, 1, z]], SHADE_ALONG_X);
         }
         const alongZ = maze.wallAt(0, x, z);
         if (alongZ >= 0) {
-          const rgb = colours[alongZ].map((v) => v * SHADE_ALONG_Z);
-          square(out, [[x, 0, z], [x, 0, z + 1], [x, 1, z + 1], [x, 1, z]], rgb);
+          // From its start at z + 1 down to z, as the file writes it.
+          square(byTexture[textureOf(alongZ)], [[x, 0, z + 1], [x, 0, z], [x, 1, z], [x, 1, z + 1]], SHADE_ALONG_Z);
         }
       }
     }
+    const ranges = [];
+    let first = 0;
+    for (const part of byTexture) {
+      ranges.push([first, part.length / 6]);
+      first += part.length / 6;
+    }
     const buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(out), gl.STATIC_DRAW);
-    return { buffer, count: out.length / 6 };
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(byTexture.flat()), gl.STATIC_DRAW);
+    return { buffer, ranges, count: first };
   }
 
   // The floor under the blocks in view, and the exit's cell on it.
@@ -103,22 +204,22 @@ function createRenderer(canvas, maze) {
     const hx = Math.min(maze.columns + 1, cx + reach);
     const lz = Math.max(0, cz - reach);
     const hz = Math.min(maze.rows, cz + reach);
-    square(out, [[lx, 0, lz], [hx, 0, lz], [hx, 0, hz], [lx, 0, hz]], FLOOR);
+    square(out, [[lx, 0, lz], [hx, 0, lz], [hx, 0, hz], [lx, 0, hz]], 1);
     const [ex, ez] = maze.exit;
     const y = 0.002;
-    square(out, [[ex, y, ez], [ex + 1, y, ez], [ex + 1, y, ez + 1], [ex, y, ez + 1]], EXIT_FLOOR);
+    square(out, [[ex, y, ez], [ex + 1, y, ez], [ex + 1, y, ez + 1], [ex, y, ez + 1]], 1);
     gl.bindBuffer(gl.ARRAY_BUFFER, ground);
     gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(out), gl.DYNAMIC_DRAW);
-    return out.length / 6;
   }
 
-  function drawBuffer(buffer, count) {
+  function bindBuffer(buffer) {
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
     gl.enableVertexAttribArray(position);
     gl.vertexAttribPointer(position, 3, gl.FLOAT, false, 24, 0);
-    gl.enableVertexAttribArray(colour);
-    gl.vertexAttribPointer(colour, 3, gl.FLOAT, false, 24, 12);
-    gl.drawArrays(gl.TRIANGLES, 0, count);
+    gl.enableVertexAttribArray(uv);
+    gl.vertexAttribPointer(uv, 2, gl.FLOAT, false, 24, 12);
+    gl.enableVertexAttribArray(light);
+    gl.vertexAttribPointer(light, 1, gl.FLOAT, false, 24, 20);
   }
 
   function draw(player) {
@@ -137,13 +238,23 @@ function createRenderer(canvas, maze) {
     gl.enable(gl.DEPTH_TEST);
     gl.useProgram(program);
     gl.uniformMatrix4fv(camera, false, cameraMatrix(player, width / height));
+    gl.uniform3f(eye, player.x, EYE_HEIGHT, player.z);
     const cx = Math.floor(player.x);
     const cz = Math.floor(player.z);
-    drawBuffer(ground, groundAround(cx, cz));
+    groundAround(cx, cz);
+    bindBuffer(ground);
+    gl.uniform1i(mode, 1);
+    gl.uniform3fv(colour, FLOOR);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+    gl.uniform1i(mode, 2);
+    gl.uniform3fv(colour, EXIT_FLOOR);
+    gl.drawArrays(gl.TRIANGLES, 6, 6);
+
     const pbx = Math.floor((cx - 1) / BLOCK);
     const pbz = Math.floor(cz / BLOCK);
     const lastX = Math.floor(maze.columns / BLOCK);
     const lastZ = Math.floor(maze.rows / BLOCK);
+    const near = [];
     for (let bz = Math.max(0, pbz - VIEW_BLOCKS); bz <= Math.min(lastZ, pbz + VIEW_BLOCKS); bz++) {
       for (let bx = Math.max(0, pbx - VIEW_BLOCKS); bx <= Math.min(lastX, pbx + VIEW_BLOCKS); bx++) {
         const key = bz * (lastX + 1) + bx;
@@ -152,13 +263,23 @@ function createRenderer(canvas, maze) {
           block = buildBlock(bx, bz);
           blocks.set(key, block);
         }
-        if (block.count > 0) {
-          drawBuffer(block.buffer, block.count);
-        }
+        if (block.count > 0) near.push(block);
       }
     }
+    // A texture at a time, each block's walls of it.
+    gl.uniform1i(mode, 0);
+    gl.activeTexture(gl.TEXTURE0);
+    TEXTURE_NUMBERS.forEach((t, i) => {
+      gl.bindTexture(gl.TEXTURE_2D, textures[i]);
+      for (const block of near) {
+        const [first, count] = block.ranges[i];
+        if (count === 0) continue;
+        bindBuffer(block.buffer);
+        gl.drawArrays(gl.TRIANGLES, first, count);
+      }
+    });
   }
-  return { draw };
+  return { draw, ready };
 }
 
 // The view's half-width and half-height as tangents: 70 degrees high, but
