@@ -1,14 +1,16 @@
 // Test helper: validates a .glb file with the Khronos glTF validator and
 // prints what it found: "errors E warnings W infos I triangles T
-// materials M", the infos counted but for unused objects (the texture
-// coordinates, which no texture uses). With the map's legend (an SVG of
-// map --textures) it also reads the model's JSON and says "faithful" when
+// materials M", the infos counted but for unused objects. With the
+// images an OBJ export of the same file put beside it (PREFIX-T.png for
+// texture T) it also reads the model's JSON and says "faithful" when
 // every material is double-sided (a wall's two triangles face opposite
-// ways) with its texture's colour in glTF's linear values, and every
-// index accessor is 32 bits wide, as its buffer holds them; else it says
-// what is not, on standard error.
-// usage: node gltf_check.js MODEL.glb [LEGEND.svg]   (the validator is
-// looked up in tests/node, where the test command installs it)
+// ways) and wears, as its base colour, a PNG image in the file that is
+// its texture number's, laid upright (v 0 at the top of a wall, 1 at its
+// foot, as glTF counts v from an image's top), and every index accessor
+// is 32 bits wide, as its buffer holds them; else it says what is not, on
+// standard error.
+// usage: node gltf_check.js MODEL.glb [PREFIX]   (the validator is looked
+// up in tests/node, where the test command installs it)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -23,28 +25,40 @@ function jsonOf(glb) {
   return JSON.parse(Buffer.from(glb.subarray(20, 20 + length)).toString('utf8'));
 }
 
-// sRGB to linear, the conversion glTF's colour factors are given in.
-function linear(c) {
-  const s = c / 255;
-  return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-}
-
-function faithful(glb, legendPath) {
+function faithful(glb, prefix) {
   const problems = [];
-  const legend = new Map();
-  for (const [, t, hex] of fs.readFileSync(legendPath, 'utf8').matchAll(/path\.t(\d) \{ stroke: #([0-9a-f]{6}); \}/g)) {
-    legend.set(Number(t), [0, 2, 4].map((k) => parseInt(hex.slice(k, k + 2), 16)));
-  }
   const gltf = jsonOf(glb);
+  const binAt = 20 + new DataView(glb.buffer, glb.byteOffset, glb.byteLength).getUint32(12, true) + 8;
   for (const m of gltf.materials) {
     const t = Number(m.name.replace('texture ', ''));
     if (m.doubleSided !== true) problems.push(`${m.name} is not double-sided`);
-    const want = legend.get(t).map(linear);
-    const got = m.pbrMetallicRoughness.baseColorFactor;
-    if (want.some((w, i) => Math.abs(w - got[i]) > 1e-6)) {
-      problems.push(`${m.name} has the colour ${got}, not the legend's ${want} in linear values`);
+    const base = m.pbrMetallicRoughness.baseColorTexture;
+    const image = base ? gltf.images[gltf.textures[base.index].source] : null;
+    if (!image || image.mimeType !== 'image/png') {
+      problems.push(`${m.name} wears no PNG image`);
+      continue;
+    }
+    const v = gltf.bufferViews[image.bufferView];
+    const bytes = Buffer.from(glb.subarray(binAt + (v.byteOffset || 0), binAt + (v.byteOffset || 0) + v.byteLength));
+    if (!bytes.equals(fs.readFileSync(`${prefix}-${t}.png`))) {
+      problems.push(`${m.name} wears an image other than texture ${t}'s, ${prefix}-${t}.png`);
     }
   }
+  // Every corner's texture point: v 0 at a wall's top, 1 at its foot.
+  const view0 = new DataView(glb.buffer, glb.byteOffset, glb.byteLength);
+  let fallen = 0;
+  for (const p of gltf.meshes[0].primitives) {
+    const pa = gltf.accessors[p.attributes.POSITION];
+    const ta = gltf.accessors[p.attributes.TEXCOORD_0];
+    const pv = gltf.bufferViews[pa.bufferView];
+    const tv = gltf.bufferViews[ta.bufferView];
+    for (let i = 0; i < pa.count; i++) {
+      const y = view0.getFloat32(binAt + (pv.byteOffset || 0) + (pa.byteOffset || 0) + i * (pv.byteStride || 12) + 4, true);
+      const tex = view0.getFloat32(binAt + (tv.byteOffset || 0) + (ta.byteOffset || 0) + i * (tv.byteStride || 8) + 4, true);
+      if (tex !== 1 - y) fallen += 1;
+    }
+  }
+  if (fallen > 0) problems.push(`${fallen} corners' texture points would stand the image upside down`);
   for (const p of gltf.meshes[0].primitives) {
     const a = gltf.accessors[p.indices];
     const v = gltf.bufferViews[a.bufferView];

@@ -236,6 +236,8 @@ dir=$(fresh names)
 "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
 long=$(printf 'n%.0s' $(seq 251))
 cp "$dir/w.txt" "$dir/$long.txt"
+# An OBJ model's images take its name and -T.png, three bytes more than
+# .obj: 249 bytes and .obj is the longest name (M) whose images fit.
 while IFS='|' read -r args made; do
     # shellcheck disable=SC2086
     (cd "$dir" && eval "\"\$world\" $args" >.stdout 2>.stderr)
@@ -253,6 +255,10 @@ export w.txt -o $long.stl|N.stl
 check $long.txt >$long.out|N.out
 make --seed 4 --no-picture -o $long.wld|N.wld
 EOF
+(cd "$dir" && rm -f ./*.obj ./*.mtl ./*.png && "$world" export w.txt -o "$long.obj" >.stdout 2>.stderr)
+check "export w.txt -o N*251.obj, whose images' names are too long: exit 2, the reason, nothing made" \
+    [ "$?:$(sed "s/$long/N/g" "$dir/.stderr"):$(cd "$dir" && ls ./*.obj ./*.mtl ./*.png 2>/dev/null | wc -l):$(temporaries "$dir")" = \
+      "2:maze-world: N-0.png: File name too long:0:0" ]
 
 # --- failures the system reports -------------------------------------------
 
@@ -262,13 +268,20 @@ if have strace; then
     echo "old model" >"$dir/m.obj"
     echo "old materials" >"$dir/m.mtl"
     echo "old map" >"$dir/m.svg"
-    # The second move, the model's, fails: the materials moved first go back.
-    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=rename:error=EXDEV:when=2 \
+    # The last move, the model's, fails: the images and the materials
+    # moved first go back: the old materials, and no images, which were
+    # not there. The moves counted on a run that succeeds.
+    mkdir "$dir/old-model" && cp "$dir/m.obj" "$dir/m.mtl" "$dir/old-model/"
+    moves=$(cd "$dir" && "${untraced_leaks[@]}" strace -f -e trace=rename "$world" export w.txt -o m.obj 2>&1 >/dev/null |
+        grep -c '^rename(')
+    rm -f "$dir"/m-*.png && cp "$dir/old-model/m.obj" "$dir/old-model/m.mtl" "$dir/"
+    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=rename:error=EXDEV:when=$moves \
         "$world" export w.txt -o m.obj 2>.stderr)
     check "the model's move fails: exit 2 and the reason" \
         [ "$?:$(cat "$dir/.stderr")" = "2:maze-world: m.obj: Invalid cross-device link (the previous files are unchanged)" ]
-    check "the model's move fails: the old model and materials both kept, nothing left" \
-        [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(temporaries "$dir")" = "old model:old materials:0" ]
+    check "the model's move fails: the old model and materials both kept, no image, nothing left" \
+        [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(ls "$dir" | grep -c '^m-.*png$'):$(temporaries "$dir")" = \
+          "old model:old materials:0:0" ]
     for call in fsync close; do
         # The call on the temporary file, found by its place among the
         # run's calls of that name (the loader's own closes come first).

@@ -194,17 +194,17 @@ for name in model.glb MODEL.GLB; do
     check "export -o $name: exit 0" status_is "$dir" 0
 done
 if have node && [ -d "$here/node/node_modules/gltf-validator" ]; then
-    "$world" map "$dir/seed-1.txt" --textures -o "$dir/legend.svg"
-    check "the Khronos validator: no errors, warnings or infos, a triangle pair per wall place, a material per texture; double-sided materials in the legend's colours, 32-bit indices" \
-        [ "$(node "$here/gltf_check.js" "$dir/model.glb" "$dir/legend.svg")" = \
+    "$world" export "$dir/seed-1.txt" -o "$dir/images.obj"
+    check "the Khronos validator: no errors, warnings or infos, a triangle pair per wall place, a material per texture; double-sided materials each in its texture's image, upright, 32-bit indices" \
+        [ "$(node "$here/gltf_check.js" "$dir/model.glb" "$dir/images")" = \
           "errors 0 warnings 0 infos 0 triangles $((2 * distinct_walls)) materials $textures faithful" ]
     # Mazes whose JSON text ends 1, 2 and 3 bytes short of four: padded.
     for size in 9x9 7x2 1x1; do
         "$world" make --size "$size" --seed 1 --no-picture -o "$dir/$size.txt" 2>/dev/null
         "$world" export "$dir/$size.txt" -o "$dir/$size.glb"
-        "$world" map "$dir/$size.txt" --textures -o "$dir/$size.svg"
+        "$world" export "$dir/$size.txt" -o "$dir/$size.obj"
         check "the $size maze's model: valid, its JSON padded with spaces, its normals its triangles'" \
-            grep -q '^errors 0 warnings 0 infos 0 .* faithful$' <(node "$here/gltf_check.js" "$dir/$size.glb" "$dir/$size.svg")
+            grep -q '^errors 0 warnings 0 infos 0 .* faithful$' <(node "$here/gltf_check.js" "$dir/$size.glb" "$dir/$size")
     done
 else
     cannot_run "validating the glTF model (needs node and tests/node: tests/install-dependencies.sh)"

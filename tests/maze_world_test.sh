@@ -263,11 +263,10 @@ SHIFT
                   "0:1680 subpaths" ]
         done
         run_world "$dir" export "$name.txt" -o off.obj
-        "$world" map "$dir/world.txt" --textures -o "$dir/legend.svg"
         check "export of $name.txt: every wall off the grid as it stands, each place on it once" \
-            python3 "$here/model_check.py" "$dir/$name.txt" "$dir/off.obj" "$dir/off.mtl" "$dir/legend.svg"
+            python3 "$here/model_check.py" "$dir/$name.txt" "$dir/off.obj" "$dir/off.mtl"
     done
-    rm -f "$dir"/off.* "$dir/legend.svg"
+    rm -f "$dir"/off.* "$dir"/off-*.png
 else
     cannot_run "the map of walls off the grid (needs python3)"
 fi
@@ -285,25 +284,31 @@ dir=$(fresh export)
 "$seeded" 1 "$dir/world.txt" /dev/null
 run_world "$dir" export world.txt -o model.obj
 check "export: exit 0" status_is "$dir" 0
-check "export: a model and its materials, and nothing else" \
-    [ "$(ls "$dir" | tr '\n' ' ')" = "model.mtl model.obj world.txt " ]
+check "export: a model, its materials and their images, and nothing else" \
+    [ "$(ls "$dir" | tr '\n' ' ')" = "model-0.png model-1.png model-2.png model-3.png model-4.png model-9.png model.mtl model.obj world.txt " ]
 if have python3; then
-    "$world" map "$dir/world.txt" --textures -o "$dir/legend.svg"
-    counts=$(python3 "$here/model_check.py" "$dir/world.txt" "$dir/model.obj" "$dir/model.mtl" "$dir/legend.svg")
-    check "the model is the file's triangles, face by face: corners, texture points, normals, colours" [ $? = 0 ]
-    # The check itself must see a swapped texture point, a turned normal
-    # and a wrong colour.
+    counts=$(python3 "$here/model_check.py" "$dir/world.txt" "$dir/model.obj" "$dir/model.mtl")
+    check "the model is the file's triangles, face by face: corners, texture points, normals, images" [ $? = 0 ]
+    # The check itself must see a swapped texture point, a turned normal,
+    # a wrong image and a tinted one: in a copy of the set named bad.
+    for t in 0 1 2 3 4 9; do cp "$dir/model-$t.png" "$dir/bad-$t.png"; done
+    sed 's/^map_Kd model-/map_Kd bad-/' "$dir/model.mtl" >"$dir/bad.mtl"
+    cp "$dir/model.obj" "$dir/bad.obj"
+    check "the face-by-face check passes the set copied under another name" \
+        python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl"
     while IFS='|' read -r what edit file; do
         sed "$edit" "$dir/model.$file" >"$dir/bad.$file"
         other=obj
         [ "$file" = obj ] && other=mtl
         cp "$dir/model.$other" "$dir/bad.$other"
+        sed -i 's/^map_Kd model-/map_Kd bad-/' "$dir/bad.mtl"
         check "the face-by-face check sees $what" \
-            not python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl" "$dir/legend.svg"
+            not python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl"
     done <<'BAD'
 u and v swapped|s/^vt 0 1$/vt swap/; s/^vt 1 0$/vt 0 1/; s/^vt swap$/vt 1 0/|obj
 a turned normal|s/^vn 0 0 1$/vn 0 0 -1/|obj
-a wrong colour|0,/^Kd/s/^Kd.*/Kd 0.5 0.5 0.5/|mtl
+a wrong image|0,/^map_Kd/s/^map_Kd.*/map_Kd model-1.png/|mtl
+a tinted image|0,/^Kd/s/^Kd.*/Kd 0.5 0.5 0.5/|mtl
 BAD
 else
     cannot_run "reading the model back (needs python3)"
@@ -321,6 +326,99 @@ if have assimp && have python3; then
 else
     cannot_run "loading the model (needs assimp and python3)"
 fi
+
+# --- the walls' images ----------------------------------------------------
+
+# The program's own images: the same bytes on every run, one look a
+# texture number. --textures DIR takes the user's instead, into the
+# page, the .glb and beside the .obj, each read and written again as a
+# plain PNG; a missing or unreadable one is exit 2 with nothing written.
+dir=$(fresh textures)
+"$seeded" 1 "$dir/w.txt" /dev/null
+(cd "$dir" && "$world" export w.txt -o a.obj && "$world" export w.txt -o b.obj)
+same=0
+for t in 0 1 2 3 4 9; do cmp -s "$dir/a-$t.png" "$dir/b-$t.png" && same=$((same + 1)); done
+check "the program's images are the same bytes each run" [ "$same" = 6 ]
+check "the program's images are six of their own" [ "$(cat "$dir"/a-*.png | md5sum)" != "$(cat "$dir"/a-0.png "$dir"/a-0.png "$dir"/a-0.png "$dir"/a-0.png "$dir"/a-0.png "$dir"/a-0.png | md5sum)" ] &&
+    [ "$(md5sum "$dir"/a-*.png | cut -d' ' -f1 | sort -u | wc -l)" = 6 ]
+# The user's set: the program's own, each under another number.
+mkdir "$dir/mine"
+for pair in 0:1 1:2 2:3 3:4 4:9 9:0; do cp "$dir/a-${pair#*:}.png" "$dir/mine/${pair%:*}.png"; done
+(cd "$dir" && "$world" export w.txt --textures mine -o m.obj && "$world" export w.txt --textures mine -o m.glb &&
+    "$world" view w.txt --textures mine -o m.html)
+check "--textures: exit 0 for the .obj, the .glb and the page" [ $? = 0 ]
+same=0
+for t in 0 1 2 3 4 9; do cmp -s "$dir/m-$t.png" "$dir/mine/$t.png" && same=$((same + 1)); done
+check "--textures: the user's images beside the .obj, each under its number" [ "$same" = 6 ]
+if have python3; then
+    got=$(python3 - "$dir/m.glb" "$dir/m.html" "$dir/mine" <<'READ'
+import base64, json, struct, sys
+glb, page, mine = sys.argv[1:4]
+data = open(glb, 'rb').read()
+length = struct.unpack('<I', data[12:16])[0]
+gltf = json.loads(data[20:20 + length])
+binary = data[20 + length + 8:]
+right = 0
+for m in gltf['materials']:
+    t = m['name'].split()[1]
+    view = gltf['bufferViews'][gltf['images'][gltf['textures'][m['pbrMetallicRoughness']['baseColorTexture']['index']]['source']]['bufferView']]
+    image = binary[view.get('byteOffset', 0):view.get('byteOffset', 0) + view['byteLength']]
+    right += image == open('%s/%s.png' % (mine, t), 'rb').read()
+text = open(page).read()
+start = text.index('"textures":[') + len('"textures":')
+images = json.loads(text[start:text.index(']', start) + 1])
+right += sum(base64.b64decode(i) == open('%s/%s.png' % (mine, t), 'rb').read()
+             for i, t in zip(images, '012349'))
+print(right)
+READ
+)
+    check "--textures: the user's images in the .glb, each material its number's, and in the page" [ "$got" = 12 ]
+    # Images of other kinds: grey, grey with transparency, RGBA, 3 x 5
+    # pixels, which are written again as RGB or RGBA PNGs.
+    python3 - "$dir/kinds" <<'PNG'
+import os, struct, sys, zlib
+def png(path, width, height, colour, channels):
+    raw = b''.join(b'\0' + bytes((x * 40 + y * 7 + c * 50) % 256 for x in range(width) for c in range(channels))
+                   for y in range(height))
+    chunk = lambda kind, body: struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, colour, 0, 0, 0)) +
+                           chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+os.makedirs(sys.argv[1])
+for t, (colour, channels) in zip('012349', [(0, 1), (4, 2), (6, 4), (2, 3), (0, 1), (6, 4)]):
+    png('%s/%s.png' % (sys.argv[1], t), 3, 5, colour, channels)
+png('%s/huge.png' % sys.argv[1], 5000, 1, 0, 1)
+PNG
+    (cd "$dir" && "$world" export w.txt --textures kinds -o k.obj 2>.stderr)
+    check "--textures: grey, grey with transparency and RGBA images, 3 x 5 pixels, taken" \
+        [ "$?:$(cat "$dir/.stderr"):$(head -c 26 "$dir/k-1.png" | tail -c 10 | od -An -tx1 | tr -d ' \n')" = \
+          "0::00000003000000050806" ]
+else
+    cannot_run "reading the images back from the model and the page (needs python3)"
+fi
+# What cannot be a set of images: each refused, exit 2, nothing written.
+cp -r "$dir/mine" "$dir/base"
+while IFS='|' read -r what prepare said; do
+    rm -rf "$dir/bad" && cp -r "$dir/base" "$dir/bad"
+    (cd "$dir/bad" && eval "$prepare")
+    for out in x.obj x.glb x.html; do
+        command=export
+        [ "$out" = x.html ] && command=view
+        (cd "$dir" && "$world" "$command" w.txt --textures bad -o "$out" >.stdout 2>.stderr)
+        check "--textures with $what, $command -o $out: exit 2, the reason, nothing written" \
+            [ "$?:$(cat "$dir/.stderr"):$(ls "$dir" | grep -c '^x')" = \
+              "2:maze-world: bad/$said; --textures takes a folder with 0.png to 4.png and 9.png:0" ]
+    done
+done <<'BAD'
+9.png missing|rm 9.png|9.png: No such file or directory
+3.png a folder|rm 3.png && mkdir 3.png|3.png: Is a directory
+2.png not an image|echo 'not an image' >2.png|2.png: not a PNG image that can be read
+1.png a JPEG's first bytes|printf '\377\330\377\340' >1.png|1.png: not a PNG image that can be read
+4.png cut short|head -c 100 ../mine/4.png >4.png|4.png: a PNG image that cannot be read whole: cut short or damaged
+0.png wider than 4096|cp ../kinds/huge.png 0.png|0.png: an image of 5000 x 1 pixels, larger than the 4096 a side taken
+BAD
+(cd "$dir" && "$world" export w.txt --textures mine -o x.stl 2>.stderr)
+check "--textures for a solid: a usage error, exit 2" \
+    [ "$?:$(head -n 1 "$dir/.stderr")" = "2:maze-world: --textures is for a model with images, .obj or .glb" ]
 
 # --- inputs and outputs of every kind -----------------------------------
 
@@ -671,7 +769,7 @@ while read -r signal command; do
     if [ "$command" = map ]; then
         args=(map - -o out.svg) outputs="out.svg" kept="out.svg is unchanged"
     else
-        args=(export - -o out.obj) outputs="out.obj and out.mtl" kept="out.obj and out.mtl are unchanged"
+        args=(export - -o out.obj) outputs="out.obj and out.mtl" kept="out.obj, out.mtl and their images are unchanged"
     fi
     for f in $outputs; do
         [ "$f" = and ] || echo "old $f" >"$dir/$f"
@@ -704,8 +802,9 @@ SIGNALS
 dir=$(fresh limits)
 "$seeded" 1 "$dir/w.txt" /dev/null
 for command in map export; do
-    [ "$command" = map ] && out=m.svg || out=m.obj
-    (cd "$dir" && ulimit -f 8 && exec env --default-signal "$world" "$command" w.txt -o "$out" \
+    # Limits the map and the model pass, but for the OBJ's images.
+    [ "$command" = map ] && out=m.svg limit=8 || out=m.obj limit=16
+    (cd "$dir" && ulimit -f "$limit" && exec env --default-signal "$world" "$command" w.txt -o "$out" \
         2>.stderr)
     check "$command under a file-size limit: exit 2, File too large, nothing left" \
         [ "$?:$(cat "$dir/.stderr"):$(ls "$dir" | tr '\n' ' ')" = \

@@ -7,15 +7,16 @@ sides: its two triangles as faces, with the file's corners and texture
 coordinates in the file's order, and each of them turned (its last two
 corners swapped), so that each side of the wall is two faces wound one
 way; every face with the normal of its order (the cross product of its
-edges from the first corner), and the material of its texture number; each material's colour must be its texture's colour on the
-map's legend (the SVG of map --textures). Prints the faces, vertices (as
-a reader that joins identical ones per material counts them) and
-materials.
+edges from the first corner), and the material of its texture number;
+each material white under its image, the PNG file beside the materials
+that the model's name and -T.png name for texture T. Prints the faces,
+vertices (as a reader that joins identical ones per material counts
+them) and materials.
 
-usage: model_check.py WORLD_FILE MODEL_OBJ MODEL_MTL MAP_SVG
+usage: model_check.py WORLD_FILE MODEL_OBJ MODEL_MTL
 """
 import collections
-import re
+import os
 import sys
 
 
@@ -55,7 +56,7 @@ def normal(corners):
 
 
 def main():
-    world, obj, mtl, svg = sys.argv[1:5]
+    world, obj, mtl = sys.argv[1:4]
     v, vt, vn, faces, material = [], [], [], [], None
     for line in open(obj):
         part = line.split()
@@ -86,26 +87,31 @@ def main():
         extra = list((got - wanted).elements())[:2]
         print('the model is not the file\'s triangles: missing %s, extra %s' % (missing, extra))
         return 1
-    legend = {int(t): c for t, c in
-              re.findall(r'path\.t(\d) \{ stroke: #([0-9a-f]{6}); \}', open(svg).read())}
-    name, colours = None, {}
+    name, colours, images = None, {}, {}
     for line in open(mtl):
         part = line.split()
         if part and part[0] == 'newmtl':
             name = part[1]
         elif part and part[0] == 'Kd':
             colours[name] = tuple(float(n) for n in part[1:4])
+        elif part and part[0] == 'map_Kd':
+            images[name] = part[1]
     used = {m for m, _, _ in faces}
     every = {'texture_%d' % t for t in (0, 1, 2, 3, 4, 9)}
     if set(colours) != every or not used <= every:
         print('materials %s, but a model has those of textures 0 to 4 and 9, and its faces use %s'
               % (sorted(colours), sorted(used)))
         return 1
+    stem = os.path.basename(obj)[:-len('.obj')]
     for name, kd in colours.items():
-        rgb = legend[int(name.split('_')[1])]
-        want = tuple(int(rgb[k:k + 2], 16) / 255 for k in (0, 2, 4))
-        if any(abs(a - b) > 0.0005 for a, b in zip(kd, want)):
-            print('%s has the colour %s, but the map shows its texture as #%s' % (name, kd, rgb))
+        want = '%s-%s.png' % (stem, name.split('_')[1])
+        if kd != (1.0, 1.0, 1.0) or images.get(name) != want:
+            print('%s has the colour %s and the image %s, not white under %s'
+                  % (name, kd, images.get(name), want))
+            return 1
+        path = os.path.join(os.path.dirname(mtl), want)
+        if not os.path.exists(path) or open(path, 'rb').read(8) != b'\x89PNG\r\n\x1a\n':
+            print('%s names %s, which is no PNG image beside the materials' % (name, want))
             return 1
     vertices = len({(m, c, n) for m, cs, n in faces for c in cs})
     print('faces %d vertices %d materials %d' % (len(faces), vertices, len(colours)))

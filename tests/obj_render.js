@@ -68,6 +68,11 @@ async function main() {
       const materials = await new MTLLoader().loadAsync(`/model/${mtl}`);
       materials.preload();
       const object = await new OBJLoader().setMaterials(materials).loadAsync(`/model/${obj}`);
+      // The images load on their own: the pictures are taken once all are in.
+      const maps = Object.values(materials.materials).map((m) => m.map).filter(Boolean);
+      for (let wait = 0; wait < 200 && !maps.every((m) => m.image && m.image.complete); wait++) {
+        await new Promise((done) => setTimeout(done, 50));
+      }
       const scene = new THREE.Scene();
       scene.background = new THREE.Color(0x0000ff);
       scene.add(new THREE.AmbientLight(0xffffff, 3));

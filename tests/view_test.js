@@ -98,7 +98,9 @@ function rayWall(world, x, z, dx, dz) {
 }
 
 // The walls' images as the page holds them, by texture number: the mean
-// colour of each, and how much its pixels vary.
+// colours of four upright bands of each (a wall may be seen across one
+// band of its image: the marked wall's lit door is not its edges' stone),
+// each from a tenth of its height to nine tenths.
 async function textureLooks(page) {
   return page.evaluate(async () => {
     const data = JSON.parse(document.getElementById('maze').textContent);
@@ -113,17 +115,23 @@ async function textureLooks(page) {
       canvas.height = image.naturalHeight;
       const g = canvas.getContext('2d');
       g.drawImage(image, 0, 0);
-      const pixels = g.getImageData(0, 0, canvas.width, canvas.height).data;
-      const sum = [0, 0, 0];
-      for (let k = 0; k < pixels.length; k += 4) for (let c = 0; c < 3; c++) sum[c] += pixels[k + c];
-      looks[numbers[i]] = sum.map((v) => v / (pixels.length / 4));
+      const w = canvas.width;
+      const h = canvas.height;
+      looks[numbers[i]] = [0, 1, 2, 3].map((band) => {
+        const left = Math.floor((band * w) / 4);
+        const top = Math.floor(h / 10);
+        const pixels = g.getImageData(left, top, Math.max(1, Math.floor(w / 4)), Math.max(1, h - 2 * top)).data;
+        const sum = [0, 0, 0];
+        for (let k = 0; k < pixels.length; k += 4) for (let c = 0; c < 3; c++) sum[c] += pixels[k + c];
+        return sum.map((v) => v / (pixels.length / 4));
+      });
     }
     return looks;
   });
 }
 
-// The texture whose image's mean colour has the hue of `rgb` (the light
-// scales a colour, it does not turn it), or -1 when none is near.
+// The texture one of whose bands has the hue of `rgb` (the light scales
+// a colour, it does not turn it), or -1 when none is near.
 function textureOfColour(rgb, looks) {
   const hue = (c) => {
     const total = c[0] + c[1] + c[2];
@@ -132,11 +140,13 @@ function textureOfColour(rgb, looks) {
   const seen = hue(rgb);
   let best = -1;
   let bestError = 0.045;
-  for (const [t, mean] of Object.entries(looks)) {
-    const error = Math.hypot(...hue(mean).map((v, i) => v - seen[i]));
-    if (error < bestError) {
-      best = Number(t);
-      bestError = error;
+  for (const [t, bands] of Object.entries(looks)) {
+    for (const mean of bands) {
+      const error = Math.hypot(...hue(mean).map((v, i) => v - seen[i]));
+      if (error < bestError) {
+        best = Number(t);
+        bestError = error;
+      }
     }
   }
   return best;
@@ -232,7 +242,9 @@ async function openAt(browser, fragment, state) {
   });
   page.on('pageerror', (e) => state.errors.push(String(e)));
   page.on('request', (request) => {
-    if (!request.url().startsWith(state.url)) state.requests.push(request.url());
+    // The walls' images come from the page itself, as data: addresses.
+    const url = request.url();
+    if (!url.startsWith(state.url) && !url.startsWith('data:image/png;base64,')) state.requests.push(url);
   });
   await page.goto(`${state.url}${fragment}`);
   await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
@@ -551,10 +563,10 @@ async function main() {
     check('the title names the file', title === `maze-world view: ${name}`, title);
     const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
     const looks = await textureLooks(page);
-    const means = Object.values(looks);
-    check('the walls\' images look different: each texture number\'s mean colour of its own hue',
-      Object.keys(looks).every((t) => textureOfColour(looks[t], looks) === Number(t)) &&
-        means.every((a, i) => means.every((b, k) => i === k || textureOfColour(a, { [k]: b }) === -1)),
+    const numbers = Object.keys(looks).map(Number);
+    check('the walls\' images look different: no band of one has the hue of a band of another',
+      numbers.every((t) => looks[t].every((band) => numbers.every((other) =>
+        other === t || textureOfColour(band, { [other]: looks[other] }) === -1))),
       JSON.stringify(looks));
     let varied = 0;
     for (const [c, r, dir] of places) {

@@ -126,6 +126,8 @@ int output_place_all(output_file *const outputs[], int count,
 {
     int error = 0;
     failed = 0;
+    if (count > PLACED_MOST)
+        return EINVAL;
     // Other runs placing the same files wait for these to land together.
     int lock = -2;
     if (count > 1 && outputs[0]->replacing) {
@@ -141,10 +143,10 @@ int output_place_all(output_file *const outputs[], int count,
     int placed = 0;
     // Which outputs a move put in place, so that a failure takes back
     // those that stood nowhere before: the set is whole or not there.
-    bool moved[64] = {};
+    bool moved[PLACED_MOST] = {};
     for (; error == 0 && placed < count; ++placed) {
         failed = placed;
-        moved[placed] = outputs[placed]->replacing && placed < 64;
+        moved[placed] = outputs[placed]->replacing;
         error = output_place(*outputs[placed], stop);
     }
     if (error != 0)

@@ -37,6 +37,7 @@ int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
 // move fail, the outputs moved before it get their old files back, and
 // those that stood where nothing stood before are taken away again.
 // Returns 0 or errno, with `failed` the index of the output that failed.
+constexpr int PLACED_MOST = 16;  // outputs placed as one
 int output_place_all(output_file *const outputs[], int count,
                      const volatile std::sig_atomic_t *stop, int &failed);
 

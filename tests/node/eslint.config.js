@@ -4,7 +4,7 @@
 const js = require('@eslint/js');
 
 const browser = {
-  window: 'readonly', document: 'readonly', location: 'readonly', history: 'readonly',
+  window: 'readonly', document: 'readonly', Image: 'readonly', location: 'readonly', history: 'readonly',
   performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly',
 };

@@ -98,7 +98,7 @@ bool load_textures(const char *dir, texture_set &set, std::string &failed, std::
         int wanted = channels == 2 || channels == 4 ? 4 : 3;
         stbi_uc *pixels = stbi_load_from_memory(data, size, &width, &height, &channels, wanted);
         if (pixels == nullptr) {
-            problem = std::string("not a PNG image that can be read (") + stbi_failure_reason() + ")";
+            problem = "a PNG image that cannot be read whole: cut short or damaged";
             return false;
         }
         texture_image image{width, height, wanted, {}};

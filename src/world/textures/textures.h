@@ -6,6 +6,7 @@
 // takes the user's own, the pictures their 3-D program lays on the walls.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ std::string png_of(const texture_image &image);
 
 // The PNG files of every texture number, by index in TEXTURE_NUMBERS.
 struct texture_set {
-    std::string png[TEXTURE_COUNT];
+    std::array<std::string, TEXTURE_COUNT> png;
 };
 
 // The program's own images.
