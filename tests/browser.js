@@ -17,8 +17,9 @@ function chromiumPath() {
   throw new Error('no chromium on the PATH (apt-get install -y chromium), nor CHROMIUM set');
 }
 
-async function launch() {
-  const args = [
+// `extra`: more of Chromium's switches (a benchmark lifts the frame rate's cap).
+async function launch(extra = []) {
+  const args = [...extra,
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-quic', '--window-size=800,600',

@@ -1,0 +1,79 @@
+// The walls' images: the program's own are the same bytes on every
+// platform (those in tests/golden/textures, made on Linux, which the
+// Windows build must make too), each a PNG of its own; the user's are
+// read and written again as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "world/textures/textures.h"
+
+namespace {
+
+std::string golden(int texture)
+{
+    std::ifstream in(std::string(MAZE_GOLDEN_DIR) + "/textures/" + std::to_string(texture) + ".png",
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Textures, TheProgramsOwnImagesAreTheSameBytesOnEveryPlatform)
+{
+    texture_set own = own_textures();
+    std::set<std::string> distinct;
+    for (int i = 0; i < TEXTURE_COUNT; ++i) {
+        std::string want = golden(TEXTURE_NUMBERS[i]);
+        ASSERT_FALSE(want.empty()) << "no golden image of texture " << TEXTURE_NUMBERS[i];
+        EXPECT_EQ(own.png[i], want) << "texture " << TEXTURE_NUMBERS[i];
+        EXPECT_EQ(own.png[i].compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        distinct.insert(own.png[i]);
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(TEXTURE_COUNT));
+}
+
+TEST(Textures, AnOrdinaryWallsImageMeetsItsNeighbourWithoutASeam)
+{
+    // Its right column goes over into its left one, and its bottom row
+    // into its top, with no larger step than between two columns or rows
+    // inside it.
+    for (int t : {0, 1, 2, 3, 4}) {
+        texture_image image = make_texture(t);
+        auto at = [&](int x, int y, int c) {
+            return static_cast<int>(image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3 + c]);
+        };
+        auto step = [&](int x0, int y0, int x1, int y1) {
+            long sum = 0;
+            for (int k = 0; k < TEXTURE_SIZE; ++k)
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(x0 < 0 ? at(k, y0, c) - at(k, y1, c) : at(x0, k, c) - at(x1, k, c));
+            return sum;
+        };
+        long most_across = 0, most_down = 0;
+        for (int k = 0; k + 1 < TEXTURE_SIZE; ++k) {
+            most_across = std::max(most_across, step(k, 0, k + 1, 0));
+            most_down = std::max(most_down, step(-1, k, -1, k + 1));
+        }
+        EXPECT_LE(step(TEXTURE_SIZE - 1, 0, 0, 0), most_across * 5 / 4) << "texture " << t << ", left to right";
+        EXPECT_LE(step(-1, TEXTURE_SIZE - 1, -1, 0), most_down * 5 / 4) << "texture " << t << ", top to bottom";
+    }
+}
+
+TEST(Textures, TheUsersImagesAreReadAndWrittenAgainAsTheyWere)
+{
+    texture_set set;
+    std::string failed, problem;
+    ASSERT_TRUE(load_textures((std::string(MAZE_GOLDEN_DIR) + "/textures").c_str(), set, failed, problem))
+        << failed << ": " << problem;
+    for (int i = 0; i < TEXTURE_COUNT; ++i)
+        EXPECT_EQ(set.png[i], golden(TEXTURE_NUMBERS[i])) << "texture " << TEXTURE_NUMBERS[i];
+    EXPECT_FALSE(load_textures((std::string(MAZE_GOLDEN_DIR) + "/no such folder").c_str(), set, failed,
+                               problem));
+    EXPECT_NE(failed.find("no such folder/0.png"), std::string::npos) << failed;
+}
+
+}  // namespace
