@@ -4,9 +4,8 @@
 // along x than along z, and a lamp at the player's eye whose light falls
 // off with distance, so depth reads; a floor of tiles, the exit's cell lit
 // on it, and the sky. Walls are built into buffers a block of cells at a
-// time, when first in view, sorted by texture, and only the blocks near
-// the player are drawn, so a maze of any size draws as fast as a small
-// one.
+// time, when first in view, and only the blocks near the player are
+// drawn, so a maze of any size draws as fast as a small one.
 'use strict';
 /* global EYE_HEIGHT */
 
@@ -20,7 +19,13 @@ const SHADE_ALONG_Z = 0.78;
 // The texture numbers the page has images of, in the order of its data.
 const TEXTURE_NUMBERS = [0, 1, 2, 3, 4, 9];
 
-const VERTEX_SHADER = `
+// Two programs, the walls' and the floor's, each with no more work a
+// pixel than its own: a software renderer pays for every line of a
+// shader at every pixel. Positions reach the pixels relative to the eye
+// (and its cell), so a screen whose pixels have only medium precision
+// still draws the tiles of a maze a thousand cells across; and no uniform
+// is declared in both stages, whose precisions may differ.
+const WALL_VERTEX = `
 attribute vec3 position;
 attribute vec2 uv;
 attribute float light;
@@ -28,44 +33,53 @@ uniform mat4 camera;
 uniform vec3 eye;
 varying vec2 texturePoint;
 varying float shade;
-varying vec3 fromEye;
+varying vec2 fromEye;
 void main() {
   gl_Position = camera * vec4(position, 1.0);
   texturePoint = uv;
   shade = light;
-  fromEye = position - eye;
+  fromEye = position.xz - eye.xz;
 }`;
-// mode 0: a wall, its image; 1: the floor, tiles of its colour; 2: a
-// patch of flat colour (the exit's cell).
-const FRAGMENT_SHADER = `
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
+const WALL_FRAGMENT = `
 precision mediump float;
-#endif
 uniform sampler2D image;
-uniform int mode;
-uniform vec3 colour;
-uniform vec3 eye;
 varying vec2 texturePoint;
 varying float shade;
-varying vec3 fromEye;
+varying vec2 fromEye;
 void main() {
-  float d = length(fromEye.xz);
+  float d = length(fromEye);
   float lamp = max(0.3, 1.0 / (1.0 + 0.045 * d * d));
-  vec3 c;
-  if (mode == 0) {
-    c = texture2D(image, texturePoint).rgb * shade;
-  } else if (mode == 1) {
-    vec2 at = floor(fromEye.xz + eye.xz);
-    float tile = mod(at.x + at.y, 2.0);
-    vec2 inTile = fract(fromEye.xz + eye.xz);
-    float edge = step(0.04, min(min(inTile.x, inTile.y), min(1.0 - inTile.x, 1.0 - inTile.y)));
-    c = colour * (0.88 + 0.12 * tile) * (0.8 + 0.2 * edge);
-  } else {
-    c = colour;
-  }
-  gl_FragColor = vec4(c * lamp, 1.0);
+  gl_FragColor = vec4(texture2D(image, texturePoint).rgb * (shade * lamp), 1.0);
+}`;
+const FLOOR_VERTEX = `
+attribute vec3 position;
+uniform mat4 camera;
+uniform vec3 eye;
+varying vec2 fromEye;
+varying vec2 inCells;
+void main() {
+  gl_Position = camera * vec4(position, 1.0);
+  fromEye = position.xz - eye.xz;
+  inCells = position.xz - floor(eye.xz);
+}`;
+// tiles 1: the floor's tiles, their joints and the cells' two shades; 0:
+// one colour (the exit's cell). `parity` is that of the eye's cell.
+const FLOOR_FRAGMENT = `
+precision mediump float;
+uniform vec3 colour;
+uniform float tiles;
+uniform float parity;
+varying vec2 fromEye;
+varying vec2 inCells;
+void main() {
+  float d = length(fromEye);
+  float lamp = max(0.3, 1.0 / (1.0 + 0.045 * d * d));
+  vec2 at = floor(inCells);
+  float tile = mod(at.x + at.y + parity, 2.0);
+  vec2 inTile = inCells - at;
+  float edge = step(0.04, min(min(inTile.x, inTile.y), min(1.0 - inTile.x, 1.0 - inTile.y)));
+  float pattern = mix(1.0, (0.88 + 0.12 * tile) * (0.8 + 0.2 * edge), tiles);
+  gl_FragColor = vec4(colour * (pattern * lamp), 1.0);
 }`;
 
 function rgbOf(hex) {
@@ -90,35 +104,40 @@ function powerOfTwo(n) {
   return p;
 }
 
-// A texture of one pixel of `rgb`, which stands until the image is in.
-function flatTexture(gl, rgb) {
-  const texture = gl.createTexture();
-  gl.bindTexture(gl.TEXTURE_2D, texture);
-  const pixel = new Uint8Array([...rgb.map((v) => Math.round(v * 255)), 255]);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-  return texture;
+// The walls' images in one texture, a slot of `side` pixels square each,
+// one above the other (eight slots, so the height is a power of two):
+// one texture serves every wall, and a block of walls is one drawing.
+// Each image is drawn into its slot at that size; until the images are
+// in, each slot holds its texture's colour.
+const SLOTS = 8;
+function atlasOf(images, colours) {
+  const sides = images.filter(Boolean).map((image) => Math.max(image.naturalWidth, image.naturalHeight));
+  const side = powerOfTwo(Math.max(1, ...sides));
+  const atlas = document.createElement('canvas');
+  atlas.width = side;
+  atlas.height = side * SLOTS;
+  const g = atlas.getContext('2d');
+  g.imageSmoothingEnabled = side > 128;
+  TEXTURE_NUMBERS.forEach((t, slot) => {
+    const [r, gr, b] = colours[t].map((v) => Math.round(v * 255));
+    g.fillStyle = `rgb(${r}, ${gr}, ${b})`;
+    g.fillRect(0, slot * side, side, side);
+    if (images[slot]) g.drawImage(images[slot], 0, slot * side, side, side);
+  });
+  return atlas;
 }
 
-// The image into `texture`, at a power of two a side, its smaller copies
-// made; a small image's pixels stay sharp near it.
-function loadImage(gl, texture, image) {
-  const width = powerOfTwo(image.naturalWidth);
-  const height = powerOfTwo(image.naturalHeight);
-  let source = image;
-  if (width !== image.naturalWidth || height !== image.naturalHeight) {
-    source = document.createElement('canvas');
-    source.width = width;
-    source.height = height;
-    source.getContext('2d').drawImage(image, 0, 0, width, height);
-  }
+// The atlas into `texture`, its smaller copies made; a small image's
+// pixels stay sharp near it.
+function loadAtlas(gl, texture, atlas) {
   gl.bindTexture(gl.TEXTURE_2D, texture);
-  // The image's top row at the top of the wall, where v is 1.
+  // The slots' top rows at the top of the walls, where v is 1.
   gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, atlas);
   gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
   gl.generateMipmap(gl.TEXTURE_2D);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_LINEAR);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, width <= 128 ? gl.NEAREST : gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, atlas.width <= 128 ? gl.NEAREST : gl.LINEAR);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
 }
@@ -128,71 +147,72 @@ function createRenderer(canvas, maze) {
   if (!gl) {
     return null;
   }
-  const program = gl.createProgram();
-  gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
-  gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER));
-  gl.linkProgram(program);
-  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
-    throw new Error(gl.getProgramInfoLog(program));
+  function link(vertex, fragment) {
+    const program = gl.createProgram();
+    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, vertex));
+    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, fragment));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+      throw new Error(gl.getProgramInfoLog(program));
+    }
+    const at = { program };
+    for (const name of ['position', 'uv', 'light']) at[name] = gl.getAttribLocation(program, name);
+    for (const name of ['camera', 'eye', 'colour', 'tiles', 'parity']) at[name] = gl.getUniformLocation(program, name);
+    return at;
   }
-  const position = gl.getAttribLocation(program, 'position');
-  const uv = gl.getAttribLocation(program, 'uv');
-  const light = gl.getAttribLocation(program, 'light');
-  const camera = gl.getUniformLocation(program, 'camera');
-  const eye = gl.getUniformLocation(program, 'eye');
-  const mode = gl.getUniformLocation(program, 'mode');
-  const colour = gl.getUniformLocation(program, 'colour');
+  const walls = link(WALL_VERTEX, WALL_FRAGMENT);
+  const floor = link(FLOOR_VERTEX, FLOOR_FRAGMENT);
   const colours = maze.colours.map(rgbOf);
   const blocks = new Map();
 
-  // Each texture number's image; its colour until the image is in. The
+  // The images, in one texture, their colours until they are in. The
   // view waits for them (`ready`); an image that will not load keeps its
   // colour.
-  const textures = TEXTURE_NUMBERS.map((t) => flatTexture(gl, colours[t]));
+  const texture = gl.createTexture();
+  loadAtlas(gl, texture, atlasOf([], colours));
+  const images = [];
   const ready = Promise.all((maze.textures || []).map((data, i) => {
     const image = new Image();
     image.src = `data:image/png;base64,${data}`;
-    return image.decode().then(() => loadImage(gl, textures[i], image), () => {});
-  }));
-  const textureOf = (t) => Math.max(0, TEXTURE_NUMBERS.indexOf(t));
+    return image.decode().then(() => { images[i] = image; }, () => {});
+  })).then(() => loadAtlas(gl, texture, atlasOf(images, colours)));
+  const slotOf = (t) => Math.max(0, TEXTURE_NUMBERS.indexOf(t));
 
   // Six corners a square, each x, y, z, u, v and its light. The corners
   // in the order the file has a wall's: foot of start, foot of end, top
-  // of end, top of start.
-  function square(out, corners, shade) {
+  // of end, top of start; u and v as the file has them, v placed in its
+  // texture's slot a little in from the slot's edges, so that no slot's
+  // pixels run into the next one's.
+  const inset = 1 / 128;
+  function square(out, corners, shade, slot) {
     const uvs = [[0, 0], [1, 0], [1, 1], [0, 1]];
     for (const i of [0, 1, 2, 0, 2, 3]) {
-      out.push(corners[i][0], corners[i][1], corners[i][2], uvs[i][0], uvs[i][1], shade);
+      const v = inset + uvs[i][1] * (1 - 2 * inset);
+      out.push(corners[i][0], corners[i][1], corners[i][2], uvs[i][0], (SLOTS - 1 - slot + v) / SLOTS, shade);
     }
   }
 
   function buildBlock(bx, bz) {
-    const byTexture = TEXTURE_NUMBERS.map(() => []);
+    const out = [];
     const x0 = 1 + bx * BLOCK;
     const z0 = bz * BLOCK;
     for (let z = z0; z < z0 + BLOCK; z++) {
       for (let x = x0; x < x0 + BLOCK; x++) {
         const alongX = maze.wallAt(1, x, z);
         if (alongX >= 0) {
-          square(byTexture[textureOf(alongX)], [[x, 0, z], [x + 1, 0, z], [x + 1, 1, z], [x, 1, z]], SHADE_ALONG_X);
+          square(out, [[x, 0, z], [x + 1, 0, z], [x + 1, 1, z], [x, 1, z]], SHADE_ALONG_X, slotOf(alongX));
         }
         const alongZ = maze.wallAt(0, x, z);
         if (alongZ >= 0) {
           // From its start at z + 1 down to z, as the file writes it.
-          square(byTexture[textureOf(alongZ)], [[x, 0, z + 1], [x, 0, z], [x, 1, z], [x, 1, z + 1]], SHADE_ALONG_Z);
+          square(out, [[x, 0, z + 1], [x, 0, z], [x, 1, z], [x, 1, z + 1]], SHADE_ALONG_Z, slotOf(alongZ));
         }
       }
     }
-    const ranges = [];
-    let first = 0;
-    for (const part of byTexture) {
-      ranges.push([first, part.length / 6]);
-      first += part.length / 6;
-    }
     const buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(byTexture.flat()), gl.STATIC_DRAW);
-    return { buffer, ranges, count: first };
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(out), gl.STATIC_DRAW);
+    return { buffer, count: out.length / 6 };
   }
 
   // The floor under the blocks in view, and the exit's cell on it.
@@ -204,22 +224,23 @@ function createRenderer(canvas, maze) {
     const hx = Math.min(maze.columns + 1, cx + reach);
     const lz = Math.max(0, cz - reach);
     const hz = Math.min(maze.rows, cz + reach);
-    square(out, [[lx, 0, lz], [hx, 0, lz], [hx, 0, hz], [lx, 0, hz]], 1);
+    square(out, [[lx, 0, lz], [hx, 0, lz], [hx, 0, hz], [lx, 0, hz]], 1, 0);
     const [ex, ez] = maze.exit;
     const y = 0.002;
-    square(out, [[ex, y, ez], [ex + 1, y, ez], [ex + 1, y, ez + 1], [ex, y, ez + 1]], 1);
+    square(out, [[ex, y, ez], [ex + 1, y, ez], [ex + 1, y, ez + 1], [ex, y, ez + 1]], 1, 0);
     gl.bindBuffer(gl.ARRAY_BUFFER, ground);
     gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(out), gl.DYNAMIC_DRAW);
   }
 
-  function bindBuffer(buffer) {
+  // A buffer's corners for a program: x, y, z, u, v and the light, as far
+  // as the program takes them.
+  function bindBuffer(buffer, p) {
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    gl.enableVertexAttribArray(position);
-    gl.vertexAttribPointer(position, 3, gl.FLOAT, false, 24, 0);
-    gl.enableVertexAttribArray(uv);
-    gl.vertexAttribPointer(uv, 2, gl.FLOAT, false, 24, 12);
-    gl.enableVertexAttribArray(light);
-    gl.vertexAttribPointer(light, 1, gl.FLOAT, false, 24, 20);
+    for (const [at, size, offset] of [[p.position, 3, 0], [p.uv, 2, 12], [p.light, 1, 20]]) {
+      if (at < 0) continue;
+      gl.enableVertexAttribArray(at);
+      gl.vertexAttribPointer(at, size, gl.FLOAT, false, 24, offset);
+    }
   }
 
   function draw(player) {
@@ -236,25 +257,21 @@ function createRenderer(canvas, maze) {
     gl.clearColor(SKY[0], SKY[1], SKY[2], 1);
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
     gl.enable(gl.DEPTH_TEST);
-    gl.useProgram(program);
-    gl.uniformMatrix4fv(camera, false, cameraMatrix(player, width / height));
-    gl.uniform3f(eye, player.x, EYE_HEIGHT, player.z);
+    const matrix = cameraMatrix(player, width / height);
     const cx = Math.floor(player.x);
     const cz = Math.floor(player.z);
-    groundAround(cx, cz);
-    bindBuffer(ground);
-    gl.uniform1i(mode, 1);
-    gl.uniform3fv(colour, FLOOR);
-    gl.drawArrays(gl.TRIANGLES, 0, 6);
-    gl.uniform1i(mode, 2);
-    gl.uniform3fv(colour, EXIT_FLOOR);
-    gl.drawArrays(gl.TRIANGLES, 6, 6);
-
     const pbx = Math.floor((cx - 1) / BLOCK);
     const pbz = Math.floor(cz / BLOCK);
     const lastX = Math.floor(maze.columns / BLOCK);
     const lastZ = Math.floor(maze.rows / BLOCK);
-    const near = [];
+
+    // The walls first: the floor drawn after them is not shaded where
+    // they hide it.
+    gl.useProgram(walls.program);
+    gl.uniformMatrix4fv(walls.camera, false, matrix);
+    gl.uniform3f(walls.eye, player.x, EYE_HEIGHT, player.z);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, texture);
     for (let bz = Math.max(0, pbz - VIEW_BLOCKS); bz <= Math.min(lastZ, pbz + VIEW_BLOCKS); bz++) {
       for (let bx = Math.max(0, pbx - VIEW_BLOCKS); bx <= Math.min(lastX, pbx + VIEW_BLOCKS); bx++) {
         const key = bz * (lastX + 1) + bx;
@@ -263,21 +280,25 @@ function createRenderer(canvas, maze) {
           block = buildBlock(bx, bz);
           blocks.set(key, block);
         }
-        if (block.count > 0) near.push(block);
+        if (block.count > 0) {
+          bindBuffer(block.buffer, walls);
+          gl.drawArrays(gl.TRIANGLES, 0, block.count);
+        }
       }
     }
-    // A texture at a time, each block's walls of it.
-    gl.uniform1i(mode, 0);
-    gl.activeTexture(gl.TEXTURE0);
-    TEXTURE_NUMBERS.forEach((t, i) => {
-      gl.bindTexture(gl.TEXTURE_2D, textures[i]);
-      for (const block of near) {
-        const [first, count] = block.ranges[i];
-        if (count === 0) continue;
-        bindBuffer(block.buffer);
-        gl.drawArrays(gl.TRIANGLES, first, count);
-      }
-    });
+
+    gl.useProgram(floor.program);
+    gl.uniformMatrix4fv(floor.camera, false, matrix);
+    gl.uniform3f(floor.eye, player.x, EYE_HEIGHT, player.z);
+    gl.uniform1f(floor.parity, (((cx + cz) % 2) + 2) % 2);
+    groundAround(cx, cz);
+    bindBuffer(ground, floor);
+    gl.uniform1f(floor.tiles, 1);
+    gl.uniform3fv(floor.colour, FLOOR);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+    gl.uniform1f(floor.tiles, 0);
+    gl.uniform3fv(floor.colour, EXIT_FLOOR);
+    gl.drawArrays(gl.TRIANGLES, 6, 6);
   }
   return { draw, ready };
 }
