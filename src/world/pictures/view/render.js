@@ -127,8 +127,7 @@ function atlasOf(images, colours) {
   return atlas;
 }
 
-// The atlas into `texture`, its smaller copies made; a small image's
-// pixels stay sharp near it.
+// The atlas into `texture`, its smaller copies made.
 function loadAtlas(gl, texture, atlas) {
   gl.bindTexture(gl.TEXTURE_2D, texture);
   // The slots' top rows at the top of the walls, where v is 1.
@@ -136,8 +135,11 @@ function loadAtlas(gl, texture, atlas) {
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, atlas);
   gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
   gl.generateMipmap(gl.TEXTURE_2D);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_LINEAR);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, atlas.width <= 128 ? gl.NEAREST : gl.LINEAR);
+  // A small image's pixels stay sharp, near and far, and cost the least
+  // to draw; a large one's are blended.
+  const small = atlas.width <= 128;
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, small ? gl.NEAREST_MIPMAP_LINEAR : gl.LINEAR_MIPMAP_LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, small ? gl.NEAREST : gl.LINEAR);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
 }
