@@ -361,3 +361,20 @@ TEST_F(replacement_fixture, AFileTheUserMayNotWriteIsKept)
 #endif
 
 }  // namespace
+
+// Once the new file is in place, its temporary name is no longer this
+// run's: giving up afterwards (as a failed set of outputs does with every
+// file it placed) removes nothing, not even a file another run has
+// since made under that name.
+TEST_F(replacement_fixture, AfterTheMoveGivingUpRemovesNothing)
+{
+    file_replacement file;
+    ASSERT_EQ(replacement_open(file, target.c_str()), 0);
+    put(file, "new\r\n");
+    std::string temporary = file.temporary;
+    ASSERT_EQ(replacement_commit(file), 0);
+    write(temporary, "another run's\r\n");
+    replacement_abandon(file);
+    EXPECT_EQ(read_file_bytes(target), "new\r\n");
+    EXPECT_EQ(read_file_bytes(temporary), "another run's\r\n");
+}
