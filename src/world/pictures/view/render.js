@@ -33,23 +33,21 @@ uniform mat4 camera;
 uniform vec3 eye;
 varying vec2 texturePoint;
 varying float shade;
-varying vec2 fromEye;
 void main() {
   gl_Position = camera * vec4(position, 1.0);
   texturePoint = uv;
-  shade = light;
-  fromEye = position.xz - eye.xz;
+  // The lamp's light at the corner, in between taken as the corners'
+  // mean: a wall is a cell long, over which the light changes little.
+  float d = length(position.xz - eye.xz);
+  shade = light * max(0.3, 1.0 / (1.0 + 0.045 * d * d));
 }`;
 const WALL_FRAGMENT = `
 precision mediump float;
 uniform sampler2D image;
 varying vec2 texturePoint;
 varying float shade;
-varying vec2 fromEye;
 void main() {
-  float d = length(fromEye);
-  float lamp = max(0.3, 1.0 / (1.0 + 0.045 * d * d));
-  gl_FragColor = vec4(texture2D(image, texturePoint).rgb * (shade * lamp), 1.0);
+  gl_FragColor = vec4(texture2D(image, texturePoint).rgb * shade, 1.0);
 }`;
 const FLOOR_VERTEX = `
 attribute vec3 position;
