@@ -196,15 +196,7 @@ async function wallSeen(page, looks, px, depth) {
 }
 
 async function pixelAt(page, selector, x, y) {
-  return page.evaluate((sel, px, py) => {
-    const source = document.querySelector(sel);
-    const copy = document.createElement('canvas');
-    copy.width = source.width;
-    copy.height = source.height;
-    const g = copy.getContext('2d');
-    g.drawImage(source, 0, 0);
-    return Array.from(g.getImageData(px, py, 1, 1).data.slice(0, 3));
-  }, selector, x, y);
+  return (await pixelsAt(page, selector, [[x, y]]))[0];
 }
 
 // The colours of many points of a canvas, from one copy of it: a copy
@@ -217,9 +209,14 @@ async function pixelsAt(page, selector, points) {
     copy.height = source.height;
     const g = copy.getContext('2d');
     g.drawImage(source, 0, 0);
-    const image = g.getImageData(0, 0, copy.width, copy.height).data;
+    // Only the box that holds the points is read back.
+    const left = Math.min(...all.map(([px]) => px));
+    const top = Math.min(...all.map(([, py]) => py));
+    const width = Math.max(...all.map(([px]) => px)) - left + 1;
+    const height = Math.max(...all.map(([, py]) => py)) - top + 1;
+    const image = g.getImageData(left, top, width, height).data;
     return all.map(([px, py]) => {
-      const at = 4 * (py * copy.width + px);
+      const at = 4 * ((py - top) * width + (px - left));
       return [image[at], image[at + 1], image[at + 2]];
     });
   }, selector, points);

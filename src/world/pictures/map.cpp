@@ -415,6 +415,17 @@ void grid_path(output_buffer &out, const world_grid &g, const char *classes,
     text(out, "\"/>\n");
 }
 
+// The marked wall, drawn last, over the walls, in a path of its own.
+void marked_path(output_buffer &out, const map_frame &f, const world_summary &s)
+{
+    if (!s.marked_found)
+        return;
+    const world_vertex &a = s.marked.corners[0], &b = s.marked.corners[2];
+    text(out, "<path class=\"marked\" d=\"");
+    subpath(out, f, a.x, a.z, b.x, b.z);
+    text(out, "\"/>\n");
+}
+
 }  // namespace
 
 void write_grid_map(const world_summary &s, const map_options &o, output_buffer &out)
@@ -441,12 +452,7 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
     } else {
         grid_path(out, g, "walls", marked, 0);
     }
-    if (s.marked_found) {
-        const world_vertex &a = m.corners[0], &b = m.corners[2];
-        text(out, "<path class=\"marked\" d=\"");
-        subpath(out, f, a.x, a.z, b.x, b.z);
-        text(out, "\"/>\n");
-    }
+    marked_path(out, f, s);
     end_map(out, f, s, o, counts);
 }
 
@@ -504,11 +510,6 @@ void write_mixed_map(const world_summary &s, const map_options &o, output_buffer
         }
         text(out, "\"/>\n");
     }
-    if (s.marked_found) {
-        const world_vertex &a = m.corners[0], &b = m.corners[2];
-        text(out, "<path class=\"marked\" d=\"");
-        subpath(out, f, a.x, a.z, b.x, b.z);
-        text(out, "\"/>\n");
-    }
+    marked_path(out, f, s);
     end_map(out, f, s, o, counts);
 }
