@@ -317,6 +317,31 @@ std::string verdict_of(const checked_world &c)
            std::to_string(s.perfect);
 }
 
+// Read as it comes, a file's walls are judged as they are in a file of
+// its size, whatever its header promises: a header that counts more
+// triangles than the file holds lets the grid grow while the file comes,
+// but not pass at its end.
+TEST(WorldReader, APipesHeaderDoesNotWidenWhatItsWallsMaySpan)
+{
+    for (std::int64_t far : {2, 15, 40}) {
+        std::vector<std::string> lines = {"NUMPOLLIES 2000000"};
+        for (const std::string &line : wall_along_z(1, 0))
+            lines.push_back(line);
+        std::vector<std::string> marked = wall_along_z(far, far);
+        marked[0] = "$ 1";
+        marked[1] = marked[8] = "& 9";
+        for (const std::string &line : marked)
+            lines.push_back(line);
+        std::string bytes = joined(lines);
+        auto file = check_bytes(bytes);
+        auto stream = check_bytes(bytes, true, 0, true);
+        SCOPED_TRACE("the far wall at " + std::to_string(far));
+        EXPECT_EQ(stream->summary.grid.given_up, far > 2);
+        EXPECT_EQ(stream->summary.grid.given_up, file->summary.grid.given_up);
+        EXPECT_EQ(verdict_of(*stream), verdict_of(*file));
+    }
+}
+
 // The fast path and the line-by-line reader must agree on every file:
 // each line of the first records, the marked wall's and the first walls
 // along z, deleted, doubled, emptied, or with a byte changed at each

@@ -11,6 +11,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -65,4 +67,24 @@ inline bool is_terminal(int fd)
 inline int error_or(int fallback)
 {
     return errno != 0 ? errno : fallback;
+}
+
+// The room a pipe is given where the system allows it: 1 MiB, the most an
+// ordinary user may ask of Linux by default.
+constexpr int PIPE_ROOM = 1024 * 1024;
+
+// Widens the pipe `fd` is on (if it is one) to PIPE_ROOM: past the usual
+// 64 KiB, its writer and its reader take turns a sixteenth as often,
+// which more than halves what its bytes cost them. Where the system
+// refuses, or has no such call, the pipe is left as it is; one that is
+// wider already is never narrowed.
+inline void widen_pipe(int fd)
+{
+#ifdef F_SETPIPE_SZ
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && fcntl(fd, F_GETPIPE_SZ) < PIPE_ROOM)
+        (void)fcntl(fd, F_SETPIPE_SZ, PIPE_ROOM);
+#else
+    (void)fd;
+#endif
 }

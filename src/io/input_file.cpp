@@ -46,6 +46,8 @@ int input_open(input_file &in, const char *path)
     in.fd = fd;
     if (S_ISREG(st.st_mode))
         in.size = static_cast<std::int64_t>(st.st_size);
+    else
+        widen_pipe(fd);
     return 0;
 }
 

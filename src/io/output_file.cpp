@@ -58,6 +58,7 @@ int start_on(output_file &o, output_buffer &out, int fd, int fallback,
     if (fd < 0)
         return error_or(fallback);
     o.file.fd = fd;
+    widen_pipe(fd);
     output_start(out, fd, stop);
     return 0;
 }
@@ -75,6 +76,7 @@ int output_open(output_file &o, output_buffer &out, const char *path,
     o.file.aside[0] = '\0';
     o.file.had_old = false;
     if (o.is_stdout) {
+        widen_pipe(STDOUT_FD);
         output_start(out, STDOUT_FD, stop);
         return 0;
     }

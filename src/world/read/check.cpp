@@ -174,6 +174,18 @@ std::int64_t most_walls(std::int64_t size)
     return size / SHORTEST_RECORD + 1;
 }
 
+std::int64_t walls_so_far(std::int64_t bytes_read, std::int64_t header_count)
+{
+    // A maze's file starts with its four borders, which span the whole
+    // grid: by its bytes alone, half its walls would wait. The header's
+    // count is taken at its word as far as the bytes read would hold the
+    // grid's points a byte each (its points are twice the walls), which a
+    // maze's reaches within its first hundredth; at the end the grid is
+    // judged on the file's own size, as a file of known size is.
+    std::int64_t promised = header_count > 0 ? std::min(header_count / 2, bytes_read / 2) : 0;
+    return std::max(most_walls(bytes_read), promised);
+}
+
 bool check_world(world_reader &reader, world_summary &summary, std::int64_t size,
                  bool keep_off_grid)
 {
@@ -220,7 +232,7 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         while (rising && read_wall(reader, wall)) {
             if (reader.bytes_read != counted) {
                 counted = reader.bytes_read;
-                grid_raise(summary.grid, most_walls(counted));
+                grid_raise(summary.grid, walls_so_far(counted, reader.header_count));
             }
             take();
         }

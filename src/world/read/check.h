@@ -49,3 +49,9 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
 
 // The most wall records a file of `size` bytes can hold.
 std::int64_t most_walls(std::int64_t size);
+
+// The walls a file read as it comes is taken to hold once `bytes_read`
+// of it are read, under a header that counts `header_count` triangles
+// (-1: none): what the bytes can hold, or more, as the header says, while
+// the grid's points stay within the bytes read.
+std::int64_t walls_so_far(std::int64_t bytes_read, std::int64_t header_count);

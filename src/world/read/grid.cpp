@@ -245,7 +245,16 @@ void grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::in
 void grid_raise(world_grid &grid, std::int64_t max_walls, bool last)
 {
     grid.limit = grid_limit(max_walls);
-    if (grid.given_up || grid.waiting.empty() || !waiting_fit(grid, last))
+    if (grid.given_up)
+        return;
+    if (grid.waiting.empty()) {
+        // The limit may have stood higher while the file came: at its end
+        // the points in use are judged on the file's own.
+        if (last && grid.width != 0 && !waiting_fit(grid, true))
+            give_up(grid);
+        return;
+    }
+    if (!waiting_fit(grid, last))
         return;
     std::vector<waiting_wall> walls;
     walls.swap(grid.waiting);

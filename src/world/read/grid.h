@@ -12,8 +12,11 @@
 // could fill are given up at once, so memory follows the walls the file
 // can hold, never the numbers they are written with. A file read as it
 // comes (a pipe) has no size until its end: its limit rises with the
-// bytes read, and a wall that lies beyond what they allow waits in a
-// list, a few numbers each, until they do, or until the end gives it up.
+// bytes read (and the walls its header promises), and a wall that lies
+// beyond what they allow waits in a list, a few numbers each, until they
+// do, or until the end gives it up; at the end the points in use are
+// judged on the limit of the file's size, so that the grid is the one a
+// file of that size gives.
 #pragma once
 
 #include <cstdint>
