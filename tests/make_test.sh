@@ -130,6 +130,14 @@ check "make -o a name of 255 bytes: exit 0" [ "$(status_of "$dir"):$(wc -c <"$di
 check "make under a file-size limit: exit 1, File too large, nothing left" \
     [ "$?:$(cat "$dir/.stderr"):$([ -e "$dir/big.txt" ] && echo left):$(temporaries "$dir")" = \
       "1:maze-world: cannot write big.txt: File too large::0" ]
+# Past its first 8 MiB a large file is written behind the maker, on a
+# thread of its own: a limit met there fails the same way.
+echo old >"$dir/large.txt"
+(cd "$dir" && ulimit -f 20000 && exec env --default-signal "$world" make --size 500x500 --no-picture \
+    -o large.txt 2>.stderr)
+check "make of 51 MB under a file-size limit of 20 MB: exit 1, File too large, the old file kept, nothing left" \
+    [ "$?:$(cat "$dir/.stderr"):$(cat "$dir/large.txt"):$(temporaries "$dir")" = \
+      "1:maze-world: cannot write large.txt: File too large (the previous file is unchanged):old:0" ]
 run_world "$dir" make --no-picture -o no/such/folder.txt
 check "make -o into a missing folder: exit 1 and why" \
     [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = \
@@ -158,5 +166,28 @@ for signal in INT TERM HUP; do
     check "SIG$signal while make waits on standard error: exit 128 + $(kill -l "$signal"), the old file kept, nothing left" \
         [ "$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "$((128 + $(kill -l "$signal"))):old:0" ]
 done
+
+# The same once the file is written behind the maker: the picture's
+# first rows are read, then no more, so the run parks with the world
+# file tens of MiB along.
+dir=$(fresh stop-behind)
+echo old >"$dir/old.txt"
+mkfifo "$dir/.fifo"
+exec 3<>"$dir/.fifo"
+(cd "$dir" && exec env --default-signal "$world" make --size 2000x2000 -o old.txt \
+    2>"$dir/.fifo" 3>&-) &
+pid=$!
+head -c 400000 "$dir/.fifo" >/dev/null
+for ((i = 0; i < 2000; i++)); do
+    case $(cat "/proc/$pid/wchan" 2>/dev/null) in *pipe*) break ;; esac
+    sleep 0.005
+done
+along=$(find "$dir" -name '*.tmp' -size +16M | wc -l)
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+exec 3>&-
+check "SIGTERM with 16 MiB or more written behind the maker: exit 143, the old file kept, nothing left" \
+    [ "$along:$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "1:143:old:0" ]
 
 finish

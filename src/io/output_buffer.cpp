@@ -41,10 +41,11 @@ const std::uint64_t POWERS_OF_TEN[20] = {1u,
 namespace {
 
 // A large output's bytes start on their way to the disk every 8 MiB, so
-// that the sync at its end has little left to wait for: a hint to the
-// system, which changes nothing of what reaches the disk or when it is
-// durable. (Linux; a pipe or a device that takes no such hint ignores it.)
+// that the sync at its end has little left to wait for. (A pipe or a
+// device that takes no such hint ignores it.)
 constexpr unsigned WRITEBACK_SHIFT = 23;
+
+}  // namespace
 
 void start_writeback(int fd, std::size_t before, std::size_t after)
 {
@@ -61,19 +62,22 @@ void start_writeback(int fd, std::size_t before, std::size_t after)
 #endif
 }
 
-}  // namespace
-
 int write_all(int fd, const char *bytes, std::size_t length,
               const volatile std::sig_atomic_t *stop, std::size_t &done)
 {
     while (length > 0) {
-        std::size_t piece = length < OUTPUT_BUFFER_SIZE ? length : OUTPUT_BUFFER_SIZE;
+        std::size_t piece = length < WRITE_BEHIND_CHUNK ? length : WRITE_BEHIND_CHUNK;
         errno = 0;
         long written = write_some(fd, bytes, piece);
         if (written > 0) {
             bytes += written;
             done += static_cast<std::size_t>(written);
             length -= static_cast<std::size_t>(written);
+            // A signal that comes once some bytes are taken cuts the write
+            // short rather than failing it: the stop is seen here, or the
+            // next write would wait on a full pipe for ever.
+            if (length > 0 && stop != nullptr && *stop != 0)
+                return EINTR;
             continue;
         }
         if (written < 0 && errno == EINTR && (stop == nullptr || *stop == 0))
@@ -95,10 +99,42 @@ void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *
     out.error = 0;
     out.stop = stop;
     out.shown = nullptr;
+    out.bytes = out.own;
+    out.room = OUTPUT_BUFFER_SIZE;
+    out.may_write_behind = false;
+    out.behind = nullptr;
 }
 
-bool output_flush(output_buffer &out)
+void output_write_behind(output_buffer &out)
 {
+    out.may_write_behind = true;
+}
+
+namespace {
+
+// Hands the filled chunk to the writer behind and takes the next.
+void pass_behind(output_buffer &out)
+{
+    int error = write_behind_give(out.behind, out.bytes, out.used);
+    out.sent = write_behind_sent(out.behind);
+    if (error != 0 && out.error == 0)
+        out.error = error;
+    out.bytes = write_behind_take(out.behind);
+    out.room = WRITE_BEHIND_CHUNK;
+}
+
+}  // namespace
+
+bool output_pass(output_buffer &out)
+{
+    if (out.behind != nullptr) {
+        if (out.used != 0 && out.error == 0)
+            pass_behind(out);
+        if (out.shown != nullptr)
+            progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
+        out.used = 0;
+        return out.error == 0;
+    }
     if (out.used != 0 && out.error == 0) {
         if (out.fd < 0) {
             out.error = EBADF;
@@ -111,16 +147,49 @@ bool output_flush(output_buffer &out)
         }
     }
     out.used = 0;
+    if (out.may_write_behind && out.sent >= WRITE_BEHIND_AFTER && out.error == 0) {
+        out.may_write_behind = false;
+        out.behind = write_behind_start(out.fd, out.sent, out.stop);
+        if (out.behind != nullptr) {
+            out.bytes = write_behind_take(out.behind);
+            out.room = WRITE_BEHIND_CHUNK;
+        }
+    }
     return out.error == 0;
+}
+
+bool output_flush(output_buffer &out)
+{
+    bool passed = output_pass(out);
+    if (out.behind == nullptr)
+        return passed;
+    int error = write_behind_wait(out.behind);
+    out.sent = write_behind_sent(out.behind);
+    if (error != 0 && out.error == 0)
+        out.error = error;
+    if (out.shown != nullptr)
+        progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
+    return out.error == 0;
+}
+
+void output_end_behind(output_buffer &out)
+{
+    if (out.behind == nullptr)
+        return;
+    write_behind_end(out.behind);
+    out.behind = nullptr;
+    out.bytes = out.own;
+    out.room = OUTPUT_BUFFER_SIZE;
+    out.used = 0;
 }
 
 void output_text(output_buffer &out, const char *text, std::size_t length)
 {
     while (length > 0) {
-        std::size_t room = OUTPUT_BUFFER_SIZE - out.used;
+        std::size_t room = out.room - out.used;
         if (room == 0) {
-            output_flush(out);
-            room = OUTPUT_BUFFER_SIZE;
+            output_pass(out);
+            room = out.room - out.used;
         }
         std::size_t piece = length < room ? length : room;
         std::memcpy(out.bytes + out.used, text, piece);

@@ -1,6 +1,9 @@
 // A byte buffer in front of a file descriptor. The program builds its
 // output in here and hands it to the system in large writes; the first
 // failed write is remembered, with its reason, and later bytes are dropped.
+// A large regular file may be written behind the program instead, on a
+// thread of its own (io/write_behind.h): the buffer is then that
+// writer's chunk being filled.
 #pragma once
 
 #include <csignal>
@@ -9,8 +12,13 @@
 #include <cstring>
 
 #include "io/progress.h"
+#include "io/write_behind.h"
 
 constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
+
+// The bytes written plainly before a writer behind takes over, where one
+// may: a small file is done before a thread would have started.
+constexpr std::size_t WRITE_BEHIND_AFTER = std::size_t{8} * 1024 * 1024;
 
 struct output_buffer {
     int fd;             // -1: there is nowhere to write, every flush fails
@@ -21,20 +29,38 @@ struct output_buffer {
     // at a non-zero value: then the stop wins and the write fails (EINTR).
     const volatile std::sig_atomic_t *stop;
     progress *shown;    // told of the bytes written, or null
-    char bytes[OUTPUT_BUFFER_SIZE];
+    char *bytes;        // the room being filled: `own`, or the writer behind's chunk
+    std::size_t room;   // its size
+    bool may_write_behind;  // past WRITE_BEHIND_AFTER bytes, a writer behind takes over
+    write_behind *behind;   // that writer, once it has
+    char own[OUTPUT_BUFFER_SIZE];
 };
 
 void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop = nullptr);
 
-// Hands the buffered bytes to the system. Returns false once any write
-// has failed.
+// Lets a writer behind take over once the output is large (only a regular
+// file takes one).
+void output_write_behind(output_buffer &out);
+
+// Hands the buffered bytes on: to the system, or to the writer behind,
+// which writes them while more are made. Returns false once any write has
+// failed (that of a writer behind is known a few chunks late).
+bool output_pass(output_buffer &out);
+
+// Hands the buffered bytes to the system, and waits until a writer
+// behind has written all it was given. Returns false once any write has
+// failed.
 bool output_flush(output_buffer &out);
+
+// Ends the writer behind, if there is one, after output_flush, or to
+// give the output up; the buffer writes plainly again from here.
+void output_end_behind(output_buffer &out);
 
 // Room for at least `size` more bytes (size <= OUTPUT_BUFFER_SIZE).
 inline char *output_reserve(output_buffer &out, std::size_t size)
 {
-    if (OUTPUT_BUFFER_SIZE - out.used < size)
-        output_flush(out);
+    if (out.room - out.used < size)
+        output_pass(out);
     return out.bytes + out.used;
 }
 
@@ -107,6 +133,12 @@ inline void output_int(output_buffer &out, long long value)
     char *p = output_reserve(out, 24);
     output_commit(out, put_signed(p, value));
 }
+
+// Starts on their way to the disk the bytes of a file written from
+// `before` to `after`, a whole 8 MiB at a time: a hint to the system
+// (Linux), which changes nothing of what reaches the disk or when it is
+// durable.
+void start_writeback(int fd, std::size_t before, std::size_t after);
 
 // Writes all of `length` bytes to `fd`, taking up writes that the system
 // cut short, and adds the bytes it took to `done`. Returns 0 or the errno

@@ -69,6 +69,7 @@ int output_open(output_file &o, output_buffer &out, const char *path,
                 const volatile std::sig_atomic_t *stop)
 {
     o.path = path;
+    o.out = &out;
     o.replacing = false;
     o.is_stdout = path[0] == '-' && path[1] == '\0';
     o.file.fd = -1;
@@ -92,12 +93,14 @@ int output_open(output_file &o, output_buffer &out, const char *path,
         return error;
     o.replacing = true;
     output_start(out, o.file.fd, stop);
+    output_write_behind(out);
     return 0;
 }
 
 int output_finish(output_file &o, output_buffer &out)
 {
     bool flushed = output_flush(out);
+    output_end_behind(out);
     if (o.replacing) {
         if (!flushed) {
             replacement_abandon(o.file);
@@ -165,6 +168,8 @@ int output_place_all(output_file *const outputs[], int count,
 
 void output_abandon(output_file &o)
 {
+    if (o.out != nullptr)
+        output_end_behind(*o.out);
     if (o.replacing) {
         replacement_abandon(o.file);
         replacement_drop_old(o.file);

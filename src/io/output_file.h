@@ -16,6 +16,7 @@ struct output_file {
     bool replacing = false;      // through `file`, moved into place when complete
     bool is_stdout = false;
     file_replacement file = {nullptr, {}, {}, -1, {}, false};
+    output_buffer *out = nullptr;  // the buffer written into it, whose writer behind ends with it
 };
 
 // Opens `path` ("-" for standard output) and starts `out` on it, with
@@ -23,8 +24,8 @@ struct output_file {
 int output_open(output_file &o, output_buffer &out, const char *path,
                 const volatile std::sig_atomic_t *stop);
 
-// Flushes `out` and, for a file, syncs and closes it without moving it
-// into place yet. Returns 0 or errno; on failure the temporary file is
+// Flushes `out` (ending its writer behind) and, for a file, syncs and
+// closes it without moving it into place yet. Returns 0 or errno; on failure the temporary file is
 // gone.
 int output_finish(output_file &o, output_buffer &out);
 
@@ -41,7 +42,8 @@ constexpr int PLACED_MOST = 16;  // outputs placed as one
 int output_place_all(output_file *const outputs[], int count,
                      const volatile std::sig_atomic_t *stop, int &failed);
 
-// Gives up: the temporary file, if any, is removed and the target kept.
+// Gives up: the buffer's writer behind ends, the temporary file, if any,
+// is removed and the target kept.
 void output_abandon(output_file &o);
 
 // True when `a` and `b` name one existing file (through any link).

@@ -1,0 +1,214 @@
+// Writing a regular file behind its maker, four chunks taken in turn: the
+// maker fills one while the thread writes those handed to it, in order.
+// The two share one lock; each side waits only for the other's chunk, and
+// whichever of them finishes last frees the whole.
+#include "io/write_behind.h"
+
+#ifdef _WIN32
+
+write_behind *write_behind_start(int, std::size_t, const volatile std::sig_atomic_t *)
+{
+    return nullptr;
+}
+
+char *write_behind_take(write_behind *)
+{
+    return nullptr;
+}
+
+int write_behind_give(write_behind *, char *, std::size_t)
+{
+    return 0;
+}
+
+std::size_t write_behind_sent(write_behind *)
+{
+    return 0;
+}
+
+int write_behind_wait(write_behind *)
+{
+    return 0;
+}
+
+void write_behind_end(write_behind *) {}
+
+#else
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/output_buffer.h"
+
+namespace {
+enum chunk_state { FREE, HELD, GIVEN };
+}
+
+struct write_behind {
+    pthread_mutex_t lock;
+    pthread_cond_t changed;
+    int fd;  // the thread's own descriptor, sharing the file's offset
+    const volatile std::sig_atomic_t *stop;
+    char *whole;                           // the chunks' room, in one piece
+    char *space[WRITE_BEHIND_CHUNKS];
+    std::size_t length[WRITE_BEHIND_CHUNKS];  // of a chunk given
+    chunk_state state[WRITE_BEHIND_CHUNKS];
+    std::uint64_t taken;    // chunks the maker has taken, in turn
+    std::uint64_t given;    // and handed on
+    std::uint64_t done;     // chunks the thread has written or dropped
+    std::size_t sent;       // bytes the system took
+    int error;              // errno of the first failure, 0 while all is well
+    bool quit;              // the maker has ended: the thread stops
+    int users;              // the thread and the maker, while each lives
+};
+
+namespace {
+
+void release(write_behind *w)
+{
+    bool last = --w->users == 0;
+    pthread_mutex_unlock(&w->lock);
+    if (!last)
+        return;
+    if (w->fd >= 0)
+        close(w->fd);
+    pthread_cond_destroy(&w->changed);
+    pthread_mutex_destroy(&w->lock);
+    std::free(w->whole);
+    delete w;
+}
+
+void *write_chunks(void *arg)
+{
+    auto *w = static_cast<write_behind *>(arg);
+    pthread_mutex_lock(&w->lock);
+    for (;;) {
+        int i = static_cast<int>(w->done % WRITE_BEHIND_CHUNKS);
+        while (!w->quit && w->state[i] != GIVEN)
+            pthread_cond_wait(&w->changed, &w->lock);
+        if (w->quit)
+            break;
+        bool dropped = w->error != 0;
+        std::size_t before = w->sent;
+        pthread_mutex_unlock(&w->lock);
+        int error = 0;
+        std::size_t took = 0;
+        if (!dropped && w->stop != nullptr && *w->stop != 0)
+            error = EINTR;
+        else if (!dropped) {
+            // The thread takes no signal, so a write is never cut short
+            // by one: a stop is seen between chunks.
+            error = write_all(w->fd, w->space[i], w->length[i], nullptr, took);
+            start_writeback(w->fd, before, before + took);
+        }
+        pthread_mutex_lock(&w->lock);
+        w->sent += took;
+        if (error != 0 && w->error == 0)
+            w->error = error;
+        w->state[i] = FREE;
+        ++w->done;
+        pthread_cond_broadcast(&w->changed);
+    }
+    release(w);
+    return nullptr;
+}
+
+}  // namespace
+
+write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::sig_atomic_t *stop)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    auto *w = new write_behind{};
+    w->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    w->stop = stop;
+    w->sent = sent;
+    w->users = 2;
+    w->whole = static_cast<char *>(std::malloc(WRITE_BEHIND_CHUNK * WRITE_BEHIND_CHUNKS));
+    for (int i = 0; w->whole != nullptr && i < WRITE_BEHIND_CHUNKS; ++i)
+        w->space[i] = w->whole + WRITE_BEHIND_CHUNK * static_cast<std::size_t>(i);
+    pthread_mutex_init(&w->lock, nullptr);
+    pthread_cond_init(&w->changed, nullptr);
+    bool started = false;
+    if (w->fd >= 0 && w->whole != nullptr) {
+        // The thread takes no signal: a stop is the maker's to see, on the
+        // thread that started the run.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_attr_setstacksize(&attr, std::size_t{64} * 1024);
+        pthread_t thread;
+        started = pthread_create(&thread, &attr, write_chunks, w) == 0;
+        pthread_attr_destroy(&attr);
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    if (!started) {
+        pthread_mutex_lock(&w->lock);
+        w->users = 1;
+        release(w);
+        return nullptr;
+    }
+    return w;
+}
+
+char *write_behind_take(write_behind *w)
+{
+    pthread_mutex_lock(&w->lock);
+    int i = static_cast<int>(w->taken % WRITE_BEHIND_CHUNKS);
+    while (w->state[i] != FREE)
+        pthread_cond_wait(&w->changed, &w->lock);
+    w->state[i] = HELD;
+    ++w->taken;
+    pthread_mutex_unlock(&w->lock);
+    return w->space[i];
+}
+
+int write_behind_give(write_behind *w, char *chunk, std::size_t length)
+{
+    pthread_mutex_lock(&w->lock);
+    int i = static_cast<int>((chunk - w->whole) / static_cast<std::ptrdiff_t>(WRITE_BEHIND_CHUNK));
+    w->length[i] = length;
+    w->state[i] = GIVEN;
+    ++w->given;
+    pthread_cond_broadcast(&w->changed);
+    int error = w->error;
+    pthread_mutex_unlock(&w->lock);
+    return error;
+}
+
+std::size_t write_behind_sent(write_behind *w)
+{
+    pthread_mutex_lock(&w->lock);
+    std::size_t sent = w->sent;
+    pthread_mutex_unlock(&w->lock);
+    return sent;
+}
+
+int write_behind_wait(write_behind *w)
+{
+    pthread_mutex_lock(&w->lock);
+    while (w->done != w->given)
+        pthread_cond_wait(&w->changed, &w->lock);
+    int error = w->error;
+    pthread_mutex_unlock(&w->lock);
+    return error;
+}
+
+void write_behind_end(write_behind *w)
+{
+    pthread_mutex_lock(&w->lock);
+    w->quit = true;
+    pthread_cond_broadcast(&w->changed);
+    release(w);
+}
+
+#endif
