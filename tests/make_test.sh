@@ -190,4 +190,30 @@ exec 3>&-
 check "SIGTERM with 16 MiB or more written behind the maker: exit 143, the old file kept, nothing left" \
     [ "$along:$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "1:143:old:0" ]
 
+# Into a pipe past its first 8 MiB, which is written behind the maker
+# too: its reader stops reading, the thread that writes waits on the full
+# pipe and the maker on the thread. A signal still ends the run at once.
+dir=$(fresh stop-pipe)
+mkfifo "$dir/.fifo"
+exec 3<>"$dir/.fifo"
+(cd "$dir" && exec env --default-signal "$world" make --size 2000x2000 --no-picture -o - \
+    >"$dir/.fifo" 2>"$dir/.stderr" 3>&-) &
+pid=$!
+head -c 12000000 "$dir/.fifo" >/dev/null
+waits=
+for ((i = 0; i < 2000; i++)); do
+    main=$(cat "/proc/$pid/wchan" 2>/dev/null)
+    threads=$(cat /proc/"$pid"/task/*/wchan 2>/dev/null | tr '\0' ' ')
+    case "$main:$threads" in *futex*:*pipe*) waits=yes && break ;; esac
+    sleep 0.005
+done
+kill -INT "$pid"
+timeout 10 tail --pid="$pid" -f /dev/null
+kill -KILL "$pid" 2>/dev/null  # still there: it did not stop
+wait "$pid"
+status=$?
+exec 3>&-
+check "SIGINT while the maker waits on a thread that waits on a full pipe: exit 130 and why" \
+    [ "$waits:$status:$(cat "$dir/.stderr")" = "yes:130:maze-world: interrupted; standard output is incomplete" ]
+
 finish

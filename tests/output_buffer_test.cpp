@@ -102,21 +102,15 @@ TEST(OutputBuffer, ALargeFileWrittenBehindHasEveryByteInOrder)
     EXPECT_EQ(lseek(file.fd, 0, SEEK_CUR), static_cast<off_t>(expected.size()))
         << "the offset stands where plain writing leaves it";
     EXPECT_TRUE(file.bytes() == expected);
-    // And a pipe is written plainly, however large.
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    output_start(*out, ends[1]);
+    // And a device is written plainly, however large.
+    int null = open("/dev/null", O_WRONLY);
+    output_start(*out, null);
     output_write_behind(*out);
-    (void)fcntl(ends[0], F_SETFL, O_NONBLOCK);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
         output_text(*out, expected.data(), 64 * 1024);
-        char drain[64 * 1024];
-        while (read(ends[0], drain, sizeof drain) > 0) {
-        }
-    }
     EXPECT_EQ(out->behind, nullptr);
-    close(ends[0]);
-    close(ends[1]);
+    EXPECT_TRUE(output_flush(*out));
+    close(null);
 }
 
 // In a child of its own, which may take a file-size limit: the status

@@ -121,6 +121,12 @@ void pass_behind(output_buffer &out)
         out.error = error;
     out.bytes = write_behind_take(out.behind);
     out.room = WRITE_BEHIND_CHUNK;
+    if (out.bytes == nullptr) {  // stopped while the thread held every chunk
+        if (out.error == 0)
+            out.error = EINTR;
+        out.bytes = out.own;
+        out.room = OUTPUT_BUFFER_SIZE;
+    }
 }
 
 }  // namespace
@@ -151,7 +157,7 @@ bool output_pass(output_buffer &out)
         out.may_write_behind = false;
         out.behind = write_behind_start(out.fd, out.sent, out.stop);
         if (out.behind != nullptr) {
-            out.bytes = write_behind_take(out.behind);
+            out.bytes = write_behind_take(out.behind);  // the thread holds none yet
             out.room = WRITE_BEHIND_CHUNK;
         }
     }

@@ -38,6 +38,7 @@ void write_behind_end(write_behind *) {}
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -68,6 +69,28 @@ struct write_behind {
 };
 
 namespace {
+
+// Waits for the other side; false once a stop has come. A pipe may take
+// nothing for as long as its reader likes, so the stop is looked at every
+// few milliseconds meanwhile, as a signal would cut a plain write short.
+bool wait_for_change(write_behind *w)
+{
+    if (w->stop == nullptr) {
+        pthread_cond_wait(&w->changed, &w->lock);
+        return true;
+    }
+    if (*w->stop != 0)
+        return false;
+    struct timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += 5 * 1000 * 1000;
+    if (until.tv_nsec >= 1000 * 1000 * 1000) {
+        until.tv_nsec -= 1000 * 1000 * 1000;
+        ++until.tv_sec;
+    }
+    pthread_cond_timedwait(&w->changed, &w->lock, &until);
+    return *w->stop == 0;
+}
 
 void release(write_behind *w)
 {
@@ -123,7 +146,7 @@ void *write_chunks(void *arg)
 write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::sig_atomic_t *stop)
 {
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))
         return nullptr;
     auto *w = new write_behind{};
     w->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -165,7 +188,10 @@ char *write_behind_take(write_behind *w)
     pthread_mutex_lock(&w->lock);
     int i = static_cast<int>(w->taken % WRITE_BEHIND_CHUNKS);
     while (w->state[i] != FREE)
-        pthread_cond_wait(&w->changed, &w->lock);
+        if (!wait_for_change(w)) {
+            pthread_mutex_unlock(&w->lock);
+            return nullptr;
+        }
     w->state[i] = HELD;
     ++w->taken;
     pthread_mutex_unlock(&w->lock);
@@ -197,7 +223,10 @@ int write_behind_wait(write_behind *w)
 {
     pthread_mutex_lock(&w->lock);
     while (w->done != w->given)
-        pthread_cond_wait(&w->changed, &w->lock);
+        if (!wait_for_change(w)) {
+            pthread_mutex_unlock(&w->lock);
+            return EINTR;
+        }
     int error = w->error;
     pthread_mutex_unlock(&w->lock);
     return error;

@@ -1,11 +1,11 @@
-// A regular file written behind its maker, on a thread of its own: while
-// the maker fills one chunk, the system takes the one before and starts
-// it on its way to the disk, so that making the bytes, copying them into
-// the system and syncing them overlap, and the sync at the end has
-// little left to wait for. The thread writes on a descriptor of its own
-// that shares the file's offset, so the offset ends where plain writing
-// would leave it. On Windows, and for anything but a regular file, the
-// caller writes plainly.
+// A regular file or a pipe written behind its maker, on a thread of its
+// own: while the maker fills one chunk, the system takes the one before
+// (and starts a file's on its way to the disk), so that making the bytes,
+// copying them into the system and syncing them overlap, and the sync at
+// the end has little left to wait for. The thread writes on a descriptor
+// of its own that shares the file's offset, so the offset ends where
+// plain writing would leave it. On Windows, and for anything else (a
+// terminal, a device), the caller writes plainly.
 #pragma once
 
 #include <csignal>
@@ -20,14 +20,14 @@ constexpr std::size_t WRITE_BEHIND_CHUNK = std::size_t{256} * 1024;
 constexpr int WRITE_BEHIND_CHUNKS = 4;
 
 // Starts writing `fd` behind, `sent` bytes having been written into it
-// plainly; the thread stops taking chunks once `stop`
-// (which may be null) points at a non-zero value, and the writing then
-// fails with EINTR. Null when `fd` is not a regular file or no thread can
+// plainly; the thread stops taking chunks once `stop` (which may be null)
+// points at a non-zero value, and the writing then fails with EINTR.
+// Null when `fd` is neither a regular file nor a pipe, or no thread can
 // be had: the caller then writes plainly.
 write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::sig_atomic_t *stop);
 
 // A chunk to fill, WRITE_BEHIND_CHUNK bytes: waits while the thread holds
-// all of them.
+// all of them. Null when the stop comes meanwhile.
 char *write_behind_take(write_behind *w);
 
 // Hands the chunk's first `length` bytes on to be written, in the order
@@ -39,7 +39,7 @@ int write_behind_give(write_behind *w, char *chunk, std::size_t length);
 std::size_t write_behind_sent(write_behind *w);
 
 // Waits until every chunk given is written or dropped. Returns the errno
-// of the first failure, or 0.
+// of the first failure, or 0; EINTR when the stop comes meanwhile.
 int write_behind_wait(write_behind *w);
 
 // Ends the writing: the thread stops after the write it may be in, drops

@@ -141,10 +141,10 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         maze_start(run, world_fd, picture_fd, &stop_signal);
     else
         maze_start_sized(run, q.columns, q.rows, next, prev, world_fd, picture_fd, &stop_signal);
-    // A large file is written behind the maker, on a thread of its own.
+    // A large file, or a pipe, is written behind the maker, on a thread
+    // of its own.
     world.out = &run.world.out;
-    if (world.replacing)
-        output_write_behind(run.world.out);
+    output_write_behind(run.world.out);
     // The rows made, on a terminal, when it does not show the picture.
     if (q.shown != nullptr && !q.picture) {
         char what[REPLACEMENT_PATH_ROOM + 16];
