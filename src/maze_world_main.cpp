@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -57,6 +58,25 @@ int run(int argc, char **argv, run_state &state)
     return c->run(*c, args, state);
 }
 
+// The run's state, on the heap, since the reader's buffers are large, and
+// zero as a value-initialized one is: taken zeroed from the system, whose
+// fresh pages cost nothing until they are touched (make_unique would write
+// zeros over its 800 KB, most of which a run never uses).
+struct state_free {
+    void operator()(run_state *state) const
+    {
+        state->~run_state();
+        std::free(state);
+    }
+};
+std::unique_ptr<run_state, state_free> new_state()
+{
+    void *room = std::calloc(1, sizeof(run_state));
+    if (room == nullptr)
+        throw std::bad_alloc();
+    return std::unique_ptr<run_state, state_free>(new (room) run_state);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -68,8 +88,7 @@ int main(int argc, char **argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     try {
-        // The run's state, on the heap: the reader's buffers are large.
-        auto state = std::make_unique<run_state>();
+        auto state = new_state();
         progress_start(state->bar, PROGRAM, true);
         return run(argc, argv, *state);
     } catch (const std::bad_alloc &) {

@@ -35,7 +35,9 @@ async function launch(extra = []) {
 }
 
 // The tests' own count of cases: check(what, ok, detail) says "ok: ..."
-// or "FAILED: ...", and done() the counts, exiting 1 on a failure.
+// or "FAILED: ...", and done() the counts, exiting 1 on a failure. With
+// STOP_AT_FIRST_FAILURE set (a mutation run wants only a verdict), the
+// first failure ends the run.
 function cases() {
   let passed = 0;
   let failed = 0;
@@ -46,6 +48,7 @@ function cases() {
     } else {
       failed += 1;
       console.log(`FAILED: ${what}${detail ? ` (${detail})` : ''}`);
+      if (process.env.STOP_AT_FIRST_FAILURE) process.exit(1);
     }
   }
   function done() {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "io/output_buffer.h"
+#include "io/write_behind.h"
 
 namespace {
 

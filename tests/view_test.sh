@@ -108,7 +108,7 @@ fi
 
 if [ -x "$here/node/node_modules/.bin/eslint" ]; then
     (cd "$root" && "$here/node/node_modules/.bin/eslint" -c tests/node/eslint.config.js \
-        src/world/pictures/view/*.js tests/*.js tests/node/eslint.config.js) >"$dir/lint.log" 2>&1
+        src/world/pictures/view/*.js tests/*.js bench/*.js tests/node/eslint.config.js) >"$dir/lint.log" 2>&1
     status=$?
     sed 's/^/    /' "$dir/lint.log"
     check "ESLint finds nothing in the page's scripts and the tests' own" [ "$status" = 0 ]

@@ -7,6 +7,7 @@
 #include "commands/command.h"
 #include "io/descriptors.h"
 #include "io/stop_signals.h"
+#include "io/write_behind.h"
 #include "world/walk/report.h"
 
 const char PROGRAM[] = "maze-world";
@@ -152,6 +153,9 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
     for (; opened < count && error == 0; ++opened) {
         failed = outputs[opened];
         error = output_open(files[opened], *buffers[opened], outputs[opened], &stop_signal);
+        // A large output is written behind the command, on a thread of its own.
+        if (error == 0)
+            output_write_behind(*buffers[opened]);
     }
     if (error == 0) {
         status = read_and_check(run, kept.c_str(), what == NEED_WALLS);

@@ -10,6 +10,7 @@
 #include "maze/generator.h"
 #include "maze/make_world.h"
 #include "commands/iso_time.h"
+#include "io/write_behind.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int run_make(const command &self, const command_args &args, run_state &run)
     q.say_seed = true;
     // The rows made, on a terminal, which shows them when it does not show the picture.
     q.shown = &run.bar;
+    q.write_behind = output_write_behind;
     if (const char *size = args.values[SIZE]) {
         const char *p = size;
         std::uint64_t columns = 0, rows = 0;

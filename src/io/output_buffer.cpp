@@ -45,6 +45,9 @@ namespace {
 // device that takes no such hint ignores it.)
 constexpr unsigned WRITEBACK_SHIFT = 23;
 
+// The most one write hands the system: a writer behind's whole chunk.
+constexpr std::size_t WRITE_PIECE = std::size_t{256} * 1024;
+
 }  // namespace
 
 void start_writeback(int fd, std::size_t before, std::size_t after)
@@ -66,7 +69,7 @@ int write_all(int fd, const char *bytes, std::size_t length,
               const volatile std::sig_atomic_t *stop, std::size_t &done)
 {
     while (length > 0) {
-        std::size_t piece = length < WRITE_BEHIND_CHUNK ? length : WRITE_BEHIND_CHUNK;
+        std::size_t piece = length < WRITE_PIECE ? length : WRITE_PIECE;
         errno = 0;
         long written = write_some(fd, bytes, piece);
         if (written > 0) {
@@ -101,46 +104,12 @@ void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *
     out.shown = nullptr;
     out.bytes = out.own;
     out.room = OUTPUT_BUFFER_SIZE;
-    out.may_write_behind = false;
+    out.behind_ops = nullptr;
     out.behind = nullptr;
 }
 
-void output_write_behind(output_buffer &out)
+void output_write_plainly(output_buffer &out)
 {
-    out.may_write_behind = true;
-}
-
-namespace {
-
-// Hands the filled chunk to the writer behind and takes the next.
-void pass_behind(output_buffer &out)
-{
-    int error = write_behind_give(out.behind, out.bytes, out.used);
-    out.sent = write_behind_sent(out.behind);
-    if (error != 0 && out.error == 0)
-        out.error = error;
-    out.bytes = write_behind_take(out.behind);
-    out.room = WRITE_BEHIND_CHUNK;
-    if (out.bytes == nullptr) {  // stopped while the thread held every chunk
-        if (out.error == 0)
-            out.error = EINTR;
-        out.bytes = out.own;
-        out.room = OUTPUT_BUFFER_SIZE;
-    }
-}
-
-}  // namespace
-
-bool output_pass(output_buffer &out)
-{
-    if (out.behind != nullptr) {
-        if (out.used != 0 && out.error == 0)
-            pass_behind(out);
-        if (out.shown != nullptr)
-            progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
-        out.used = 0;
-        return out.error == 0;
-    }
     if (out.used != 0 && out.error == 0) {
         if (out.fd < 0) {
             out.error = EBADF;
@@ -153,40 +122,29 @@ bool output_pass(output_buffer &out)
         }
     }
     out.used = 0;
-    if (out.may_write_behind && out.sent >= WRITE_BEHIND_AFTER && out.error == 0) {
-        out.may_write_behind = false;
-        out.behind = write_behind_start(out.fd, out.sent, out.stop);
-        if (out.behind != nullptr) {
-            out.bytes = write_behind_take(out.behind);  // the thread holds none yet
-            out.room = WRITE_BEHIND_CHUNK;
-        }
-    }
+}
+
+bool output_pass(output_buffer &out)
+{
+    if (out.behind_ops != nullptr)
+        out.behind_ops->pass(out);
+    else
+        output_write_plainly(out);
     return out.error == 0;
 }
 
 bool output_flush(output_buffer &out)
 {
-    bool passed = output_pass(out);
-    if (out.behind == nullptr)
-        return passed;
-    int error = write_behind_wait(out.behind);
-    out.sent = write_behind_sent(out.behind);
-    if (error != 0 && out.error == 0)
-        out.error = error;
-    if (out.shown != nullptr)
-        progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
+    output_pass(out);
+    if (out.behind_ops != nullptr)
+        out.behind_ops->wait(out);
     return out.error == 0;
 }
 
 void output_end_behind(output_buffer &out)
 {
-    if (out.behind == nullptr)
-        return;
-    write_behind_end(out.behind);
-    out.behind = nullptr;
-    out.bytes = out.own;
-    out.room = OUTPUT_BUFFER_SIZE;
-    out.used = 0;
+    if (out.behind_ops != nullptr)
+        out.behind_ops->end(out);
 }
 
 void output_text(output_buffer &out, const char *text, std::size_t length)

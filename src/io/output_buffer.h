@@ -1,9 +1,9 @@
 // A byte buffer in front of a file descriptor. The program builds its
 // output in here and hands it to the system in large writes; the first
 // failed write is remembered, with its reason, and later bytes are dropped.
-// A large regular file may be written behind the program instead, on a
-// thread of its own (io/write_behind.h): the buffer is then that
-// writer's chunk being filled.
+// A large regular file or a pipe may be written behind the program
+// instead, on a thread of its own (io/write_behind.h): the buffer is then
+// that writer's chunk being filled.
 #pragma once
 
 #include <csignal>
@@ -12,13 +12,20 @@
 #include <cstring>
 
 #include "io/progress.h"
-#include "io/write_behind.h"
 
 constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
-// The bytes written plainly before a writer behind takes over, where one
-// may: a small file is done before a thread would have started.
-constexpr std::size_t WRITE_BEHIND_AFTER = std::size_t{8} * 1024 * 1024;
+struct output_buffer;
+struct write_behind;
+
+// What a writer behind does in the buffer's stead, once
+// output_write_behind (io/write_behind.h) has given it one: a program that
+// never asks for one carries none of it, nor any thread.
+struct output_behind_ops {
+    void (*pass)(output_buffer &out);  // hands the bytes on, as output_pass
+    void (*wait)(output_buffer &out);  // until all handed on is written
+    void (*end)(output_buffer &out);   // ends the writer
+};
 
 struct output_buffer {
     int fd;             // -1: there is nowhere to write, every flush fails
@@ -31,16 +38,15 @@ struct output_buffer {
     progress *shown;    // told of the bytes written, or null
     char *bytes;        // the room being filled: `own`, or the writer behind's chunk
     std::size_t room;   // its size
-    bool may_write_behind;  // past WRITE_BEHIND_AFTER bytes, a writer behind takes over
-    write_behind *behind;   // that writer, once it has
+    const output_behind_ops *behind_ops;  // null: written plainly
+    write_behind *behind;                 // the writer, once it has taken over
     char own[OUTPUT_BUFFER_SIZE];
 };
 
 void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop = nullptr);
 
-// Lets a writer behind take over once the output is large (only a regular
-// file takes one).
-void output_write_behind(output_buffer &out);
+// Hands the buffered bytes to the system, in the program's own thread.
+void output_write_plainly(output_buffer &out);
 
 // Hands the buffered bytes on: to the system, or to the writer behind,
 // which writes them while more are made. Returns false once any write has

@@ -60,7 +60,6 @@ int start_on(output_file &o, output_buffer &out, int fd, int fallback,
     o.file.fd = fd;
     widen_pipe(fd);
     output_start(out, fd, stop);
-    output_write_behind(out);
     return 0;
 }
 
@@ -80,7 +79,6 @@ int output_open(output_file &o, output_buffer &out, const char *path,
     if (o.is_stdout) {
         widen_pipe(STDOUT_FD);
         output_start(out, STDOUT_FD, stop);
-        output_write_behind(out);
         return 0;
     }
     if (int named = named_descriptor(path); named >= 0) {
@@ -95,7 +93,6 @@ int output_open(output_file &o, output_buffer &out, const char *path,
         return error;
     o.replacing = true;
     output_start(out, o.file.fd, stop);
-    output_write_behind(out);
     return 0;
 }
 

@@ -33,6 +33,8 @@ int write_behind_wait(write_behind *)
 
 void write_behind_end(write_behind *) {}
 
+void output_write_behind(output_buffer &) {}
+
 #else
 
 #include <cerrno>
@@ -43,8 +45,6 @@ void write_behind_end(write_behind *) {}
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "io/output_buffer.h"
 
 namespace {
 enum chunk_state { FREE, HELD, GIVEN };
@@ -238,6 +238,82 @@ void write_behind_end(write_behind *w)
     w->quit = true;
     pthread_cond_broadcast(&w->changed);
     release(w);
+}
+
+namespace {
+
+// Takes the next chunk to fill; the buffer's own room when a stop came
+// while the thread held every chunk.
+void take_chunk(output_buffer &out)
+{
+    out.bytes = write_behind_take(out.behind);
+    out.room = WRITE_BEHIND_CHUNK;
+    if (out.bytes == nullptr) {
+        if (out.error == 0)
+            out.error = EINTR;
+        out.bytes = out.own;
+        out.room = OUTPUT_BUFFER_SIZE;
+    }
+}
+
+// Plainly until WRITE_BEHIND_AFTER bytes are written; from there on, the
+// filled chunk to the thread, and the next to fill.
+void pass_behind(output_buffer &out)
+{
+    if (out.behind == nullptr) {
+        output_write_plainly(out);
+        if (out.sent >= WRITE_BEHIND_AFTER && out.error == 0) {
+            out.behind = write_behind_start(out.fd, out.sent, out.stop);
+            if (out.behind == nullptr)
+                out.behind_ops = nullptr;  // plainly for good
+            else
+                take_chunk(out);
+        }
+        return;
+    }
+    if (out.used != 0 && out.error == 0) {
+        int error = write_behind_give(out.behind, out.bytes, out.used);
+        out.sent = write_behind_sent(out.behind);
+        if (error != 0 && out.error == 0)
+            out.error = error;
+        take_chunk(out);
+    }
+    if (out.shown != nullptr)
+        progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
+    out.used = 0;
+}
+
+void wait_behind(output_buffer &out)
+{
+    if (out.behind == nullptr)
+        return;
+    int error = write_behind_wait(out.behind);
+    out.sent = write_behind_sent(out.behind);
+    if (error != 0 && out.error == 0)
+        out.error = error;
+    if (out.shown != nullptr)
+        progress_tick(*out.shown, static_cast<std::int64_t>(out.sent));
+}
+
+void end_behind(output_buffer &out)
+{
+    out.behind_ops = nullptr;
+    if (out.behind == nullptr)
+        return;
+    write_behind_end(out.behind);
+    out.behind = nullptr;
+    out.bytes = out.own;
+    out.room = OUTPUT_BUFFER_SIZE;
+    out.used = 0;
+}
+
+const output_behind_ops BEHIND_OPS = {pass_behind, wait_behind, end_behind};
+
+}  // namespace
+
+void output_write_behind(output_buffer &out)
+{
+    out.behind_ops = &BEHIND_OPS;
 }
 
 #endif

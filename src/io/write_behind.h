@@ -11,7 +11,17 @@
 #include <csignal>
 #include <cstddef>
 
+#include "io/output_buffer.h"
+
 struct write_behind;
+
+// The bytes a buffer writes plainly before a writer behind takes over: a
+// small file is done before a thread would have started.
+constexpr std::size_t WRITE_BEHIND_AFTER = std::size_t{8} * 1024 * 1024;
+
+// Lets a writer behind take over `out` once WRITE_BEHIND_AFTER bytes are
+// written, if it writes a regular file or a pipe; output_end_behind ends it.
+void output_write_behind(output_buffer &out);
 
 // The chunks a writer behind hands its maker, and how many it holds: a
 // quarter of a MiB each, which a handing-on costs next to nothing

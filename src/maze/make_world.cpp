@@ -83,8 +83,14 @@ int open_world(const world_request &q)
 {
     if (q.path != nullptr)
         return output_open(world, run.world.out, q.path, &stop_signal);
-    world = output_file{};
+    // Field by field: a new output_file would be 12 KB of names to zero
+    // and copy, which costs maze's short run more than it needs.
     world.path = WORLD_PATH;
+    world.is_stdout = false;
+    world.file.target = nullptr;
+    world.file.followed[0] = world.file.temporary[0] = world.file.aside[0] = '\0';
+    world.file.fd = -1;
+    world.file.had_old = false;
     int error = replacement_open(world.file, WORLD_PATH);
     world.replacing = error == 0;
     return error;
@@ -141,10 +147,11 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         maze_start(run, world_fd, picture_fd, &stop_signal);
     else
         maze_start_sized(run, q.columns, q.rows, next, prev, world_fd, picture_fd, &stop_signal);
-    // A large file, or a pipe, is written behind the maker, on a thread
-    // of its own.
+    // A large file, or a pipe, may be written behind the maker, on a
+    // thread of its own.
     world.out = &run.world.out;
-    output_write_behind(run.world.out);
+    if (q.write_behind != nullptr)
+        q.write_behind(run.world.out);
     // The rows made, on a terminal, when it does not show the picture.
     if (q.shown != nullptr && !q.picture) {
         char what[REPLACEMENT_PATH_ROOM + 16];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "io/output_buffer.h"
 #include "io/progress.h"
 
 struct world_request {
@@ -21,6 +22,9 @@ struct world_request {
     bool picture;         // show the picture on standard error
     bool say_seed;        // and then say the seed, so that the maze can be made again
     progress *shown;      // told of the rows made, when the picture is not shown; or null
+    // Gives the world file's buffer a writer behind (output_write_behind),
+    // or null: maze's own run, whose file is small, starts no thread.
+    void (*write_behind)(output_buffer &out);
 };
 
 // Makes the world file and shows the picture. The row sets of a size

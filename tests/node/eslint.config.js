@@ -21,7 +21,7 @@ module.exports = [
     rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT)$' }] },
   },
   {
-    files: ['tests/*.js', 'tests/node/eslint.config.js'],
+    files: ['tests/*.js', 'tests/node/eslint.config.js', 'bench/*.js'],
     languageOptions: { ecmaVersion: 2022, sourceType: 'commonjs', globals: { ...node, ...browser } },
   },
 ];
