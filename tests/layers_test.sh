@@ -50,5 +50,5 @@ done
 entries=$(ls "$src"/*.cpp "$src"/*.h 2>/dev/null | xargs -n1 basename | tr '\n' ' ')
 loose=$(find "$src/world" -maxdepth 1 -type f | xargs -r -n1 basename | tr '\n' ' ')
 check "src/world holds its files in its stages' folders${loose:+, not $loose}" [ -z "$loose" ]
-check "src/ itself holds only the entry files ($entries)" [ "$entries" = "maze_main.cpp maze_world_main.cpp " ]
+check "src/ itself holds only the entry files ($entries)" [ "$entries" = "make_textures_main.cpp maze_main.cpp maze_world_main.cpp " ]
 finish

@@ -76,7 +76,8 @@ std::vector<std::string> everything_made(const checked_world &c)
         std::uint64_t facets = 0;
         write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
     }));
-    made.push_back(rendered([&](output_buffer &out) { write_view(s, maze, "m.txt", own_textures(), out); }));
+    made.push_back(rendered(
+        [&](output_buffer &out) { write_view(s, view_page_of(s, maze, "m.txt", own_textures()), out); }));
     maze_figures f;
     figures_of(maze, f);
     std::string figures;
@@ -165,9 +166,9 @@ TEST_P(WorldOrder, ThePageIsAsLargeAsItsSizeSays)
     maze_cells maze{};
     ASSERT_EQ(maze_of(c->summary, maze), nullptr);
     for (const char *name : {"m.txt", "<a & \"b\">\n\x01.txt", "\xc3\xa9t\xc3\xa9.txt"}) {
-        std::string page =
-            rendered([&](output_buffer &out) { write_view(c->summary, maze, name, own_textures(), out); });
-        EXPECT_EQ(view_size(c->summary, maze, name, own_textures()), page.size()) << name;
+        view_page made = view_page_of(c->summary, maze, name, own_textures());
+        std::string page = rendered([&](output_buffer &out) { write_view(c->summary, made, out); });
+        EXPECT_EQ(view_size(c->summary, made), page.size()) << name;
     }
 }
 

@@ -22,18 +22,21 @@ std::string golden(int texture)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Both as the build made them and carries them, and as a run makes them
+// (which a build for another machine does).
 TEST(Textures, TheProgramsOwnImagesAreTheSameBytesOnEveryPlatform)
 {
-    texture_set own = own_textures();
-    std::set<std::string> distinct;
-    for (int i = 0; i < TEXTURE_COUNT; ++i) {
-        std::string want = golden(TEXTURE_NUMBERS[i]);
-        ASSERT_FALSE(want.empty()) << "no golden image of texture " << TEXTURE_NUMBERS[i];
-        EXPECT_EQ(own.png[i], want) << "texture " << TEXTURE_NUMBERS[i];
-        EXPECT_EQ(own.png[i].compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
-        distinct.insert(own.png[i]);
+    for (const texture_set &own : {own_textures(), made_textures()}) {
+        std::set<std::string> distinct;
+        for (int i = 0; i < TEXTURE_COUNT; ++i) {
+            std::string want = golden(TEXTURE_NUMBERS[i]);
+            ASSERT_FALSE(want.empty()) << "no golden image of texture " << TEXTURE_NUMBERS[i];
+            EXPECT_EQ(own.png[i], want) << "texture " << TEXTURE_NUMBERS[i];
+            EXPECT_EQ(own.png[i].compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+            distinct.insert(own.png[i]);
+        }
+        EXPECT_EQ(distinct.size(), static_cast<std::size_t>(TEXTURE_COUNT));
     }
-    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(TEXTURE_COUNT));
 }
 
 TEST(Textures, AnOrdinaryWallsImageMeetsItsNeighbourWithoutASeam)

@@ -154,8 +154,10 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
         failed = outputs[opened];
         error = output_open(files[opened], *buffers[opened], outputs[opened], &stop_signal);
         // A large output is written behind the command, on a thread of its own.
-        if (error == 0)
-            output_write_behind(*buffers[opened]);
+        if (error == 0) {
+            output_buffer &buffer = *buffers[opened];
+            output_write_behind(buffer);
+        }
     }
     if (error == 0) {
         status = read_and_check(run, kept.c_str(), what == NEED_WALLS);

@@ -39,7 +39,8 @@ int run_view(const command &, const command_args &args, run_state &run)
     return write_outputs(run, outputs, 1, NEED_MAZE, [&] {
         // A page past what a browser loads would open blank: refused
         // before a byte of it is written.
-        if (std::uint64_t size = view_size(run.summary, run.maze, shown, textures); size > VIEW_PAGE_LIMIT) {
+        view_page page = view_page_of(run.summary, run.maze, shown, textures);
+        if (std::uint64_t size = view_size(run.summary, page); size > VIEW_PAGE_LIMIT) {
             (void)std::fprintf(stderr,
                                "%s: %s: the page would have %llu bytes, more than the %llu a "
                                "browser loads: walk a smaller maze, or draw this one's map\n",
@@ -48,7 +49,7 @@ int run_view(const command &, const command_args &args, run_state &run)
                                static_cast<unsigned long long>(VIEW_PAGE_LIMIT));
             return 2;
         }
-        write_view(run.summary, run.maze, shown, textures, run.out);
+        write_view(run.summary, page, run.out);
         return -1;
     });
 }

@@ -16,7 +16,7 @@ char *write_behind_take(write_behind *)
     return nullptr;
 }
 
-int write_behind_give(write_behind *, char *, std::size_t)
+int write_behind_give(write_behind *, const char *, std::size_t)
 {
     return 0;
 }
@@ -81,11 +81,12 @@ bool wait_for_change(write_behind *w)
     }
     if (*w->stop != 0)
         return false;
+    constexpr long LOOK_NS = 5000000L, SECOND_NS = 1000000000L;
     struct timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += 5 * 1000 * 1000;
-    if (until.tv_nsec >= 1000 * 1000 * 1000) {
-        until.tv_nsec -= 1000 * 1000 * 1000;
+    until.tv_nsec += LOOK_NS;
+    if (until.tv_nsec >= SECOND_NS) {
+        until.tv_nsec -= SECOND_NS;
         ++until.tv_sec;
     }
     pthread_cond_timedwait(&w->changed, &w->lock, &until);
@@ -198,7 +199,7 @@ char *write_behind_take(write_behind *w)
     return w->space[i];
 }
 
-int write_behind_give(write_behind *w, char *chunk, std::size_t length)
+int write_behind_give(write_behind *w, const char *chunk, std::size_t length)
 {
     pthread_mutex_lock(&w->lock);
     int i = static_cast<int>((chunk - w->whole) / static_cast<std::ptrdiff_t>(WRITE_BEHIND_CHUNK));

@@ -43,7 +43,7 @@ char *write_behind_take(write_behind *w);
 // Hands the chunk's first `length` bytes on to be written, in the order
 // given. Returns the errno of the first failed write so far, or 0; after
 // a failure, or a stop, the chunks given are dropped unwritten.
-int write_behind_give(write_behind *w, char *chunk, std::size_t length);
+int write_behind_give(write_behind *w, const char *chunk, std::size_t length);
 
 // Bytes the system has taken so far, those written plainly included.
 std::size_t write_behind_sent(write_behind *w);

@@ -120,7 +120,7 @@ std::string everything(const world_summary &s)
             std::uint64_t facets = 0;
             write_stl(maze, solid_options{4, 0.2, 0.2, 0}, out, facets);
         });
-        all += made([&](output_buffer &out) { write_view(s, maze, "m", textures, out); });
+        all += made([&](output_buffer &out) { write_view(s, view_page_of(s, maze, "m", textures), out); });
         maze_figures f;
         figures_of(maze, f);
         all += std::to_string(f.dead_ends) + " " + std::to_string(f.longest_path);

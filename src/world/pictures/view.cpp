@@ -177,11 +177,10 @@ const char DATA_TAIL[] = "\"}";
 // given piece by piece to `text` (its pieces of text) and `walls` (the
 // walls in base64, the page's bulk).
 template <typename Text, typename Walls>
-void each_piece(const world_summary &s, const maze_cells &m, const char *name,
-                const texture_set &textures, Text text, Walls walls)
+void each_piece(const view_page &made, Text text, Walls walls)
 {
     std::string page(VIEW_HTML, VIEW_HTML_SIZE);
-    std::string title = "maze-world view: " + html_escaped(name);
+    const std::string &title = made.title;
     std::size_t at = 0;
     for (;;) {
         std::size_t marker = page.find('@', at);
@@ -194,7 +193,7 @@ void each_piece(const world_summary &s, const maze_cells &m, const char *name,
             text(title.data(), title.size());
             at = marker + 7;
         } else if (page.compare(marker, 6, "@DATA@") == 0) {
-            std::string head = data_head(s, m, name, textures);
+            const std::string &head = made.head;
             text(head.data(), head.size());
             walls();
             text(DATA_TAIL, sizeof DATA_TAIL - 1);
@@ -211,20 +210,22 @@ void each_piece(const world_summary &s, const maze_cells &m, const char *name,
 
 }  // namespace
 
-std::uint64_t view_size(const world_summary &s, const maze_cells &m, const char *name,
-                        const texture_set &textures)
+view_page view_page_of(const world_summary &s, const maze_cells &m, const char *name,
+                       const texture_set &textures)
+{
+    return {"maze-world view: " + html_escaped(name), data_head(s, m, name, textures)};
+}
+
+std::uint64_t view_size(const world_summary &s, const view_page &page)
 {
     std::uint64_t size = 0;
     each_piece(
-        s, m, name, textures, [&](const char *, std::size_t n) { size += n; },
-        [&] { size += base64_size(s.grid); });
+        page, [&](const char *, std::size_t n) { size += n; }, [&] { size += base64_size(s.grid); });
     return size;
 }
 
-void write_view(const world_summary &s, const maze_cells &m, const char *name,
-                const texture_set &textures, output_buffer &out)
+void write_view(const world_summary &s, const view_page &page, output_buffer &out)
 {
     each_piece(
-        s, m, name, textures, [&](const char *t, std::size_t n) { output_text(out, t, n); },
-        [&] { base64(out, s.grid); });
+        page, [&](const char *t, std::size_t n) { output_text(out, t, n); }, [&] { base64(out, s.grid); });
 }

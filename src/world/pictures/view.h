@@ -10,6 +10,7 @@
 #include "world/walk/paths.h"
 
 #include <cstdint>
+#include <string>
 
 // The most a page may have: its maze is one string of its script's, and
 // a browser takes a string of at most 2^29 characters (V8's limit), with
@@ -17,10 +18,19 @@
 // load blank, so they are refused before they are written.
 constexpr std::uint64_t VIEW_PAGE_LIMIT = 268435456;
 
-// The bytes write_view writes, known before it writes them.
-std::uint64_t view_size(const world_summary &summary, const maze_cells &maze, const char *name,
-                        const texture_set &textures);
+// What the page of a perfect maze holds but its walls: its title, which
+// names the file `name`, and its data up to the walls (the maze's size,
+// its ends, found by walking it, the colours and the images), made once
+// for both the page's size and its writing.
+struct view_page {
+    std::string title;
+    std::string head;
+};
+view_page view_page_of(const world_summary &summary, const maze_cells &maze, const char *name,
+                       const texture_set &textures);
 
-// Writes the page of a perfect maze; `name` names the file in its title.
-void write_view(const world_summary &summary, const maze_cells &maze, const char *name,
-                const texture_set &textures, output_buffer &out);
+// The bytes write_view writes, known before it writes them.
+std::uint64_t view_size(const world_summary &summary, const view_page &page);
+
+// Writes the page.
+void write_view(const world_summary &summary, const view_page &page, output_buffer &out);

@@ -242,7 +242,7 @@ texture_image make_texture(int texture)
     return image;
 }
 
-texture_set own_textures()
+texture_set made_textures()
 {
     texture_set set;
     for (int i = 0; i < TEXTURE_COUNT; ++i)

@@ -46,7 +46,11 @@ struct texture_set {
     std::array<std::string, TEXTURE_COUNT> png;
 };
 
-// The program's own images.
+// The program's own images, made now: what the build makes once and the
+// program carries (a build for another machine makes them at each run).
+texture_set made_textures();
+
+// The program's own images, as the build made them.
 texture_set own_textures();
 
 // The largest side a user's image may have: a wall is a square of the
