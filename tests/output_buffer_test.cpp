@@ -11,16 +11,20 @@
 #include <memory>
 #include <string>
 
+#include "io/output_buffer.h"
+#include "io/write_behind.h"
+
+#ifndef _WIN32  // no writer behind on Windows: its buffers write plainly
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "io/output_buffer.h"
-#include "io/write_behind.h"
+#endif
 
 namespace {
+
+#ifndef _WIN32
 
 // A temporary regular file, open for writing; removed with the test.
 struct temporary_file {
@@ -172,6 +176,8 @@ TEST(OutputBuffer, AWriteBehindThatFailsOrIsStoppedEndsThere)
     EXPECT_GE(written.size(), 2 * WRITE_BEHIND_AFTER - WRITE_BEHIND_CHUNK * (WRITE_BEHIND_CHUNKS + 1));
     EXPECT_TRUE(written == expected.substr(0, written.size()));
 }
+
+#endif
 
 TEST(OutputBuffer, DecimalsAreWhatTheLibraryWrites)
 {
