@@ -274,11 +274,73 @@ function besideExit(world, exit) {
   return null;
 }
 
+// The walking's own rules, played in the page on mazes of the test's
+// making (the page's functions are the script's globals): every walking
+// key's way, facing w and facing n; two keys at once walk no faster; a
+// wall of either orientation, texture 0 included, stops the player a
+// radius (0.22) short of it; the maze's edges stop them where no wall
+// does; an address with anything before or after its place is none.
+async function walkingRules(page) {
+  /* global walk, placeFromFragment -- the page's, called inside it */
+  const results = await page.evaluate(() => {
+    const open = (walls = {}) => ({
+      columns: 10, rows: 10,
+      wallAt: (o, x, z) => (`${o},${x},${z}` in walls ? walls[`${o},${x},${z}`] : -1),
+      inside: (c, r) => c >= 1 && c <= 10 && r >= 0 && r < 10,
+    });
+    const after = (maze, x, z, angle, keys, seconds) => {
+      const player = { x, z, angle };
+      walk(maze, player, new Set(keys), seconds);
+      return [Math.round(player.x * 1e6) / 1e6, Math.round(player.z * 1e6) / 1e6];
+    };
+    const w = 0;
+    const n = Math.PI / 2;
+    return {
+      keys: [
+        ['ArrowUp', w], ['KeyW', w], ['ArrowDown', w], ['KeyS', w], ['KeyA', w], ['KeyD', w],
+        ['ArrowUp', n], ['KeyA', n], ['KeyD', n],
+      ].map(([key, angle]) => [key, angle, after(open(), 5.5, 5.5, angle, [key], 0.4)]),
+      both: after(open(), 5.5, 5.5, w, ['ArrowUp', 'KeyA'], 0.4),
+      alongZ: after(open({ '0,7,5': 0 }), 5.5, 5.5, w, ['ArrowUp'], 1),
+      alongX: after(open({ '1,5,7': 0 }), 5.5, 5.5, n, ['ArrowUp'], 1),
+      edgeE: after(open(), 1.5, 5.5, Math.PI, ['ArrowUp'], 1),
+      edgeW: after(open(), 10.5, 5.5, w, ['ArrowUp'], 1),
+      edgeS: after(open(), 5.5, 0.5, -n, ['ArrowUp'], 1),
+      edgeN: after(open(), 5.5, 9.5, n, ['ArrowUp'], 1),
+      addresses: ['#at=3,4,nx', 'x#at=3,4,n', '#at=3,4,n'].map((a) => placeFromFragment(open(), a) !== null),
+    };
+  });
+  // Facing w (+x), left is -z; facing n (+z), left is +x. 0.4 s is a cell.
+  const want = {
+    'ArrowUp 0': [6.5, 5.5], 'KeyW 0': [6.5, 5.5], 'ArrowDown 0': [4.5, 5.5], 'KeyS 0': [4.5, 5.5],
+    'KeyA 0': [5.5, 4.5], 'KeyD 0': [5.5, 6.5],
+    [`ArrowUp ${Math.PI / 2}`]: [5.5, 6.5], [`KeyA ${Math.PI / 2}`]: [6.5, 5.5], [`KeyD ${Math.PI / 2}`]: [4.5, 5.5],
+  };
+  for (const [key, angle, at] of results.keys) {
+    const expected = want[`${key} ${angle}`];
+    check(`${key} facing ${angle === 0 ? 'w' : 'n'} walks a cell in 0.4 s its own way, to ${expected}`,
+      at[0] === expected[0] && at[1] === expected[1], `${at}`);
+  }
+  const [bx, bz] = results.both;
+  check('forward and left at once walk a cell in 0.4 s, no farther', Math.abs(Math.hypot(bx - 5.5, bz - 5.5) - 1) < 1e-6 &&
+    bx > 5.5 && bz < 5.5, `${results.both}`);
+  check('a wall along z of texture 0 stops the player 0.22 short of it', results.alongZ[0] === 6.78 && results.alongZ[1] === 5.5,
+    `${results.alongZ}`);
+  check('a wall along x of texture 0 stops the player 0.22 short of it', results.alongX[1] === 6.78 && results.alongX[0] === 5.5,
+    `${results.alongX}`);
+  check('the maze\'s four edges stop the player 0.22 inside them where no wall does',
+    results.edgeE[0] === 1.22 && results.edgeW[0] === 10.78 && results.edgeS[1] === 0.22 && results.edgeN[1] === 9.78,
+    `${results.edgeE} ${results.edgeW} ${results.edgeS} ${results.edgeN}`);
+  check('an address with more before or after its place is no place', `${results.addresses}` === 'false,false,true',
+    `${results.addresses}`);
+}
+
 // Keys turn as the map shows (left is counterclockwise, seen from above),
 // M and P open and close the map, a place outside the maze is no place,
 // the exit's floor is gold, a click captures the mouse, and reaching the
 // exit says how long and how far the walk was.
 async function desktopControls(page, world) {
+  await walkingRules(page);
   const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
   for (const [key, to] of [['ArrowLeft', 'w'], ['ArrowRight', 'e']]) {
     await goTo(page, '#at=20,20,n');
