@@ -146,49 +146,37 @@ check "make -o into a missing folder: exit 1 and why" \
 # --- stops ----------------------------------------------------------------
 
 # A large maze written into a FIFO nobody reads parks the run; a signal
-# then stops it: the old file stays, no temporary file, 128 + n.
-for signal in INT TERM HUP; do
-    dir=$(fresh "stop-$signal")
+# then stops it: the old file stays, no temporary file, 128 + n. Last,
+# the same once the file is written behind the maker: the picture's
+# first rows are read, then no more, so the run parks with the world
+# file tens of MiB along.
+for stop in INT:0 TERM:0 HUP:0 TERM:400000; do
+    signal=${stop%:*} first=${stop#*:}
+    dir=$(fresh "stop-$signal-$first")
     echo old >"$dir/old.txt"
     mkfifo "$dir/.fifo"
     exec 3<>"$dir/.fifo"
     (cd "$dir" && exec env --default-signal "$world" make --size 2000x2000 -o old.txt \
         2>"$dir/.fifo" 3>&-) &
     pid=$!
+    [ "$first" = 0 ] || head -c "$first" "$dir/.fifo" >/dev/null
     for ((i = 0; i < 2000; i++)); do
         case $(cat "/proc/$pid/wchan" 2>/dev/null) in *pipe*) break ;; esac
         sleep 0.005
     done
+    along=$(find "$dir" -name '*.tmp' -size +16M | wc -l)
     kill -"$signal" "$pid"
     wait "$pid"
     status=$?
     exec 3>&-
-    check "SIG$signal while make waits on standard error: exit 128 + $(kill -l "$signal"), the old file kept, nothing left" \
-        [ "$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "$((128 + $(kill -l "$signal"))):old:0" ]
+    if [ "$first" = 0 ]; then
+        check "SIG$signal while make waits on standard error: exit 128 + $(kill -l "$signal"), the old file kept, nothing left" \
+            [ "$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "$((128 + $(kill -l "$signal"))):old:0" ]
+    else
+        check "SIGTERM with 16 MiB or more written behind the maker: exit 143, the old file kept, nothing left" \
+            [ "$along:$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "1:143:old:0" ]
+    fi
 done
-
-# The same once the file is written behind the maker: the picture's
-# first rows are read, then no more, so the run parks with the world
-# file tens of MiB along.
-dir=$(fresh stop-behind)
-echo old >"$dir/old.txt"
-mkfifo "$dir/.fifo"
-exec 3<>"$dir/.fifo"
-(cd "$dir" && exec env --default-signal "$world" make --size 2000x2000 -o old.txt \
-    2>"$dir/.fifo" 3>&-) &
-pid=$!
-head -c 400000 "$dir/.fifo" >/dev/null
-for ((i = 0; i < 2000; i++)); do
-    case $(cat "/proc/$pid/wchan" 2>/dev/null) in *pipe*) break ;; esac
-    sleep 0.005
-done
-along=$(find "$dir" -name '*.tmp' -size +16M | wc -l)
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-exec 3>&-
-check "SIGTERM with 16 MiB or more written behind the maker: exit 143, the old file kept, nothing left" \
-    [ "$along:$status:$(cat "$dir/old.txt"):$(temporaries "$dir")" = "1:143:old:0" ]
 
 # Into a pipe past its first 8 MiB, which is written behind the maker
 # too: its reader stops reading, the thread that writes waits on the full

@@ -30,6 +30,8 @@ void read_ahead_end(read_ahead *) {}
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/quiet_thread.h"
+
 constexpr int READ_AHEAD_CHUNKS = 4;
 
 struct read_ahead {
@@ -144,23 +146,7 @@ read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip)
         a->space[i] = a->whole + each * static_cast<std::size_t>(i);
     pthread_mutex_init(&a->lock, nullptr);
     pthread_cond_init(&a->changed, nullptr);
-    bool started = false;
-    if (a->fd >= 0 && room) {
-        // The thread takes no signal: a stop is the reader's to see, on
-        // the thread that started the run.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        // The thread needs next to no stack: a small one is quicker had.
-        pthread_attr_setstacksize(&attr, std::size_t{64} * 1024);
-        pthread_t thread;
-        started = pthread_create(&thread, &attr, read_chunks, a) == 0;
-        pthread_attr_destroy(&attr);
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    }
+    bool started = a->fd >= 0 && room && start_quiet_thread(read_chunks, a);
     if (!started) {
         pthread_mutex_lock(&a->lock);
         a->users = 1;

@@ -46,6 +46,8 @@ void output_write_behind(output_buffer &) {}
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/quiet_thread.h"
+
 namespace {
 enum chunk_state { FREE, HELD, GIVEN };
 }
@@ -159,22 +161,7 @@ write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::s
         w->space[i] = w->whole + WRITE_BEHIND_CHUNK * static_cast<std::size_t>(i);
     pthread_mutex_init(&w->lock, nullptr);
     pthread_cond_init(&w->changed, nullptr);
-    bool started = false;
-    if (w->fd >= 0 && w->whole != nullptr) {
-        // The thread takes no signal: a stop is the maker's to see, on the
-        // thread that started the run.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        pthread_attr_setstacksize(&attr, std::size_t{64} * 1024);
-        pthread_t thread;
-        started = pthread_create(&thread, &attr, write_chunks, w) == 0;
-        pthread_attr_destroy(&attr);
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    }
+    bool started = w->fd >= 0 && w->whole != nullptr && start_quiet_thread(write_chunks, w);
     if (!started) {
         pthread_mutex_lock(&w->lock);
         w->users = 1;
