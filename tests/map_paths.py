@@ -4,7 +4,8 @@ with a parser of its own (walls that follow on in a line may be drawn as
 one): every wall off the grid as a subpath of its own, each wall place on
 the grid once (with the lowest texture written there), in the path of its
 colour: with --textures the path of its texture, else the path of all
-walls; the marked wall alone in its own path, drawn last.
+walls; the marked wall alone in its own path, drawn last; the picture's
+size that of the walls' extent.
 
 usage: map_paths.py WORLD_FILE MAP_SVG [--textures]
 """
@@ -66,6 +67,8 @@ def main():
     records = records_of(world)
     max_x = max(max(a[0], b[0]) for _, _, a, b in records)
     max_z = max(max(a[1], b[1]) for _, _, a, b in records)
+    min_x = min(min(a[0], b[0]) for _, _, a, b in records)
+    min_z = min(min(a[1], b[1]) for _, _, a, b in records)
 
     def pixel(x, z):
         return (round(MARGIN + (max_x - x) * SCALE, 1), round(MARGIN + (max_z - z) * SCALE, 1))
@@ -85,6 +88,15 @@ def main():
         wanted[key if not textures else 't%d' % texture][ends] += 1
 
     svg = open(svg_path).read()
+    # The picture spans every wall, on the grid or off it, and no more:
+    # the margins, and the legend's column beside the walls.
+    size = re.search(r'<svg [^>]*width="([0-9.]+)" height="([0-9.]+)"', svg)
+    frame = (round((max_x - min_x) * SCALE + 2 * MARGIN + 190, 1),
+             round(max((max_z - min_z) * SCALE + 2 * MARGIN, 260), 1))
+    if not size or (float(size.group(1)), float(size.group(2))) != frame:
+        print('the picture is %s, where its walls want %s x %s' %
+              (size and size.group(1) + ' x ' + size.group(2), *frame))
+        return 1
     svg = svg[svg.index('<g id="walls">'):]
     svg = svg[:svg.index('</g>')]
     got = collections.defaultdict(collections.Counter)

@@ -246,16 +246,18 @@ if have python3; then
 import sys
 folder = sys.argv[1]
 lines = open(folder + '/world.txt', 'rb').read().decode('ascii').split('\r\n')
-for name, records in (('all-off', len(lines)), ('some-off', 100)):
+# The walls written first run along the maze's near edge: shifted one
+# way or the other, they reach past the grid's walls at one end of it.
+for name, records, by in (('all-off', len(lines), 0.5), ('some-off', 100, 0.5), ('some-left', 100, -0.5)):
     out = []
     for i, line in enumerate(lines):
         part = line.split()
         if len(part) == 5 and (i - 1) // 14 < records:
-            line = '%.1f %s %s    %s  %s' % (float(part[0]) + 0.5, part[1], part[2], part[3], part[4])
+            line = '%.1f %s %s    %s  %s' % (float(part[0]) + by, part[1], part[2], part[3], part[4])
         out.append(line)
     open('%s/%s.txt' % (folder, name), 'wb').write('\r\n'.join(out).encode('ascii'))
 SHIFT
-    for name in all-off some-off; do
+    for name in all-off some-off some-left; do
         for textures in "" --textures; do
             run_world "$dir" map "$name.txt" $textures -o off.svg
             check "map $textures of $name.txt: exit 0, each wall in the path of its colour, the marked one last" \

@@ -16,6 +16,14 @@ const FLOOR = [0.46, 0.44, 0.40];
 const EXIT_FLOOR = [0.98, 0.85, 0.2];
 const SHADE_ALONG_X = 1.0;
 const SHADE_ALONG_Z = 0.78;
+// The blocks around the player's own, nearest first: a near wall drawn
+// first hides the far ones behind it before their pixels are shaded,
+// which in a large maze is most of what lies ahead.
+const NEAREST_FIRST = [];
+for (let dz = -VIEW_BLOCKS; dz <= VIEW_BLOCKS; dz++) {
+  for (let dx = -VIEW_BLOCKS; dx <= VIEW_BLOCKS; dx++) NEAREST_FIRST.push([dx, dz]);
+}
+NEAREST_FIRST.sort((a, b) => a[0] * a[0] + a[1] * a[1] - (b[0] * b[0] + b[1] * b[1]));
 // The texture numbers the page has images of, in the order of its data.
 const TEXTURE_NUMBERS = [0, 1, 2, 3, 4, 9];
 
@@ -272,18 +280,19 @@ function createRenderer(canvas, maze) {
     gl.uniform3f(walls.eye, player.x, EYE_HEIGHT, player.z);
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, texture);
-    for (let bz = Math.max(0, pbz - VIEW_BLOCKS); bz <= Math.min(lastZ, pbz + VIEW_BLOCKS); bz++) {
-      for (let bx = Math.max(0, pbx - VIEW_BLOCKS); bx <= Math.min(lastX, pbx + VIEW_BLOCKS); bx++) {
-        const key = bz * (lastX + 1) + bx;
-        let block = blocks.get(key);
-        if (!block) {
-          block = buildBlock(bx, bz);
-          blocks.set(key, block);
-        }
-        if (block.count > 0) {
-          bindBuffer(block.buffer, walls);
-          gl.drawArrays(gl.TRIANGLES, 0, block.count);
-        }
+    for (const [dx, dz] of NEAREST_FIRST) {
+      const bx = pbx + dx;
+      const bz = pbz + dz;
+      if (bx < 0 || bz < 0 || bx > lastX || bz > lastZ) continue;
+      const key = bz * (lastX + 1) + bx;
+      let block = blocks.get(key);
+      if (!block) {
+        block = buildBlock(bx, bz);
+        blocks.set(key, block);
+      }
+      if (block.count > 0) {
+        bindBuffer(block.buffer, walls);
+        gl.drawArrays(gl.TRIANGLES, 0, block.count);
       }
     }
 
