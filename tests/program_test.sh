@@ -29,6 +29,13 @@ plant_old_world "$dir"
 run_maze "$dir" -help -x --helpx "$(head -c 100000 /dev/zero | tr '\0' a)"
 check "arguments are ignored" matches_seed "$dir"
 check "an old world file is replaced" [ "$(status_of "$dir")" = 0 ]
+# "--" and "-" alone are no option's prefix: a level, as with no argument.
+for args in -- -; do
+    dir=$(fresh "alone$args")
+    plant_old_world "$dir"
+    run_maze "$dir" "$args"
+    check "maze $args makes a level" matches_seed "$dir"
+done
 
 # untouched_with DIR STATUS [PATTERN]: the run exited STATUS, left the old
 # world file as it was and no temporary file, and its standard error

@@ -54,7 +54,10 @@ void row_heights(const plan &p, std::int64_t b, std::vector<unsigned char> &rais
 }
 
 // Facets, counted or written: 12 floats (the normal, three corners) and
-// two bytes, little-endian, as the machines this runs on are.
+// two bytes, little-endian, as the machines this runs on are. The shell
+// is walked twice, first to count its facets for the header (`WRITE`
+// false, where nothing but the count is left once the compiler is done),
+// then to write them.
 struct facets {
     output_buffer *out;  // null while counting
     std::uint64_t count;
@@ -64,49 +67,54 @@ struct point {
     float x, y, z;
 };
 
+template <bool WRITE>
 void triangle(facets &f, const float normal[3], const point &a, const point &b, const point &c)
 {
     ++f.count;
-    if (f.out == nullptr)
-        return;
-    const float v[12] = {normal[0], normal[1], normal[2], a.x, a.y, a.z,
-                         b.x,       b.y,       b.z,       c.x, c.y, c.z};
-    char *p = output_reserve(*f.out, 50);
-    std::memcpy(p, v, 48);
-    p[48] = p[49] = 0;
-    output_commit(*f.out, p + 50);
+    if constexpr (WRITE) {
+        const float v[12] = {normal[0], normal[1], normal[2], a.x, a.y, a.z,
+                             b.x,       b.y,       b.z,       c.x, c.y, c.z};
+        char *p = output_reserve(*f.out, 50);
+        std::memcpy(p, v, 48);
+        p[48] = p[49] = 0;
+        output_commit(*f.out, p + 50);
+    }
 }
 
 // A quad as two triangles, its corners counterclockwise seen from the
 // side the normal points to.
+template <bool WRITE>
 void quad(facets &f, const float normal[3], const point &a, const point &b, const point &c,
           const point &d)
 {
-    triangle(f, normal, a, b, c);
-    triangle(f, normal, a, c, d);
+    triangle<WRITE>(f, normal, a, b, c);
+    triangle<WRITE>(f, normal, a, c, d);
 }
 
 const float PLUS_X[3] = {1, 0, 0}, MINUS_X[3] = {-1, 0, 0}, PLUS_Y[3] = {0, 1, 0},
             MINUS_Y[3] = {0, -1, 0}, PLUS_Z[3] = {0, 0, 1}, MINUS_Z[3] = {0, 0, -1};
 
 // A face square to x at `x`, from y0 to y1 and z0 to z1, facing +x or -x.
+template <bool WRITE>
 void face_x(facets &f, float x, float y0, float y1, float z0, float z1, bool plus)
 {
     if (plus)
-        quad(f, PLUS_X, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1});
+        quad<WRITE>(f, PLUS_X, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1});
     else
-        quad(f, MINUS_X, {x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0});
+        quad<WRITE>(f, MINUS_X, {x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0});
 }
 
 // A face square to y at `y`, from x0 to x1 and z0 to z1, facing +y or -y.
+template <bool WRITE>
 void face_y(facets &f, float y, float x0, float x1, float z0, float z1, bool plus)
 {
     if (plus)
-        quad(f, PLUS_Y, {x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0});
+        quad<WRITE>(f, PLUS_Y, {x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0});
     else
-        quad(f, MINUS_Y, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
+        quad<WRITE>(f, MINUS_Y, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
 }
 
+template <bool WRITE>
 void shell(const plan &p, facets &f)
 {
     std::vector<unsigned char> here(static_cast<std::size_t>(p.na)), next(here.size());
@@ -131,18 +139,18 @@ void shell(const plan &p, facets &f)
             float x0 = p.px[static_cast<std::size_t>(a + 1)], x1 = p.px[static_cast<std::size_t>(a)];
             int l = level(here, a);
             float h = p.heights[l];
-            quad(f, PLUS_Z, {x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h});
+            quad<WRITE>(f, PLUS_Z, {x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h});
             // The steps to the next rectangle along the world's x (at the
             // print's x0) and along its z (at y1), facing the lower one.
             if (a + 1 < p.na) {
                 int l2 = level(here, a + 1);
                 if (l != l2)
-                    bands(face_x, x0, y0, y1, std::min(l, l2), std::max(l, l2), l < l2);
+                    bands(face_x<WRITE>, x0, y0, y1, std::min(l, l2), std::max(l, l2), l < l2);
             }
             if (b + 1 < p.nb) {
                 int l2 = level(next, a);
                 if (l != l2)
-                    bands(face_y, y1, x0, x1, std::min(l, l2), std::max(l, l2), l > l2);
+                    bands(face_y<WRITE>, y1, x0, x1, std::min(l, l2), std::max(l, l2), l > l2);
             }
             // The sides all round, cut at the base's top and at each
             // height above it.
@@ -151,13 +159,13 @@ void shell(const plan &p, facets &f)
                 bands(face, at, from, to, 0, l, plus);
             };
             if (a == 0)
-                sides(face_x, x1, y0, y1, true);
+                sides(face_x<WRITE>, x1, y0, y1, true);
             if (a + 1 == p.na)
-                sides(face_x, x0, y0, y1, false);
+                sides(face_x<WRITE>, x0, y0, y1, false);
             if (b == 0)
-                sides(face_y, y0, x0, x1, false);
+                sides(face_y<WRITE>, y0, x0, x1, false);
             if (b + 1 == p.nb)
-                sides(face_y, y1, x0, x1, true);
+                sides(face_y<WRITE>, y1, x0, x1, true);
         }
         here.swap(next);
     }
@@ -176,7 +184,7 @@ void shell(const plan &p, facets &f)
     for (std::int64_t k = p.nb; k > 0; --k)  // along x = 0, y falling
         edge.push_back({0, p.py[static_cast<std::size_t>(k)], 0});
     for (std::size_t k = 0; k < edge.size(); ++k)
-        triangle(f, MINUS_Z, middle, edge[(k + 1) % edge.size()], edge[k]);
+        triangle<WRITE>(f, MINUS_Z, middle, edge[(k + 1) % edge.size()], edge[k]);
 }
 
 plan plan_of(const maze_cells &m, const solid_options &o)
@@ -228,7 +236,7 @@ bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,
 {
     plan p = plan_of(m, o);
     facets counted{nullptr, 0};
-    shell(p, counted);
+    shell<false>(p, counted);
     count = counted.count;
     if (count > STL_MOST_FACETS)
         return false;
@@ -241,6 +249,6 @@ bool write_stl(const maze_cells &m, const solid_options &o, output_buffer &out,
     auto count32 = static_cast<std::uint32_t>(count);
     output_text(out, reinterpret_cast<const char *>(&count32), 4);
     facets written{&out, 0};
-    shell(p, written);
+    shell<true>(p, written);
     return true;
 }

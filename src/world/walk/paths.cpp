@@ -1,5 +1,8 @@
 #include "world/walk/paths.h"
 
+#include <cstdint>
+#include <cstring>
+
 const char *maze_of(const world_summary &s, maze_cells &m)
 {
     if (!s.on_grid)
@@ -28,45 +31,93 @@ const char *maze_of(const world_summary &s, maze_cells &m)
 
 namespace {
 
-// Whether the side of cell (x, z) that `d` names is open, inside the maze.
-inline bool open_towards(const maze_cells &m, std::int64_t x, std::int64_t z, unsigned d)
+// The open sides of cell (x, z), whose point in the grid is `at`, a bit
+// (1 << d) for each: its own point holds its s and e sides, the points
+// beside it its n and w sides.
+unsigned open_sides(const maze_cells &m, const unsigned char *at, std::int64_t x, std::int64_t z)
 {
-    const world_grid &g = *m.grid;
-    switch (d) {
-    case STEP_N:
-        return z + 1 < m.rows && (grid_point(g, x, z + 1) & 0xF) == 0;
-    case STEP_S:
-        return z > 0 && (grid_point(g, x, z) & 0xF) == 0;
-    case STEP_W:
-        return x < m.columns && (grid_point(g, x + 1, z) >> 4) == 0;
-    default:
-        return x > 1 && (grid_point(g, x, z) >> 4) == 0;
-    }
+    const std::int64_t width = m.grid->width;
+    unsigned sides = 0;
+    if (z + 1 < m.rows && (at[width] & 0xF) == 0)
+        sides |= 1u << STEP_N;
+    if (z > 0 && (at[0] & 0xF) == 0)
+        sides |= 1u << STEP_S;
+    if (x < m.columns && (at[1] >> 4) == 0)
+        sides |= 1u << STEP_W;
+    if (x > 1 && (at[0] >> 4) == 0)
+        sides |= 1u << STEP_E;
+    return sides;
+}
+
+std::uint64_t word_at(const unsigned char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// 0x80 in each byte of w whose low four bits are clear: a byte's low
+// nibble plus 0x7F reaches 0x80 when the nibble is not 0, and no byte
+// carries into the next.
+std::uint64_t nibble_clear(std::uint64_t w)
+{
+    const std::uint64_t low = 0x0F0F0F0F0F0F0F0Full;
+    return ~((w & low) + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
 }
 
 const std::int64_t STEP_X[4] = {0, 0, 1, -1}, STEP_Z[4] = {1, -1, 0, 0};
+// The sides from d on, and every side but d (AT_ROOT names none): tables,
+// since a shift by a count that varies costs several instructions.
+const unsigned FROM_SIDE[5] = {0xF, 0xE, 0xC, 0x8, 0x0};
+const unsigned BUT_SIDE[5] = {0xE, 0xD, 0xB, 0x7, 0xF};
 
 }  // namespace
 
 void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
 {
-    walk.toward.assign(static_cast<std::size_t>(m.columns * m.rows), 0);
+    // Each cell's open sides first, in the high half of its byte, a row at
+    // a time: the walk comes back to a cell once for each side it leaves
+    // by, and finds them there in one look.
+    walk.toward.resize(static_cast<std::size_t>(m.columns * m.rows));
     unsigned char *toward = walk.toward.data();
+    for (std::int64_t z = 0; z < m.rows; ++z) {
+        const unsigned char *at = &grid_point(*m.grid, 1, z), *above = at + m.grid->width;
+        unsigned char *row = toward + z * m.columns;
+        // The n and s sides as the row's place allows, the w and e ones
+        // the same for every cell but the row's two ends; eight cells at
+        // a time, a byte each in a word.
+        const std::uint64_t n = z + 1 < m.rows ? ~0ull : 0, s = z > 0 ? ~0ull : 0;
+        std::int64_t i = 0;
+        for (; i + 8 <= m.columns; i += 8) {
+            std::uint64_t own = word_at(at + i), next = word_at(at + i + 1), up = word_at(above + i);
+            std::uint64_t sides = (nibble_clear(up) & n) >> (3 - STEP_N) |
+                                  (nibble_clear(own) & s) >> (3 - STEP_S) |
+                                  nibble_clear(next >> 4) >> (3 - STEP_W) |
+                                  nibble_clear(own >> 4) >> (3 - STEP_E);
+            std::memcpy(row + i, &sides, 8);
+        }
+        for (; i < m.columns; ++i)
+            row[i] = static_cast<unsigned char>(((above[i] & 0xF) == 0 ? n & (0x10u << STEP_N) : 0) |
+                                                ((at[i] & 0xF) == 0 ? s & (0x10u << STEP_S) : 0) |
+                                                ((at[i + 1] >> 4) == 0 ? 0x10u << STEP_W : 0) |
+                                                ((at[i] >> 4) == 0 ? 0x10u << STEP_E : 0));
+        row[m.columns - 1] &= static_cast<unsigned char>(~(0x10u << STEP_W));
+        row[0] &= static_cast<unsigned char>(~(0x10u << STEP_E));
+    }
     walk.root = walk.farthest = root;
     walk.farthest_steps = 0;
-    toward[root] = AT_ROOT;
-    std::int64_t cell = root, x = column_of(m, root), z = row_of(m, root), steps = 0;
+    toward[root] |= AT_ROOT;
+    std::int64_t cell = root, steps = 0;
     unsigned d = 0;  // the next side of `cell` to try
     for (;;) {
-        // Out through the next open side that is not the way back.
-        for (; d < 4; ++d)
-            if (d != toward[cell] && open_towards(m, x, z, d))
-                break;
-        if (d < 4) {
-            x += STEP_X[d];
-            z += STEP_Z[d];
+        // Out through the next open side from d on that is not the way
+        // back (the root's AT_ROOT names no side).
+        unsigned t = toward[cell];
+        unsigned left = (t >> 4) & FROM_SIDE[d] & BUT_SIDE[t & 7u];
+        if (left != 0) {
+            d = static_cast<unsigned>(__builtin_ctz(left));
             cell += STEP_X[d] + STEP_Z[d] * m.columns;
-            toward[cell] = static_cast<unsigned char>(d ^ 1);
+            toward[cell] = static_cast<unsigned char>((toward[cell] & 0xF0u) | (d ^ 1));
             ++steps;
             if (steps > walk.farthest_steps || (steps == walk.farthest_steps && cell > walk.farthest)) {
                 walk.farthest_steps = steps;
@@ -78,9 +129,7 @@ void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
         // Every side tried: back, to the parent's next side.
         if (cell == root)
             return;
-        unsigned back = toward[cell];
-        x += STEP_X[back];
-        z += STEP_Z[back];
+        unsigned back = t & 7u;
         cell += STEP_X[back] + STEP_Z[back] * m.columns;
         --steps;
         d = (back ^ 1) + 1;
@@ -116,12 +165,8 @@ void figures_of(const maze_cells &m, maze_figures &f)
     // Openings a cell: the sides open within the maze, counted a row at a time.
     std::int64_t counts[5] = {};
     for (std::int64_t z = 0; z < m.rows; ++z)
-        for (std::int64_t x = 1; x <= m.columns; ++x) {
-            int n = 0;
-            for (unsigned d = 0; d < 4; ++d)
-                n += open_towards(m, x, z, d) ? 1 : 0;
-            ++counts[n];
-        }
+        for (std::int64_t x = 1; x <= m.columns; ++x)
+            ++counts[__builtin_popcount(open_sides(m, &grid_point(*m.grid, x, z), x, z))];
     f.dead_ends = counts[1];
     f.corridors = counts[2];
     f.junctions = counts[3];

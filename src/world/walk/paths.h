@@ -48,7 +48,8 @@ constexpr unsigned char ON_WAY = 8;  // marks a cell of the way, for mark_way
 // goes out along each open side and back, with nothing to remember but
 // these steps: no queue, no stack, no distances.
 struct maze_walk {
-    std::vector<unsigned char> toward;  // a step, or AT_ROOT; | ON_WAY
+    std::vector<unsigned char> toward;  // a step, or AT_ROOT; | ON_WAY; in the high four
+                                        // bits the cell's open sides, 1 << step each
     std::int64_t root;
     std::int64_t farthest;        // the farthest cell: among cells equally far, the
                                   // first in the text picture's reading order (the
