@@ -227,6 +227,45 @@ TEST_F(replacement_fixture, OpenFailsAndCreatesNothing)
 
 #ifndef _WIN32
 
+// The longest path that leaves room for the temporary name beside it (a
+// dot, twelve digits, ".tmp" and the end) is written; one byte longer is
+// refused before anything is made. Folders nested deep enough make both.
+TEST_F(replacement_fixture, TheLongestPathWithRoomForTheTemporaryIsWritten)
+{
+    const std::size_t longest = REPLACEMENT_PATH_ROOM - 17 - 2;
+    fs::path deep = folder;
+    while (deep.string().size() + 1 + 200 + 1 + 20 < longest)
+        deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    for (std::size_t length : {longest, longest + 1}) {
+        std::string name(length - deep.string().size() - 1, 'n');
+        std::string path = (deep / name).string();
+        ASSERT_EQ(path.size(), length);
+        ASSERT_LE(name.size(), 255u);
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        file_replacement file;
+        int error = replacement_open(file, path.c_str());
+        if (length == longest) {
+            ASSERT_EQ(error, 0) << std::strerror(error);
+            put(file, "deep\r\n");
+            error = replacement_commit(file);
+            ASSERT_EQ(error, 0) << std::strerror(error);
+            EXPECT_EQ(read_file_bytes(path), "deep\r\n");
+        } else {
+            EXPECT_EQ(error, ENAMETOOLONG) << std::strerror(error);
+            EXPECT_EQ(file.fd, -1);
+        }
+    }
+    std::size_t in_deep = 0;
+    for (const auto &entry : fs::directory_iterator(deep))
+        in_deep += entry.is_regular_file();
+    EXPECT_EQ(in_deep, 1u) << "the one file written, and nothing beside it";
+}
+
+#endif
+
+#ifndef _WIN32
+
 // A link at the target is followed, as opening the name would follow it:
 // the file it leads to, through any chain of links, relative ones read
 // from their own folders, is replaced there and the links stay; a link to
