@@ -258,7 +258,7 @@ TEST_F(replacement_fixture, TheLongestPathWithRoomForTheTemporaryIsWritten)
     }
     std::size_t in_deep = 0;
     for (const auto &entry : fs::directory_iterator(deep))
-        in_deep += entry.is_regular_file();
+        in_deep += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(in_deep, 1u) << "the one file written, and nothing beside it";
 }
 

@@ -46,8 +46,8 @@ void main() {
   texturePoint = uv;
   // The lamp's light at the corner, in between taken as the corners'
   // mean: a wall is a cell long, over which the light changes little.
-  float d = length(position.xz - eye.xz);
-  shade = light * max(0.3, 1.0 / (1.0 + 0.045 * d * d));
+  vec2 d = position.xz - eye.xz;
+  shade = light * max(0.3, 1.0 / (1.0 + 0.045 * dot(d, d)));
 }`;
 const WALL_FRAGMENT = `
 precision mediump float;
@@ -78,12 +78,13 @@ uniform float parity;
 varying vec2 fromEye;
 varying vec2 inCells;
 void main() {
-  float d = length(fromEye);
-  float lamp = max(0.3, 1.0 / (1.0 + 0.045 * d * d));
+  // The lamp falls off with the square of the distance, which needs no
+  // square root; a joint is a tile's outer 0.04.
+  float lamp = max(0.3, 1.0 / (1.0 + 0.045 * dot(fromEye, fromEye)));
   vec2 at = floor(inCells);
   float tile = mod(at.x + at.y + parity, 2.0);
-  vec2 inTile = inCells - at;
-  float edge = step(0.04, min(min(inTile.x, inTile.y), min(1.0 - inTile.x, 1.0 - inTile.y)));
+  vec2 fromMiddle = abs(inCells - at - 0.5);
+  float edge = step(max(fromMiddle.x, fromMiddle.y), 0.46);
   float pattern = mix(1.0, (0.88 + 0.12 * tile) * (0.8 + 0.2 * edge), tiles);
   gl_FragColor = vec4(colour * (pattern * lamp), 1.0);
 }`;
