@@ -30,6 +30,15 @@ captured_run capture_maze(std::uint32_t seed, maze_run &run);
 // The same for a maze of `columns` by `rows` cells, whatever the built size.
 captured_run capture_sized(std::int32_t columns, std::int32_t rows, std::uint32_t seed);
 
+// A maze's size, as tests over many sizes take it, and its name ("13x9").
+struct size_case {
+    std::int32_t columns, rows;
+};
+inline std::string size_name(const size_case &size)
+{
+    return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
 // Every byte of a file, read in binary mode.
 std::string read_file_bytes(const std::string &path);
 

@@ -97,10 +97,6 @@ std::vector<std::string> everything_made(const checked_world &c)
     return made;
 }
 
-struct size_case {
-    std::int32_t columns, rows;
-};
-
 class WorldOrder : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(WorldOrder, AnyOrderOfTheRecordsIsTheSameMaze)
@@ -143,8 +139,7 @@ TEST_P(WorldOrder, AnyOrderOfTheRecordsIsTheSameMaze)
             std::string bytes = joined(order);
             for (bool stream : {false, true}) {
                 auto c = check_bytes(bytes, true, 0, stream);
-                SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                             ", seed " + std::to_string(seed) + ", " + how +
+                SCOPED_TRACE(size_name(size) + ", seed " + std::to_string(seed) + ", " + how +
                              (stream ? ", as a pipe" : ", as a file"));
                 ASSERT_EQ(c->reader.errors, 0) << c->reader.first_error;
                 std::vector<std::string> made = everything_made(*c);
@@ -177,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WorldOrder,
                                            size_case{7, 1}, size_case{3, 25}, size_case{13, 9},
                                            size_case{39, 40}, size_case{60, 61}),
                          [](const ::testing::TestParamInfo<size_case> &info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                             return size_name(info.param);
                          });
 
 }  // namespace

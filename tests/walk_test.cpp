@@ -77,18 +77,13 @@ std::int64_t farthest_of(const std::vector<std::int64_t> &d)
     return best;
 }
 
-struct size_case {
-    std::int32_t columns, rows;
-};
-
 class Walks : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(Walks, AgreeWithABreadthFirstSearchOfTheFilesWalls)
 {
     const size_case size = GetParam();
     for (std::uint32_t seed : {3u, 41u, 2026u}) {
-        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) + ", seed " +
-                     std::to_string(seed));
+        SCOPED_TRACE(size_name(size) + ", seed " + std::to_string(seed));
         std::string bytes = capture_sized(size.columns, size.rows, seed).world;
         parsed_world world = parse_world(bytes);
         ASSERT_EQ(world.error, "");
@@ -145,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Walks,
                                            size_case{2, 3}, size_case{8, 8}, size_case{17, 5},
                                            size_case{39, 40}, size_case{70, 33}),
                          [](const ::testing::TestParamInfo<size_case> &info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                             return size_name(info.param);
                          });
 
 }  // namespace

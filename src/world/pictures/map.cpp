@@ -308,22 +308,6 @@ void stroke(output_buffer &out, pen &at, std::int64_t x, std::int64_t y, char di
 constexpr unsigned char ALONG_X_BIT = 1, ALONG_Z_BIT = 2;
 constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
 
-// Eight bytes of a row's codes as one word, to pass over eight points at once.
-inline std::uint64_t eight(const unsigned char *p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// Bit 7 of each byte: whether that byte of `y` is not 0 (no carry passes
-// from one byte to the next).
-inline std::uint64_t nonzero_bytes(std::uint64_t y)
-{
-    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu;
-    return (((y & LOW7) + LOW7) | y) & ~LOW7;
-}
-
 // The codes of eight points' bytes: their walls of texture `wanted` - 1,
 // or of any texture when `wanted` is 0.
 inline std::uint64_t codes_of(std::uint64_t bytes, unsigned wanted)

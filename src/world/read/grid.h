@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,22 @@ void grid_finish(world_grid &grid);
 // grid_add for a wall outside the box or in an empty grid.
 void grid_add_growing(world_grid &grid, int orientation, std::int64_t x, std::int64_t z,
                       int texture);
+
+// Eight points' bytes as one word, to pass over eight at once.
+inline std::uint64_t eight(const unsigned char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Bit 7 of each byte: whether that byte of `y` is not 0 (no carry passes
+// from one byte to the next).
+inline std::uint64_t nonzero_bytes(std::uint64_t y)
+{
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu;
+    return (((y & LOW7) + LOW7) | y) & ~LOW7;
+}
 
 // The byte of the point (x, z), which the box holds.
 inline unsigned char &grid_point(const world_grid &g, std::int64_t x, std::int64_t z)

@@ -49,20 +49,10 @@ unsigned open_sides(const maze_cells &m, const unsigned char *at, std::int64_t x
     return sides;
 }
 
-std::uint64_t word_at(const unsigned char *p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// 0x80 in each byte of w whose low four bits are clear: a byte's low
-// nibble plus 0x7F reaches 0x80 when the nibble is not 0, and no byte
-// carries into the next.
+// 0x80 in each byte of w whose low four bits are clear: no wall there.
 std::uint64_t nibble_clear(std::uint64_t w)
 {
-    const std::uint64_t low = 0x0F0F0F0F0F0F0F0Full;
-    return ~((w & low) + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
+    return ~nonzero_bytes(w & 0x0F0F0F0F0F0F0F0Full) & 0x8080808080808080ull;
 }
 
 const std::int64_t STEP_X[4] = {0, 0, 1, -1}, STEP_Z[4] = {1, -1, 0, 0};
@@ -85,11 +75,11 @@ void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
         unsigned char *row = toward + z * m.columns;
         // The n and s sides as the row's place allows, the w and e ones
         // the same for every cell but the row's two ends; eight cells at
-        // a time, a byte each in a word.
+        // a time, a byte each in a word, and the rest one by one.
         const std::uint64_t n = z + 1 < m.rows ? ~0ull : 0, s = z > 0 ? ~0ull : 0;
         std::int64_t i = 0;
         for (; i + 8 <= m.columns; i += 8) {
-            std::uint64_t own = word_at(at + i), next = word_at(at + i + 1), up = word_at(above + i);
+            std::uint64_t own = eight(at + i), next = eight(at + i + 1), up = eight(above + i);
             std::uint64_t sides = (nibble_clear(up) & n) >> (3 - STEP_N) |
                                   (nibble_clear(own) & s) >> (3 - STEP_S) |
                                   nibble_clear(next >> 4) >> (3 - STEP_W) |
@@ -97,10 +87,7 @@ void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
             std::memcpy(row + i, &sides, 8);
         }
         for (; i < m.columns; ++i)
-            row[i] = static_cast<unsigned char>(((above[i] & 0xF) == 0 ? n & (0x10u << STEP_N) : 0) |
-                                                ((at[i] & 0xF) == 0 ? s & (0x10u << STEP_S) : 0) |
-                                                ((at[i + 1] >> 4) == 0 ? 0x10u << STEP_W : 0) |
-                                                ((at[i] >> 4) == 0 ? 0x10u << STEP_E : 0));
+            row[i] = static_cast<unsigned char>(open_sides(m, at + i, i + 1, z) << 4);
         row[m.columns - 1] &= static_cast<unsigned char>(~(0x10u << STEP_W));
         row[0] &= static_cast<unsigned char>(~(0x10u << STEP_E));
     }
