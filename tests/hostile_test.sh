@@ -98,6 +98,39 @@ check "the OBJ model is the same from a file, standard input, a pipe and a FIFO"
 # --- a tiny /tmp, and TMPDIR -----------------------------------------------
 
 "$world" make --size 300x300 --seed 3 --no-picture -o "$dir/big.txt" 2>/dev/null
+
+# --- a large file, read on several threads, and from a pipe on one -----------
+
+# 18 MB is read on threads from a file, and from standard input when that
+# is the file; a pipe is read on one. All say the same, of a good file
+# and of one broken deep inside, past many of the threads' chunks; and on
+# one processor too.
+broken_line=$((14 * 60000 + 6))
+sed "${broken_line}s/ 1\.0 / 1.5 /" "$dir/big.txt" >"$dir/big-broken.txt"
+for input in big.txt big-broken.txt; do
+    for line in "check IN" "solve IN" "stats IN --json" "map IN --solution"; do
+        said=()
+        for kind in file redirect pipe one; do
+            case $kind in
+            file) (cd "$dir" && "$world" ${line/IN/$input} >.stdout 2>.stderr) ;;
+            redirect) (cd "$dir" && "$world" ${line/IN/-} <"$input" >.stdout 2>.stderr) ;;
+            pipe) (cd "$dir" && cat "$input" | "$world" ${line/IN/-} >.stdout 2>.stderr) ;;
+            one) if have taskset; then
+                     (cd "$dir" && taskset -c 0 "$world" ${line/IN/-} <"$input" >.stdout 2>.stderr)
+                 else
+                     (cd "$dir" && "$world" ${line/IN/-} <"$input" >.stdout 2>.stderr)
+                 fi ;;
+            esac
+            said+=("$?:$(sed "s/$input/NAME/; s/standard input/NAME/" "$dir/.stdout" "$dir/.stderr" | md5sum)")
+        done
+        check "$line of $input (18 MB) from a file, standard input, a pipe and on one processor: the same" \
+            [ "${said[0]}" = "${said[1]}" -a "${said[0]}" = "${said[2]}" -a "${said[0]}" = "${said[3]}" ]
+    done
+done
+(cd "$dir" && "$world" check big-broken.txt >.stdout 2>.stderr)
+check "check of 18 MB broken at line $broken_line: exit 1, that line named" \
+    [ "$?:$(head -n 1 "$dir/.stdout" | cut -d: -f1-2)" = "1:big-broken.txt:$broken_line" ]
+
 if is_root && have unshare; then
     for line in "check -" "export - -o out/b.obj" "map - -o out/b.svg" "export - -o out/b.stl --fit 600"; do
         rm -rf "$dir/out" && mkdir "$dir/out"

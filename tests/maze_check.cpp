@@ -470,7 +470,7 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
                                            std::size_t first_read, bool as_stream,
-                                           bool keep_off_grid)
+                                           bool keep_off_grid, std::size_t parallel_chunk)
 {
     capture_file file("maze-check");
     int fd = open_copy(file, bytes);
@@ -478,6 +478,11 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
     reader_start(result->reader, fd);
     result->reader.fast = fast;
     result->reader.first_read = first_read;
+    if (parallel_chunk != 0) {
+        result->reader.parallel_least = 0;
+        result->reader.parallel_chunk = parallel_chunk;
+        result->reader.parallel_threads = 3;
+    }
     bool read = check_world(result->reader, result->summary,
                             as_stream ? -1 : static_cast<std::int64_t>(bytes.size()), keep_off_grid);
     reader_end(result->reader);

@@ -99,10 +99,13 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 // `fast` false reads every record line by line; `first_read` limits the
 // reader's first read (0: no limit), to put a buffer's end anywhere;
 // `as_stream` reads it as a pipe's, its size unknown until the end;
-// `keep_off_grid` as check_world takes it.
+// `keep_off_grid` as check_world takes it; `parallel_chunk`, when not 0,
+// reads the file on three threads in chunks of that many bytes, however
+// small the file.
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast = true,
                                            std::size_t first_read = 0, bool as_stream = false,
-                                           bool keep_off_grid = false);
+                                           bool keep_off_grid = false,
+                                           std::size_t parallel_chunk = 0);
 
 struct output_buffer;
 // What `write` writes into an output buffer, as bytes.

@@ -342,17 +342,22 @@ TEST(WorldReader, APipesHeaderDoesNotWidenWhatItsWallsMaySpan)
     }
 }
 
-// The fast path and the line-by-line reader must agree on every file:
-// each line of the first records, the marked wall's and the first walls
-// along z, deleted, doubled, emptied, or with a byte changed at each
-// place, and a record split between two reads at every offset.
-TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
+// The first 81 walls of the seed-1 file, headed by their count: small,
+// so that thousands of variants read quickly.
+std::vector<std::string> first_walls()
 {
-    // The first 81 walls of the seed-1 file, headed by their count: small,
-    // so that thousands of variants read quickly.
     std::vector<std::string> lines = lines_of(seed_one());
     lines.resize(1 + 81 * 14);
     lines[0] = "NUMPOLLIES 162";
+    return lines;
+}
+
+// Those walls, each line of the first records, the marked wall's and the
+// first walls along z, deleted, doubled, emptied, or with a byte changed
+// at each place; whole walls changed; numbers of every length and sign,
+// and valid ones not as maze writes them; the file cut short.
+std::vector<std::string> variants_of(const std::vector<std::string> &lines)
+{
     std::vector<std::string> variants;
     std::vector<std::size_t> chosen;
     for (std::size_t i = 1; i <= 43; ++i)  // the first three walls, the marked one among them
@@ -431,9 +436,20 @@ TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
                 variants.push_back(joined(l));
             }
     }
-    std::string bytes = joined(lines);
+    const std::string bytes = joined(lines);
     variants.push_back(bytes.substr(0, bytes.size() - 1));  // no LF at the end
     variants.push_back(bytes.substr(0, 2000));
+    return variants;
+}
+
+// The fast path and the line-by-line reader must agree on every file:
+// each line of the first records, the marked wall's and the first walls
+// along z, deleted, doubled, emptied, or with a byte changed at each
+// place, and a record split between two reads at every offset.
+TEST(WorldReader, TheFastPathAgreesWithTheLineReader)
+{
+    std::vector<std::string> lines = first_walls();
+    std::vector<std::string> variants = variants_of(lines);
     int compared = 0;
     for (const std::string &v : variants) {
         ASSERT_EQ(records_read(v, true), records_read(v, false)) << "variant " << compared;
@@ -464,6 +480,58 @@ TEST(WorldReader, TheFastPathTakesAGoodFilesRecords)
     auto c = check_bytes(seed_one());
     EXPECT_EQ(c->reader.errors, 0);
     EXPECT_GE(c->reader.fast_records, 1680 - 3);
+}
+
+// All a check keeps of a file, the grid's every point and the marked
+// wall among it, as text.
+std::string everything_of(const checked_world &c)
+{
+    const world_reader &r = c.reader;
+    const world_summary &s = c.summary;
+    std::string text = verdict_of(c) + "|" + std::to_string(r.line) + "|" +
+                       std::to_string(r.marked) + "|" + std::to_string(r.header_count) + "|" +
+                       std::to_string(s.marked.texture) + "|" + std::to_string(s.marked.corners[4].x) +
+                       "," + std::to_string(s.marked.corners[4].z) + "|" + std::to_string(s.on_grid) +
+                       "|" + std::to_string(s.columns) + "x" + std::to_string(s.rows) + "|";
+    for (std::int64_t t : s.textures)
+        text += std::to_string(t) + ",";
+    const world_grid &g = s.grid;
+    text += "|" + std::to_string(g.x0) + "," + std::to_string(g.z0) + "|";
+    if (g.points != nullptr)
+        for (std::int64_t z = g.used_z0; z <= g.used_z1; ++z)
+            for (std::int64_t x = g.used_x0; x <= g.used_x1; ++x)
+                text += static_cast<char>('A' + (grid_point(g, x, z) & 0xF)) +
+                        std::string(1, static_cast<char>('A' + (grid_point(g, x, z) >> 4)));
+    return text;
+}
+
+// Read on three threads, in chunks of any size, a file gives all that one
+// reader gives: a good file, whose records the threads take but for its
+// first and its last few, and every variant above, broken anywhere.
+TEST(WorldReader, ThreadsReadAFileAsOneReaderDoes)
+{
+    // Chunks as small as a byte, on the file's first walls, and up to
+    // larger than the whole file.
+    const std::string first = joined(first_walls());
+    for (std::size_t chunk : {1, 7, 181, 200, 1000, 4096, 65536, 400000}) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
+        const std::string &good = chunk < 100 ? first : seed_one();
+        auto c = check_bytes(good, true, 0, false, false, chunk);
+        EXPECT_EQ(everything_of(*c), everything_of(*check_bytes(good)));
+        EXPECT_GE(c->reader.parallel_records, (chunk < 100 ? 81 : 1680) - 4);
+    }
+    std::vector<std::string> variants = variants_of(first_walls());
+    int compared = 0;
+    // A chunk a record long or a few records long, in turn: each variant
+    // starts threads of its own, which costs a good part of a millisecond.
+    for (const std::string &v : variants) {
+        std::size_t chunk = compared % 2 == 0 ? 190 : 1500;
+        ASSERT_EQ(everything_of(*check_bytes(v, true, 0, false, false, chunk)),
+                  everything_of(*check_bytes(v, true)))
+            << "variant " << compared << ", chunks of " << chunk;
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
 }
 
 // Errors after the first are counted: the reader finds its way back to

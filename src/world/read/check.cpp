@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
+
+#include "world/read/reader_parallel.h"
 
 namespace {
 
@@ -206,8 +209,8 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         bool rising = size < 0;
         std::int64_t counted = 0;
         grid_start(summary.grid, most_walls(rising ? 0 : size), rising);
-        world_wall wall{};
-        auto take = [&] {
+        world_wall one{};
+        auto take = [&](const world_wall &wall) {
             summary.along_x += wall.orientation;
             ++summary.textures[wall.texture];
             if (wall.marker == 1 && !summary.marked_found) {
@@ -225,16 +228,39 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
                                             static_cast<std::int8_t>(wall.texture),
                                             wall.marker == 1});
         };
+        // A large file is read on several threads once its first record
+        // is read; what they do not read, the reader reads itself.
+        if (!rising && parallel_wanted(reader, size) && read_wall(reader, one)) {
+            take(one);
+            struct ender {
+                void operator()(parallel_reading *p) const { parallel_end(p); }
+            };
+            std::unique_ptr<parallel_reading, ender> many(parallel_start(reader, size));
+            parallel_chunk chunk;
+            while (many != nullptr && parallel_next(many.get(), reader, chunk)) {
+                summary.along_x += chunk.along_x;
+                for (int t = 0; t < 10; ++t)
+                    summary.textures[t] += chunk.textures[t];
+                if (chunk.marked_found && !summary.marked_found) {
+                    summary.marked_found = true;
+                    summary.marked = record_of(chunk.marked);
+                }
+                for (std::size_t i = 0; i < chunk.count; ++i) {
+                    const placed_wall &w = chunk.walls[i];
+                    grid_add(summary.grid, w.orientation, w.x, w.z, w.texture);
+                }
+            }
+        }
         // A file of known size, or one whose limit rises as it comes.
         if (!rising)
-            while (read_wall(reader, wall))
-                take();
-        while (rising && read_wall(reader, wall)) {
+            while (read_wall(reader, one))
+                take(one);
+        while (rising && read_wall(reader, one)) {
             if (reader.bytes_read != counted) {
                 counted = reader.bytes_read;
                 grid_raise(summary.grid, walls_so_far(counted, reader.header_count));
             }
-            take();
+            take(one);
         }
         summary.walls = reader.walls;
         if (reader.read_error != 0)

@@ -581,6 +581,9 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.ahead_tried = false;
     reader.plain_first = READER_PLAIN_FIRST;
     reader.plain_left = -1;
+    reader.parallel_least = READER_PARALLEL_LEAST;
+    reader.parallel_chunk = READER_PARALLEL_CHUNK;
+    reader.parallel_threads = 0;
     reader.fd = fd;
     reader.read_error = 0;
     reader.stop = stop;
@@ -590,6 +593,7 @@ void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t
     reader.fast = true;
     reader.first_read = 0;
     reader.fast_records = 0;
+    reader.parallel_records = 0;
     reader.fast_ok = false;
     reader.templates[0].valid = reader.templates[1].valid = false;
     reader.bytes_read = 0;

@@ -107,6 +107,11 @@ struct record_template {
 };
 constexpr std::size_t READER_LINE_ROOM = 96;  // more than any valid line needs
 
+// Below this a file is read on one thread: the others would cost more to
+// start than they save.
+constexpr std::int64_t READER_PARALLEL_LEAST = std::int64_t{16} * 1024 * 1024;
+constexpr std::size_t READER_PARALLEL_CHUNK = std::size_t{192} * 1024;
+
 struct world_reader {
     int fd;
     int read_error;           // errno of a failed read, 0 while all is well
@@ -121,6 +126,7 @@ struct world_reader {
     bool fast;
     std::size_t first_read;
     std::int64_t fast_records;  // records the fast path took
+    std::int64_t parallel_records;  // of those, records taken on other threads
     bool fast_ok;               // `fast`, and the reading stands between two records
     std::int64_t bytes_read;    // of the file so far
     std::size_t next, end;    // the unread part of `buffer`
@@ -151,6 +157,13 @@ struct world_reader {
     read_ahead *ahead;
     std::int64_t plain_first;  // bytes read plainly before the read-ahead's (tests lower it)
     std::int64_t plain_left;   // of those, still to read; -1 when all is read plainly
+    // A regular file of at least `parallel_least` bytes is read on
+    // `parallel_threads` threads (0: one for each processor, up to eight)
+    // in chunks of `parallel_chunk` bytes, once its first record is read
+    // (tests lower them).
+    std::int64_t parallel_least;
+    std::size_t parallel_chunk;
+    int parallel_threads;
     bool ahead_tried;
     char space[READER_BUFFER_SIZE + 1];
 };
