@@ -149,19 +149,22 @@ void figures_of(const maze_cells &m, maze_figures &f)
 {
     f = maze_figures{};
     f.cells = m.columns * m.rows;
-    // Openings a cell: the sides open within the maze, counted a row at a time.
-    std::int64_t counts[5] = {};
-    for (std::int64_t z = 0; z < m.rows; ++z)
-        for (std::int64_t x = 1; x <= m.columns; ++x)
-            ++counts[__builtin_popcount(open_sides(m, &grid_point(*m.grid, x, z), x, z))];
-    f.dead_ends = counts[1];
-    f.corridors = counts[2];
-    f.junctions = counts[3];
-    f.crossroads = counts[4];
     maze_walk walk{};
     // The default way out: from the cell farthest from the exit.
     walk_from(m, m.exit, walk);
     f.solution_length = walk.farthest_steps + 1;
+    // Openings a cell: the sides open within the maze, which the walk
+    // keeps in each cell's high four bits, a count for each of the 16.
+    std::int64_t by_sides[16] = {};
+    for (unsigned char t : walk.toward)
+        ++by_sides[t >> 4];
+    std::int64_t counts[5] = {};
+    for (unsigned sides = 0; sides < 16; ++sides)
+        counts[(sides & 1) + (sides >> 1 & 1) + (sides >> 2 & 1) + (sides >> 3)] += by_sides[sides];
+    f.dead_ends = counts[1];
+    f.corridors = counts[2];
+    f.junctions = counts[3];
+    f.crossroads = counts[4];
     // The longest path of a tree: the cell farthest from any cell is one
     // of its ends, and the cell farthest from that the other.
     f.longest_from = walk.farthest;
