@@ -170,6 +170,67 @@ void check_maze(world_reader &reader, world_summary &summary)
     summary.perfect = true;
 }
 
+// What a check keeps of a wall the reader has read.
+inline void take_wall(world_summary &summary, const world_wall &wall, bool keep_off_grid)
+{
+    summary.along_x += wall.orientation;
+    ++summary.textures[wall.texture];
+    if (wall.marker == 1 && !summary.marked_found) {
+        summary.marked_found = true;
+        summary.marked = record_of(wall);
+    }
+    if (wall.on_grid) {
+        // A wall along z is named by its lower end, as maze names it.
+        grid_add(summary.grid, wall.orientation, wall.grid_x, wall.grid_z, wall.texture);
+        return;
+    }
+    summary.on_grid = false;
+    if (keep_off_grid)
+        summary.off_grid.push_back({wall.x, wall.z, static_cast<std::int8_t>(wall.orientation),
+                                    static_cast<std::int8_t>(wall.texture), wall.marker == 1});
+}
+
+// The walls of a file of known size, from where the reader stands. In a
+// function of its own, the loop that takes most of a check's time is
+// compiled as tight as it can be, whatever else check_world holds.
+[[gnu::noinline]] void take_the_rest(world_reader &reader, world_summary &summary, bool keep_off_grid)
+{
+    world_wall wall{};
+    while (read_wall(reader, wall))
+        take_wall(summary, wall, keep_off_grid);
+}
+
+// A large file's first wall, and then the walls that its threads read,
+// put in place in the file's order; the reader then stands where they
+// ended, or where it stood, for a file not worth the threads. Apart from check_world, whose own loop stays as small as a
+// file read on one thread needs.
+[[gnu::noinline]] void take_from_threads(world_reader &reader, world_summary &summary,
+                                         std::int64_t size, bool keep_off_grid)
+{
+    world_wall first{};
+    if (!parallel_wanted(reader, size) || !read_wall(reader, first))
+        return;
+    take_wall(summary, first, keep_off_grid);
+    struct ender {
+        void operator()(parallel_reading *p) const { parallel_end(p); }
+    };
+    std::unique_ptr<parallel_reading, ender> many(parallel_start(reader, size));
+    parallel_chunk chunk;
+    while (many != nullptr && parallel_next(many.get(), reader, chunk)) {
+        summary.along_x += chunk.along_x;
+        for (int t = 0; t < 10; ++t)
+            summary.textures[t] += chunk.textures[t];
+        if (chunk.marked_found && !summary.marked_found) {
+            summary.marked_found = true;
+            summary.marked = record_of(chunk.marked);
+        }
+        for (std::size_t i = 0; i < chunk.count; ++i) {
+            const placed_wall &w = chunk.walls[i];
+            grid_add(summary.grid, w.orientation, w.x, w.z, w.texture);
+        }
+    }
+}
+
 }  // namespace
 
 std::int64_t most_walls(std::int64_t size)
@@ -209,58 +270,20 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         bool rising = size < 0;
         std::int64_t counted = 0;
         grid_start(summary.grid, most_walls(rising ? 0 : size), rising);
-        world_wall one{};
-        auto take = [&](const world_wall &wall) {
-            summary.along_x += wall.orientation;
-            ++summary.textures[wall.texture];
-            if (wall.marker == 1 && !summary.marked_found) {
-                summary.marked_found = true;
-                summary.marked = record_of(wall);
-            }
-            if (wall.on_grid) {
-                // A wall along z is named by its lower end, as maze names it.
-                grid_add(summary.grid, wall.orientation, wall.grid_x, wall.grid_z, wall.texture);
-                return;
-            }
-            summary.on_grid = false;
-            if (keep_off_grid)
-                summary.off_grid.push_back({wall.x, wall.z, static_cast<std::int8_t>(wall.orientation),
-                                            static_cast<std::int8_t>(wall.texture),
-                                            wall.marker == 1});
-        };
+        world_wall wall{};
         // A large file is read on several threads once its first record
         // is read; what they do not read, the reader reads itself.
-        if (!rising && parallel_wanted(reader, size) && read_wall(reader, one)) {
-            take(one);
-            struct ender {
-                void operator()(parallel_reading *p) const { parallel_end(p); }
-            };
-            std::unique_ptr<parallel_reading, ender> many(parallel_start(reader, size));
-            parallel_chunk chunk;
-            while (many != nullptr && parallel_next(many.get(), reader, chunk)) {
-                summary.along_x += chunk.along_x;
-                for (int t = 0; t < 10; ++t)
-                    summary.textures[t] += chunk.textures[t];
-                if (chunk.marked_found && !summary.marked_found) {
-                    summary.marked_found = true;
-                    summary.marked = record_of(chunk.marked);
-                }
-                for (std::size_t i = 0; i < chunk.count; ++i) {
-                    const placed_wall &w = chunk.walls[i];
-                    grid_add(summary.grid, w.orientation, w.x, w.z, w.texture);
-                }
-            }
+        if (!rising) {
+            take_from_threads(reader, summary, size, keep_off_grid);
+            take_the_rest(reader, summary, keep_off_grid);
         }
-        // A file of known size, or one whose limit rises as it comes.
-        if (!rising)
-            while (read_wall(reader, one))
-                take(one);
-        while (rising && read_wall(reader, one)) {
+        // A file whose limit rises as it comes.
+        while (rising && read_wall(reader, wall)) {
             if (reader.bytes_read != counted) {
                 counted = reader.bytes_read;
                 grid_raise(summary.grid, walls_so_far(counted, reader.header_count));
             }
-            take(one);
+            take_wall(summary, wall, keep_off_grid);
         }
         summary.walls = reader.walls;
         if (reader.read_error != 0)
