@@ -335,12 +335,54 @@ async function walkingRules(page) {
     `${results.addresses}`);
 }
 
+// The page's reading of its data, on a maze of the test's making whose
+// grid's box does not start at the origin (a box grown on its low sides
+// has room there): each wall where its point puts it, nothing outside
+// the box, not even where a row's end would run into the next; and the
+// way out starts at the cell it is asked from.
+async function mazeData(page) {
+  /* global readMaze, wayOut, btoa -- the page's, called inside it */
+  const results = await page.evaluate(() => {
+    // Two cells, (1, 0) and (2, 0), open between them; the box from
+    // (0, -1), 4 points wide and 3 high. A point's low four bits: the
+    // wall along x that starts there; its high four: the wall along z
+    // whose lower end it is, each as texture + 1.
+    const points = new Uint8Array(12);
+    const at = (x, z) => (z + 1) * 4 + x;
+    points[at(1, 0)] |= 1; points[at(2, 0)] |= 2;   // along x at z = 0: textures 0, 1
+    points[at(1, 1)] |= 3; points[at(2, 1)] |= 4;   // along x at z = 1: textures 2, 3
+    points[at(1, 0)] |= 5 << 4; points[at(3, 0)] |= 10 << 4;  // along z at x = 1 and 3: 4, 9
+    points[at(0, 1)] |= 1;  // in the box's room: where a row's end would run into the next
+    const element = { textContent: JSON.stringify({
+      columns: 2, rows: 1, exit: [2, 0], start: [1, 0], x0: 0, z0: -1, width: 4, height: 3,
+      walls: btoa(String.fromCharCode(...points)),
+    }) };
+    const maze = readMaze(element);
+    const seen = [];
+    for (let z = -3; z <= 3; z++) {
+      for (let x = -2; x <= 5; x++) {
+        for (const o of [0, 1]) {
+          const t = maze.wallAt(o, x, z);
+          if (t >= 0) seen.push(`${o},${x},${z}:${t}`);
+          else if (t !== -1) seen.push(`${o},${x},${z}:${t}?`);
+        }
+      }
+    }
+    return { seen: seen.join(' '), way: JSON.stringify(wayOut(maze, 1, 0)) };
+  });
+  check('the page reads each wall of its data where its grid point puts it, and none outside the grid\'s box',
+    results.seen === '0,1,0:4 1,1,0:0 1,2,0:1 0,3,0:9 1,0,1:0 1,1,1:2 1,2,1:3', results.seen);
+  check('the way out starts at the cell it is asked from and ends at the exit', results.way === '[[1,0],[2,0]]',
+    results.way);
+}
+
 // Keys turn as the map shows (left is counterclockwise, seen from above),
 // M and P open and close the map, a place outside the maze is no place,
 // the exit's floor is gold, a click captures the mouse, and reaching the
 // exit says how long and how far the walk was.
 async function desktopControls(page, world) {
   await walkingRules(page);
+  await mazeData(page);
   const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
   for (const [key, to] of [['ArrowLeft', 'w'], ['ArrowRight', 'e']]) {
     await goTo(page, '#at=20,20,n');
