@@ -518,7 +518,11 @@ TEST(WorldReader, ThreadsReadAFileAsOneReaderDoes)
         const std::string &good = chunk < 100 ? first : seed_one();
         auto c = check_bytes(good, true, 0, false, false, chunk);
         EXPECT_EQ(everything_of(*c), everything_of(*check_bytes(good)));
+#ifdef _WIN32
+        EXPECT_EQ(c->reader.parallel_records, 0);  // Windows reads a file on one thread
+#else
         EXPECT_GE(c->reader.parallel_records, (chunk < 100 ? 81 : 1680) - 4);
+#endif
     }
     std::vector<std::string> variants = variants_of(first_walls());
     int compared = 0;
