@@ -71,24 +71,6 @@ void release(read_ahead *a)
     delete a;
 }
 
-// Fills `to` with up to `want` bytes from `at`: the count, short only at
-// the file's end or a failure (then -1 if nothing came, errno set).
-long fill_chunk(int fd, char *to, std::size_t want, off_t at)
-{
-    std::size_t got = 0;
-    while (got < want) {
-        ssize_t n = pread(fd, to + got, want - got, at + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return got != 0 ? static_cast<long>(got) : -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(got);
-}
-
 void *read_chunks(void *arg)
 {
     auto *a = static_cast<read_ahead *>(arg);
@@ -102,7 +84,7 @@ void *read_chunks(void *arg)
             break;
         pthread_mutex_unlock(&a->lock);
         errno = 0;
-        long got = fill_chunk(a->fd, a->space[i] + READ_AHEAD_ROOM_BEFORE, want, at);
+        long got = pread_fully(a->fd, a->space[i] + READ_AHEAD_ROOM_BEFORE, want, at);
         int error = errno;
         pthread_mutex_lock(&a->lock);
         a->length[i] = got;
@@ -121,6 +103,22 @@ void *read_chunks(void *arg)
 }
 
 }  // namespace
+
+long pread_fully(int fd, char *to, std::size_t want, std::int64_t at)
+{
+    std::size_t got = 0;
+    while (got < want) {
+        ssize_t n = pread(fd, to + got, want - got, static_cast<off_t>(at) + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return got != 0 ? static_cast<long>(got) : -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
 
 read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip)
 {

@@ -32,6 +32,13 @@ read_ahead *read_ahead_start(int fd, std::size_t chunk, std::int64_t skip);
 // is read; *bytes stays good until read_ahead_end.
 long read_ahead_next(read_ahead *ahead, const char *tail, std::size_t kept, char **bytes);
 
+#ifndef _WIN32
+// Fills `to` with up to `want` bytes of `fd` from offset `at`, its own
+// offset untouched: the count, short only at the file's end or a failure
+// (then -1 if nothing came, errno set).
+long pread_fully(int fd, char *to, std::size_t want, std::int64_t at);
+#endif
+
 // Ends the reading: the thread stops after the read it may be in, and
 // whatever it holds is freed.
 void read_ahead_end(read_ahead *ahead);

@@ -119,24 +119,6 @@ void release(parallel_reading *p)
     delete p;
 }
 
-// Fills `to` with up to `want` bytes from `at`; the count, short at the
-// file's end, -1 when the first read fails.
-long fill(int fd, char *to, std::size_t want, std::int64_t at)
-{
-    std::size_t got = 0;
-    while (got < want) {
-        ssize_t n = pread(fd, to + got, want - got, static_cast<off_t>(at) + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return got != 0 ? static_cast<long>(got) : -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(got);
-}
-
 // The first record that starts at or after `from` in bytes[0, length),
 // with room after it for the fast path: at a marker line, or at the empty
 // line before one, which starts a wall along x. In a valid file no other
@@ -171,7 +153,7 @@ void read_chunk(const parallel_reading &p, chunk_reader &own, std::int64_t j, ch
     std::int64_t s = p.first + j * static_cast<std::int64_t>(p.chunk);
     std::int64_t s_next = j + 1 == p.chunks ? p.size : s + static_cast<std::int64_t>(p.chunk);
     std::int64_t from = s - static_cast<std::int64_t>(LOOK_BACK);
-    long got = fill(p.fd, own.bytes, static_cast<std::size_t>(s_next - from) + FOLLOW, from);
+    long got = pread_fully(p.fd, own.bytes, static_cast<std::size_t>(s_next - from) + FOLLOW, from);
     if (got <= 0)
         return;  // the reader meets the failure or the end itself
     auto length = static_cast<std::size_t>(got);
