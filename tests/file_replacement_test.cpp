@@ -140,7 +140,7 @@ TEST_F(replacement_fixture, EveryEndLeavesTheTargetWholeAndNothingBeside)
         EXPECT_EQ(others(), 1);  // the temporary file, beside the target
         put(file, "new\r\n");
         EXPECT_EQ(read_file_bytes(target), "old\r\n");
-        volatile std::sig_atomic_t stop = SIGTERM;
+        stop_flag stop = SIGTERM;
         int result = 0;
         switch (c.end) {
         case COMMIT:

@@ -111,7 +111,7 @@ TEST(DefaultMaze, RunsAreIndependent)
 // handed only part of the file to its stream.
 TEST(DefaultMaze, StopsBetweenRows)
 {
-    volatile std::sig_atomic_t stop = 2;
+    stop_flag stop = 2;
     auto run = std::make_unique<maze_run>();
     maze_start(*run, -1, -1, &stop);
     EXPECT_FALSE(generate_maze(*run, 1));

@@ -157,7 +157,7 @@ TEST(OutputBuffer, AWriteBehindThatFailsOrIsStoppedEndsThere)
     // A stop: the chunks after it are dropped, and the writing fails as a
     // write cut short by the stop does.
     temporary_file file;
-    volatile std::sig_atomic_t stop = 0;
+    stop_flag stop = 0;
     auto out = std::make_unique<output_buffer>();
     output_start(*out, file.fd, &stop);
     output_write_behind(*out);

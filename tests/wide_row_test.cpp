@@ -24,7 +24,7 @@ constexpr std::int64_t DRAWS_IN_A_FEW_BUFFERS = 4000;
 
 TEST(WideRow, AStopBeforeTheFirstCellMakesNoDraw)
 {
-    volatile std::sig_atomic_t stop = SIGINT;
+    stop_flag stop = SIGINT;
     auto run = std::make_unique<maze_run>();
     maze_start(*run, -1, -1, &stop);
     EXPECT_FALSE(generate_maze(*run, 1));

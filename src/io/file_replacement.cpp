@@ -356,7 +356,7 @@ void sync_folder(const char *path)
 // inode, which this program alone uses. (A lock on the folder itself
 // would wait on any other program that locks it.) Bound while held; the
 // system lets it go when the run ends, however it ends.
-int lock_folder(const char *path, const volatile std::sig_atomic_t *stop, int &error)
+int lock_folder(const char *path, const stop_flag *stop, int &error)
 {
     char folder[REPLACEMENT_PATH_ROOM];
     folder_of(folder, path);
@@ -401,7 +401,7 @@ int lock_folder(const char *path, const volatile std::sig_atomic_t *stop, int &e
 
 #ifdef _WIN32
 // Runs on Windows are not kept from placing files at the same moment.
-int replacement_lock(const char *, const volatile std::sig_atomic_t *, int &error)
+int replacement_lock(const char *, const stop_flag *, int &error)
 {
     error = 0;
     return -2;
@@ -409,7 +409,7 @@ int replacement_lock(const char *, const volatile std::sig_atomic_t *, int &erro
 
 void replacement_unlock(int) {}
 #else
-int replacement_lock(const char *target, const volatile std::sig_atomic_t *stop, int &error)
+int replacement_lock(const char *target, const stop_flag *stop, int &error)
 {
     error = 0;
     return lock_folder(target, stop, error);
@@ -579,7 +579,7 @@ int replacement_finish(file_replacement &file)
     return error;
 }
 
-int replacement_move(file_replacement &file, const volatile std::sig_atomic_t *stop)
+int replacement_move(file_replacement &file, const stop_flag *stop)
 {
     int error = 0;
     if (stop != nullptr && *stop != 0)
@@ -597,7 +597,7 @@ int replacement_move(file_replacement &file, const volatile std::sig_atomic_t *s
     return 0;
 }
 
-int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop)
+int replacement_commit(file_replacement &file, const stop_flag *stop)
 {
     if (int error = replacement_finish(file))
         return error;

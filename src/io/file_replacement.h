@@ -8,7 +8,7 @@
 // half-way for the lack of it.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -66,10 +66,10 @@ int replacement_finish(file_replacement &file);
 // folder. Returns 0 or errno; on failure, or when `stop` points at a
 // non-zero value before the move (EINTR), the temporary file is removed
 // and the target is untouched.
-int replacement_move(file_replacement &file, const volatile std::sig_atomic_t *stop = nullptr);
+int replacement_move(file_replacement &file, const stop_flag *stop = nullptr);
 
 // replacement_finish, then replacement_move.
-int replacement_commit(file_replacement &file, const volatile std::sig_atomic_t *stop = nullptr);
+int replacement_commit(file_replacement &file, const stop_flag *stop = nullptr);
 
 // Keeps the file now at the target under a temporary name of its own as
 // well (a second link to it), so that replacement_restore_old can put it
@@ -87,7 +87,7 @@ void replacement_drop_old(file_replacement &file);
 // several files there take in turn, so that the files of one run land
 // together: returns what replacement_unlock takes, or -1 with `error`
 // set (EINTR when `stop` was set while waiting).
-int replacement_lock(const char *target, const volatile std::sig_atomic_t *stop, int &error);
+int replacement_lock(const char *target, const stop_flag *stop, int &error);
 
 void replacement_unlock(int lock);
 

@@ -66,7 +66,7 @@ void start_writeback(int fd, std::size_t before, std::size_t after)
 }
 
 int write_all(int fd, const char *bytes, std::size_t length,
-              const volatile std::sig_atomic_t *stop, std::size_t &done)
+              const stop_flag *stop, std::size_t &done)
 {
     while (length > 0) {
         std::size_t piece = length < WRITE_PIECE ? length : WRITE_PIECE;
@@ -94,7 +94,7 @@ int write_all(int fd, const char *bytes, std::size_t length,
     return 0;
 }
 
-void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop)
+void output_start(output_buffer &out, int fd, const stop_flag *stop)
 {
     out.fd = fd;
     out.used = 0;

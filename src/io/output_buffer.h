@@ -6,7 +6,7 @@
 // that writer's chunk being filled.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +34,7 @@ struct output_buffer {
     int error;          // errno of the first failure, 0 while all is well
     // A write cut short by a signal is taken up again, unless this points
     // at a non-zero value: then the stop wins and the write fails (EINTR).
-    const volatile std::sig_atomic_t *stop;
+    const stop_flag *stop;
     progress *shown;    // told of the bytes written, or null
     char *bytes;        // the room being filled: `own`, or the writer behind's chunk
     std::size_t room;   // its size
@@ -43,7 +43,7 @@ struct output_buffer {
     char own[OUTPUT_BUFFER_SIZE];
 };
 
-void output_start(output_buffer &out, int fd, const volatile std::sig_atomic_t *stop = nullptr);
+void output_start(output_buffer &out, int fd, const stop_flag *stop = nullptr);
 
 // Hands the buffered bytes to the system, in the program's own thread.
 void output_write_plainly(output_buffer &out);
@@ -151,7 +151,7 @@ void start_writeback(int fd, std::size_t before, std::size_t after);
 // of the failure; a signal ends the write (EINTR) only when `stop` points
 // at a non-zero value.
 int write_all(int fd, const char *bytes, std::size_t length,
-              const volatile std::sig_atomic_t *stop, std::size_t &done);
+              const stop_flag *stop, std::size_t &done);
 
 // Formatted text, as printf makes it, of at most 1024 bytes.
 void output_format(output_buffer &out, const char *format, ...)

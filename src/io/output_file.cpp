@@ -53,7 +53,7 @@ int open_into(const char *path)
 // Starts `out` on `fd`, written into as it is; errno, or `fallback`,
 // when there is no descriptor.
 int start_on(output_file &o, output_buffer &out, int fd, int fallback,
-             const volatile std::sig_atomic_t *stop)
+             const stop_flag *stop)
 {
     if (fd < 0)
         return error_or(fallback);
@@ -66,7 +66,7 @@ int start_on(output_file &o, output_buffer &out, int fd, int fallback,
 }  // namespace
 
 int output_open(output_file &o, output_buffer &out, const char *path,
-                const volatile std::sig_atomic_t *stop)
+                const stop_flag *stop)
 {
     o.path = path;
     o.out = &out;
@@ -117,7 +117,7 @@ int output_finish(output_file &o, output_buffer &out)
     return error;
 }
 
-int output_place(output_file &o, const volatile std::sig_atomic_t *stop)
+int output_place(output_file &o, const stop_flag *stop)
 {
     if (!o.replacing)
         return 0;
@@ -126,7 +126,7 @@ int output_place(output_file &o, const volatile std::sig_atomic_t *stop)
 }
 
 int output_place_all(output_file *const outputs[], int count,
-                     const volatile std::sig_atomic_t *stop, int &failed)
+                     const stop_flag *stop, int &failed)
 {
     int error = 0;
     failed = 0;

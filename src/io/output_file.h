@@ -6,7 +6,7 @@
 // is that descriptor, written into as it is.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 
 #include "io/file_replacement.h"
 #include "io/output_buffer.h"
@@ -22,7 +22,7 @@ struct output_file {
 // Opens `path` ("-" for standard output) and starts `out` on it, with
 // `stop` as output_start takes it. Returns 0 or errno.
 int output_open(output_file &o, output_buffer &out, const char *path,
-                const volatile std::sig_atomic_t *stop);
+                const stop_flag *stop);
 
 // Flushes `out` (ending its writer behind) and, for a file, syncs and
 // closes it without moving it into place yet. Returns 0 or errno; on failure the temporary file is
@@ -31,7 +31,7 @@ int output_finish(output_file &o, output_buffer &out);
 
 // Moves a finished file into place (nothing to do for a device or
 // standard output). Returns 0 or errno.
-int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
+int output_place(output_file &o, const stop_flag *stop);
 
 // Puts several finished outputs in place as one: each old file is kept
 // aside (a second name) until the last output has moved, and should a
@@ -40,7 +40,7 @@ int output_place(output_file &o, const volatile std::sig_atomic_t *stop);
 // Returns 0 or errno, with `failed` the index of the output that failed.
 constexpr int PLACED_MOST = 16;  // outputs placed as one
 int output_place_all(output_file *const outputs[], int count,
-                     const volatile std::sig_atomic_t *stop, int &failed);
+                     const stop_flag *stop, int &failed);
 
 // Gives up: the buffer's writer behind ends, the temporary file, if any,
 // is removed and the target kept.

@@ -1,12 +1,13 @@
 #include "io/stop_signals.h"
 
+#include <csignal>
 #include <cstring>
 
 #ifndef _WIN32
 #include <poll.h>
 #endif
 
-volatile std::sig_atomic_t stop_signal = 0;
+stop_flag stop_signal = 0;
 
 namespace {
 

@@ -6,10 +6,10 @@
 // the write that met it.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 
 // The number of the first stop signal that arrived, 0 while none has.
-extern volatile std::sig_atomic_t stop_signal;
+extern stop_flag stop_signal;
 
 // Installs the handlers (without SA_RESTART, so that a blocked write or
 // read returns at once) and clears `stop_signal`. A signal that was

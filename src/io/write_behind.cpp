@@ -6,7 +6,7 @@
 
 #ifdef _WIN32
 
-write_behind *write_behind_start(int, std::size_t, const volatile std::sig_atomic_t *)
+write_behind *write_behind_start(int, std::size_t, const stop_flag *)
 {
     return nullptr;
 }
@@ -56,7 +56,7 @@ struct write_behind {
     pthread_mutex_t lock;
     pthread_cond_t changed;
     int fd;  // the thread's own descriptor, sharing the file's offset
-    const volatile std::sig_atomic_t *stop;
+    const stop_flag *stop;
     char *whole;                           // the chunks' room, in one piece
     char *space[WRITE_BEHIND_CHUNKS];
     std::size_t length[WRITE_BEHIND_CHUNKS];  // of a chunk given
@@ -146,7 +146,7 @@ void *write_chunks(void *arg)
 
 }  // namespace
 
-write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::sig_atomic_t *stop)
+write_behind *write_behind_start(int fd, std::size_t sent, const stop_flag *stop)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))

@@ -8,7 +8,7 @@
 // terminal, a device), the caller writes plainly.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 #include <cstddef>
 
 #include "io/output_buffer.h"
@@ -34,7 +34,7 @@ constexpr int WRITE_BEHIND_CHUNKS = 4;
 // points at a non-zero value, and the writing then fails with EINTR.
 // Null when `fd` is neither a regular file nor a pipe, or no thread can
 // be had: the caller then writes plainly.
-write_behind *write_behind_start(int fd, std::size_t sent, const volatile std::sig_atomic_t *stop);
+write_behind *write_behind_start(int fd, std::size_t sent, const stop_flag *stop);
 
 // A chunk to fill, WRITE_BEHIND_CHUNK bytes: waits while the thread holds
 // all of them. Null when the stop comes meanwhile.

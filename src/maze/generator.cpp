@@ -137,7 +137,7 @@ void finish_picture(maze_run &run)
 
 void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
                       std::int32_t *set_next, std::int32_t *set_prev, int world_fd,
-                      int picture_fd, const volatile std::sig_atomic_t *stop)
+                      int picture_fd, const stop_flag *stop)
 {
     run.random.state = 0;
     world_file_start(run.world, world_fd, &run.random, stop);
@@ -158,7 +158,7 @@ void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
     run.shown = nullptr;
 }
 
-void maze_start(maze_run &run, int world_fd, int picture_fd, const volatile std::sig_atomic_t *stop)
+void maze_start(maze_run &run, int world_fd, int picture_fd, const stop_flag *stop)
 {
     maze_start_sized(run, MAZE_COLUMNS, MAZE_ROWS, built_next, built_prev, world_fd, picture_fd,
                      stop);

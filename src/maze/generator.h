@@ -5,7 +5,7 @@
 // for, maze-world make the one it is asked for.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 #include <cstdint>
 
 #include "maze/constants.h"
@@ -44,7 +44,7 @@ struct maze_run {
     // `rows` at the start; while a middle row is made, that row's z.
     std::int32_t rows_left;
     // When this points at a non-zero value, the run stops at the next cell.
-    const volatile std::sig_atomic_t *stop;
+    const stop_flag *stop;
     progress *shown;  // told of the rows made, or null
 };
 
@@ -57,12 +57,12 @@ struct maze_run {
 // MOST_TRIANGLES).
 void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
                       std::int32_t *set_next, std::int32_t *set_prev, int world_fd,
-                      int picture_fd, const volatile std::sig_atomic_t *stop = nullptr);
+                      int picture_fd, const stop_flag *stop = nullptr);
 
 // maze_start_sized for the size the program was built for, MAZE_COLUMNS
 // by MAZE_ROWS, with row sets of the program's own.
 void maze_start(maze_run &run, int world_fd, int picture_fd,
-                const volatile std::sig_atomic_t *stop = nullptr);
+                const stop_flag *stop = nullptr);
 
 // Makes the whole maze from `seed`. The world file's bytes have all been
 // written when this returns true; the picture's last part is left in

@@ -112,7 +112,7 @@ int draw_texture(world_file &world)
 }  // namespace
 
 void world_file_start(world_file &world, int fd, random_source *random,
-                      const volatile std::sig_atomic_t *stop)
+                      const stop_flag *stop)
 {
     output_start(world.out, fd, stop);
     world.random = random;

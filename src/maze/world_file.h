@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <csignal>
+#include "io/stop_flag.h"
 
 #include "io/output_buffer.h"
 #include "maze/random.h"
@@ -22,7 +22,7 @@ struct world_file {
 // wall is that of a maze of the built size until marked_x and marked_z
 // say otherwise.
 void world_file_start(world_file &world, int fd, random_source *random,
-                      const volatile std::sig_atomic_t *stop = nullptr);
+                      const stop_flag *stop = nullptr);
 
 // "NUMPOLLIES n": the number of triangles the file will hold.
 void write_world_header(world_file &world, std::int32_t polygon_total);

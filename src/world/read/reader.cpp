@@ -574,7 +574,7 @@ void reader_end(world_reader &reader)
     reader.at_end = true;
 }
 
-void reader_start(world_reader &reader, int fd, const volatile std::sig_atomic_t *stop)
+void reader_start(world_reader &reader, int fd, const stop_flag *stop)
 {
     reader.buffer = reader.space;
     reader.ahead = nullptr;

@@ -11,7 +11,7 @@
 // is read again line by line, which finds and words its errors.
 #pragma once
 
-#include <csignal>
+#include "io/stop_flag.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -116,7 +116,7 @@ struct world_reader {
     int fd;
     int read_error;           // errno of a failed read, 0 while all is well
     // Reading ends (read_error EINTR) once this points at a non-zero value.
-    const volatile std::sig_atomic_t *stop;
+    const stop_flag *stop;
     progress *shown;          // told of the bytes read, or null
     bool at_end;
     bool not_world;           // the file is empty, or its first line no header: nothing more is read
@@ -170,7 +170,7 @@ struct world_reader {
 
 // Starts reading the open file `fd` (the caller closes it).
 void reader_start(world_reader &reader, int fd,
-                  const volatile std::sig_atomic_t *stop = nullptr);
+                  const stop_flag *stop = nullptr);
 
 // Ends the reading, whether or not it reached the file's end: a reading
 // ahead stops and lets go of its chunks. Before closing `fd`.
