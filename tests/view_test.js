@@ -376,6 +376,297 @@ async function mazeData(page) {
     results.way);
 }
 
+// The map as the page draws it, on mazes of the test's making, read back
+// pixel by pixel with the test's own idea of where everything goes: the
+// highest column at the left and the highest row at the top, a whole
+// number of pixels a cell, as large as fits inside 20 pixels of border,
+// centred. Every wall of either orientation where it is and none where it
+// is not, texture 0 included; the maze's corners closed; the marked wall
+// red along x and along z, its stroke whole on the maze's edge; the way
+// out magenta through the middles of its cells; the arrow pointing where
+// the player faces, at least 12 points long. A maze larger than 80 cells
+// a side shows the 80 around the player, or as near as its edges allow,
+// and nothing of it beyond that window's edge.
+async function mapDrawing(page) {
+  /* global drawMap -- the page's, called inside it */
+  const results = await page.evaluate(() => {
+    const mazeOf = (columns, rows, walls, marked) => ({
+      columns, rows, marked,
+      wallAt: (o, x, z) => (walls.has(`${o},${x},${z}`) ? walls.get(`${o},${x},${z}`) : -1),
+    });
+    // Four by three: the border, five walls inside (two of texture 0),
+    // and the marked wall on the border, texture 9.
+    const small = (marked) => {
+      const walls = new Map();
+      for (let x = 1; x <= 4; x++) { walls.set(`1,${x},0`, 1); walls.set(`1,${x},3`, 2); }
+      for (let z = 0; z < 3; z++) { walls.set(`0,1,${z}`, 3); walls.set(`0,5,${z}`, 4); }
+      for (const key of ['1,2,1', '0,3,0']) walls.set(key, 0);
+      for (const key of ['1,4,2', '0,2,2', '0,4,1']) walls.set(key, 1);
+      walls.set(marked.join(','), 9);
+      return mazeOf(4, 3, walls, marked);
+    };
+    // A hundred by ninety, its walls in a pattern that no shift of a
+    // window repeats nearby, the marked one on the east border.
+    const large = () => {
+      const walls = new Map();
+      for (let x = 1; x <= 100; x++) {
+        for (let z = 0; z <= 90; z++) {
+          if (z === 0 || z === 90 || (x * 7 + z * 3) % 5 === 0) walls.set(`1,${x},${z}`, 2);
+        }
+      }
+      for (let x = 1; x <= 101; x++) {
+        for (let z = 0; z < 90; z++) {
+          if (x === 1 || x === 101 || (x * 3 + z * 11) % 7 === 0) walls.set(`0,${x},${z}`, 1);
+        }
+      }
+      walls.set('0,1,5', 9);
+      return mazeOf(100, 90, walls, [0, 1, 5]);
+    };
+    const kind = (r, g, b) => {
+      if (r > 230 && g < 40 && b > 180) return 'way';
+      if (r > 180 && g < 90 && b < 90) return 'exit';
+      if (r < 40 && g > 50 && g < 120 && b > 220) return 'player';
+      if (r + g + b < 300) return 'wall';
+      if (r > 240 && g > 240 && b > 240) return 'paper';
+      return 'blend';
+    };
+    // The map drawn on a canvas of `width` by `height` points at the
+    // screen's `ratio`, read back.
+    const draw = (maze, player, way, width, height, ratio) => {
+      const canvas = document.createElement('canvas');
+      Object.defineProperty(canvas, 'clientWidth', { value: width });
+      Object.defineProperty(canvas, 'clientHeight', { value: height });
+      const own = window.devicePixelRatio;
+      window.devicePixelRatio = ratio;
+      try {
+        drawMap(canvas, maze, player, way);
+      } finally {
+        window.devicePixelRatio = own;
+      }
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const at = (x, y) => {
+        const i = 4 * (Math.floor(y) * canvas.width + Math.floor(x));
+        return x < 0 || y < 0 || x >= canvas.width || y >= canvas.height ? 'outside' : kind(data[i], data[i + 1], data[i + 2]);
+      };
+      return { canvas, at, data, width: canvas.width, height: canvas.height };
+    };
+    // Where the test expects cells: the window's low corner, the scale
+    // and the origin.
+    const layout = (maze, player, width, height) => {
+      const spanX = Math.min(maze.columns, 80);
+      const spanZ = Math.min(maze.rows, 80);
+      const clamp = (v, low, high) => Math.max(low, Math.min(high, v));
+      const lowC = clamp(Math.floor(player.x) - spanX / 2, 1, maze.columns - spanX + 1);
+      const lowR = clamp(Math.floor(player.z) - spanZ / 2, 0, maze.rows - spanZ);
+      const scale = Math.floor(Math.min((width - 40) / spanX, (height - 40) / spanZ));
+      const left = Math.floor((width - spanX * scale) / 2);
+      const top = Math.floor((height - spanZ * scale) / 2);
+      return {
+        lowC, lowR, spanX, spanZ, scale, left, top,
+        px: (x) => left + (lowC + spanX - x) * scale,
+        py: (z) => top + (lowR + spanZ - z) * scale,
+      };
+    };
+    // Every wall place of the window: drawn as the maze has it (the marked
+    // one red), and what is wrong. What the player's arrow covers, up to
+    // 12 pixels (or 0.45 of a cell) from their point, is not looked at.
+    const wallsWrong = (maze, L, map, player) => {
+      const wrong = [];
+      const covered = Math.max(12, 0.45 * L.scale);
+      for (let z = L.lowR; z <= L.lowR + L.spanZ; z++) {
+        for (let x = L.lowC; x <= L.lowC + L.spanX; x++) {
+          for (const o of [0, 1]) {
+            if (o === 1 ? x === L.lowC + L.spanX : z === L.lowR + L.spanZ) continue;
+            const [mx, my] = o === 1 ? [L.px(x + 0.5), L.py(z)] : [L.px(x), L.py(z + 0.5)];
+            const marked = `${maze.marked}` === `${o},${x},${z}`;
+            const want = marked ? 'exit' : maze.wallAt(o, x, z) >= 0 ? 'wall' : 'paper';
+            const seen = map.at(mx, my);
+            if (Math.hypot(mx - L.px(player.x), my - L.py(player.z)) < covered) continue;
+            if (seen !== want) wrong.push(`${o},${x},${z}:${seen}`);
+          }
+        }
+      }
+      return wrong;
+    };
+    // The arrow's reach from the player's point, ahead, behind and to
+    // each side, in pixels.
+    const arrow = (map, L, player) => {
+      const [cx, cy] = [L.px(player.x), L.py(player.z)];
+      const [fx, fy] = [L.px(player.x + Math.cos(player.angle)) - cx, L.py(player.z + Math.sin(player.angle)) - cy];
+      const length = Math.hypot(fx, fy);
+      const [ux, uy] = [fx / length, fy / length];
+      const reach = { ahead: 0, behind: 0, left: 0, right: 0 };
+      for (let y = 0; y < map.height; y++) {
+        for (let x = 0; x < map.width; x++) {
+          if (map.at(x, y) !== 'player') continue;
+          const [dx, dy] = [x + 0.5 - cx, y + 0.5 - cy];
+          const along = dx * ux + dy * uy;
+          const across = dx * uy - dy * ux;
+          reach.ahead = Math.max(reach.ahead, along);
+          reach.behind = Math.max(reach.behind, -along);
+          reach.left = Math.max(reach.left, across);
+          reach.right = Math.max(reach.right, -across);
+        }
+      }
+      return reach;
+    };
+    // The red across the marked wall's middle, inside the maze and out.
+    const exitStroke = (map, L, maze) => {
+      const [o, x, z] = maze.marked;
+      const [mx, my] = o === 1 ? [L.px(x + 0.5), L.py(z)] : [L.px(x), L.py(z + 0.5)];
+      // Towards the maze's inside: up the map for a wall at z = 0, and
+      // right for a wall at x = 1.
+      const [ix, iy] = o === 1 ? [0, z === 0 ? -1 : 1] : [x === 1 ? -1 : 1, 0];
+      const run = (sx, sy) => {
+        let n = 0;
+        while (map.at(mx + (n + 0.5) * sx, my + (n + 0.5) * sy) === 'exit') n += 1;
+        return n;
+      };
+      return { inside: run(ix, iy), outside: run(-ix, -iy) };
+    };
+    // Anything of the maze farther than `room` pixels beyond the window's box.
+    const beyond = (map, L, room, kinds) => {
+      let n = 0;
+      const [x0, y0] = [L.left - room, L.top - room];
+      const [x1, y1] = [L.left + L.spanX * L.scale + room, L.top + L.spanZ * L.scale + room];
+      for (let y = 0; y < map.height; y++) {
+        for (let x = 0; x < map.width; x++) {
+          if ((x < x0 || x >= x1 || y < y0 || y >= y1) && kinds.includes(map.at(x, y))) n += 1;
+        }
+      }
+      return n;
+    };
+
+    const out = {};
+    // The small maze, the marked wall along z and along x, the arrow each way.
+    for (const marked of [[0, 1, 1], [1, 3, 0]]) {
+      const maze = small(marked);
+      const player = { x: 2.5, z: 1.5, angle: 0 };
+      const L = layout(maze, player, 252, 199);
+      const map = draw(maze, player, null, 252, 199, 1);
+      const corners = [[1, 0, 1, 1], [5, 0, -1, 1], [1, 3, 1, -1], [5, 3, -1, -1]].map(([x, z, sx, sy]) =>
+        map.at(L.px(x) + sx * 2.5, L.py(z) + sy * 2.5));
+      out[`small ${marked}`] = {
+        wrong: wallsWrong(maze, L, map, player),
+        data: `${['originX', 'originY', 'scale'].map((k) => map.canvas.dataset[k])}`,
+        want: `${[L.left, L.top, L.scale]}`,
+        corners: `${corners}`,
+        exit: exitStroke(map, L, maze),
+        scale: L.scale,
+      };
+    }
+    {
+      const maze = small([0, 1, 1]);
+      out.arrows = [0, 1, 2, 3].map((quarter) => {
+        const player = { x: 2.5, z: 1.5, angle: (quarter * Math.PI) / 2 };
+        return arrow(draw(maze, player, null, 252, 199, 1), layout(maze, player, 252, 199), player);
+      });
+      // The way: through the middles of (1, 0), (2, 0), (2, 1), (3, 1);
+      // nothing of it in the middles of the other cells.
+      const player = { x: 4.5, z: 2.5, angle: 0 };
+      const way = [[1, 0], [2, 0], [2, 1], [3, 1]];
+      const L = layout(maze, player, 252, 199);
+      const map = draw(maze, player, way, 252, 199, 1);
+      const on = [];
+      way.forEach(([c, r], i) => {
+        on.push(map.at(L.px(c + 0.5), L.py(r + 0.5)));
+        if (i > 0) on.push(map.at(L.px((c + way[i - 1][0]) / 2 + 0.5), L.py((r + way[i - 1][1]) / 2 + 0.5)));
+      });
+      const off = [];
+      for (let c = 1; c <= 4; c++) {
+        for (let r = 0; r < 3; r++) {
+          if (!way.some(([wc, wr]) => wc === c && wr === r)) off.push(map.at(L.px(c + 0.5), L.py(r + 0.5)));
+        }
+      }
+      // How wide the way's line is, across its first step (along x).
+      let across = 0;
+      while (map.at(L.px(1.5) - 0.5 * L.scale, L.py(0.5) - across - 0.5) === 'way') across += 1;
+      let down = 0;
+      while (map.at(L.px(1.5) - 0.5 * L.scale, L.py(0.5) + down + 0.5) === 'way') down += 1;
+      out.way = { on: `${on}`, off: `${off}`, width: across + down, scale: L.scale };
+    }
+    // The large maze: the window in the middle, at the corner that holds
+    // the exit, and at the far corner, the way out running far beyond it.
+    out.large = [[50.5, 45.5], [1.5, 0.5], [100.5, 89.5]].map(([x, z]) => {
+      const maze = large();
+      const player = { x, z, angle: 1 };
+      const way = [];
+      for (let c = 1; c <= 100; c++) way.push([c, Math.floor(z)]);
+      for (let r = 0; r < 90; r++) way.push([Math.floor(x), r]);
+      const L = layout(maze, player, 1000, 1000);
+      const map = draw(maze, player, way, 1000, 1000, 1);
+      const plain = draw(maze, player, null, 1000, 1000, 1);
+      const exitRoom = Math.ceil(Math.max(3, Math.round(L.scale / 3)) / 2) + 1;
+      const wallRoom = Math.ceil(Math.max(1, Math.round(L.scale / 8)) / 2) + 1;
+      return {
+        at: `${x},${z}`,
+        window: `${L.lowC},${L.lowR}`,
+        data: `${['xMax', 'zMax', 'scale'].map((k) => map.canvas.dataset[k])}`,
+        want: `${[L.lowC + L.spanX, L.lowR + L.spanZ, L.scale]}`,
+        wrong: wallsWrong(maze, L, plain, player),
+        wayBeyond: beyond(map, L, exitRoom, ['way', 'exit']),
+        wallsBeyond: beyond(plain, L, wallRoom, ['wall']),
+        wayShown: (() => {
+          let n = 0;
+          for (let c = L.lowC; c < L.lowC + L.spanX; c++) if (map.at(L.px(c + 0.5), L.py(Math.floor(z) + 0.5)) === 'way') n += 1;
+          return n;
+        })(),
+        exit: L.lowR <= 5 && L.lowC === 1 ? exitStroke(plain, L, maze) : null,
+      };
+    });
+    // At twice the points' pixels, with small cells: the arrow still 12
+    // points long or more.
+    {
+      const maze = large();
+      const player = { x: 50.5, z: 45.5, angle: Math.PI / 2 };
+      const L = layout(maze, player, 500 * 2, 500 * 2);
+      const reach = arrow(draw(maze, player, null, 500, 500, 2), L, player);
+      out.phoneArrow = { length: reach.ahead + reach.behind, scale: L.scale };
+    }
+    return out;
+  });
+  for (const key of ['small 0,1,1', 'small 1,3,0']) {
+    const r = results[key];
+    const along = key === 'small 0,1,1' ? 'z' : 'x';
+    check(`the map of a 4 by 3 maze (marked wall along ${along}) is centred, as large as fits inside 20 px of border, ` +
+      'and says so in its data', r.data === r.want, `${r.data}, not ${r.want}`);
+    check(`the map of a 4 by 3 maze draws each wall where it is and none where it is not, the marked one along ${along} in red`,
+      r.wrong.length === 0, r.wrong.join(' '));
+    check(`the map of a 4 by 3 maze closes its four corners (marked wall along ${along})`,
+      r.corners === 'wall,wall,wall,wall', r.corners);
+    check(`the marked wall along ${along} on the maze's edge is drawn whole, as wide outside the maze as inside, ` +
+      'a third of a cell', r.exit.outside === r.exit.inside && r.exit.inside + r.exit.outside >= r.scale / 4,
+    `${r.exit.inside} px inside, ${r.exit.outside} outside, cells ${r.scale} px`);
+  }
+  results.arrows.forEach((reach, quarter) => {
+    const length = reach.ahead + reach.behind;
+    check(`the player's arrow facing ${'wnes'[quarter]} points that way, its tip ahead and its base behind, ` +
+      'as wide to each side, half a cell long or more',
+    reach.ahead > 1.4 * reach.behind && Math.abs(reach.left - reach.right) <= 2 && reach.left >= 0.2 * length &&
+      length >= 0.5 * results.way.scale, JSON.stringify(reach));
+  });
+  const w = results.way;
+  check('the map draws the way out through the middles of its cells and the middles between them, magenta, and not ' +
+    'in other cells', /^(way,)*way$/.test(w.on) && !w.off.includes('way'), `on the way: ${w.on}; off it: ${w.off}`);
+  check('the way out is drawn a quarter of a cell wide', Math.abs(w.width - Math.round(w.scale / 4)) <= 2,
+    `${w.width} px, cells ${w.scale} px`);
+  for (const r of results.large) {
+    check(`a 100 by 90 maze's map, the player at ${r.at}: the 80 cells around the player (from ${r.window}), ` +
+      'as its data says', r.data === r.want, `${r.data}, not ${r.want}`);
+    check(`a 100 by 90 maze's map, the player at ${r.at}: every wall of the window where it is and none where it is not`,
+      r.wrong.length === 0, r.wrong.join(" "));
+    check(`a 100 by 90 maze's map, the player at ${r.at}: the way out drawn across the window, nothing of it or of ` +
+      'the walls beyond the window\'s edge', r.wayShown >= 79 && r.wayBeyond === 0 && r.wallsBeyond === 0,
+    `${r.wayShown} cells of the row shown; ${r.wayBeyond} px of way or exit, ${r.wallsBeyond} px of walls beyond`);
+    if (r.exit) {
+      check(`a 100 by 90 maze's map, the player at ${r.at}: the marked wall on the window's edge drawn whole`,
+        r.exit.outside === r.exit.inside && r.exit.inside > 0, JSON.stringify(r.exit));
+    }
+  }
+  check('at two pixels a point, with cells of 12 pixels, the player\'s arrow is 12 points long or more',
+    results.phoneArrow.length >= 24, JSON.stringify(results.phoneArrow));
+}
+
 // Keys turn as the map shows (left is counterclockwise, seen from above),
 // M and P open and close the map, a place outside the maze is no place,
 // the exit's floor is gold, a click captures the mouse, and reaching the
@@ -383,6 +674,7 @@ async function mazeData(page) {
 async function desktopControls(page, world) {
   await walkingRules(page);
   await mazeData(page);
+  await mapDrawing(page);
   const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
   for (const [key, to] of [['ArrowLeft', 'w'], ['ArrowRight', 'e']]) {
     await goTo(page, '#at=20,20,n');
