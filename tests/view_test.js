@@ -394,13 +394,14 @@ async function mapDrawing(page) {
       columns, rows, marked,
       wallAt: (o, x, z) => (walls.has(`${o},${x},${z}`) ? walls.get(`${o},${x},${z}`) : -1),
     });
-    // Four by three: the border, five walls inside (two of texture 0),
-    // and the marked wall on the border, texture 9.
+    // Four by three: the border, six walls inside (three of texture 0),
+    // and the marked wall on the border, texture 9. The wall along x at
+    // (1, 1) shares its grid point with the marked wall along z there.
     const small = (marked) => {
       const walls = new Map();
       for (let x = 1; x <= 4; x++) { walls.set(`1,${x},0`, 1); walls.set(`1,${x},3`, 2); }
       for (let z = 0; z < 3; z++) { walls.set(`0,1,${z}`, 3); walls.set(`0,5,${z}`, 4); }
-      for (const key of ['1,2,1', '0,3,0']) walls.set(key, 0);
+      for (const key of ['1,2,1', '0,3,0', '1,1,1']) walls.set(key, 0);
       for (const key of ['1,4,2', '0,2,2', '0,4,1']) walls.set(key, 1);
       walls.set(marked.join(','), 9);
       return mazeOf(4, 3, walls, marked);
@@ -495,18 +496,28 @@ async function mapDrawing(page) {
       const [fx, fy] = [L.px(player.x + Math.cos(player.angle)) - cx, L.py(player.z + Math.sin(player.angle)) - cy];
       const length = Math.hypot(fx, fy);
       const [ux, uy] = [fx / length, fy / length];
-      const reach = { ahead: 0, behind: 0, left: 0, right: 0 };
+      // baseLeft, baseRight: how far behind the point the arrow reaches on
+      // each side, more than half its half width out, where the base's
+      // two corners are, alike.
+      const reach = { ahead: 0, behind: 0, left: 0, right: 0, baseLeft: 0, baseRight: 0 };
+      const pixels = [];
       for (let y = 0; y < map.height; y++) {
         for (let x = 0; x < map.width; x++) {
           if (map.at(x, y) !== 'player') continue;
           const [dx, dy] = [x + 0.5 - cx, y + 0.5 - cy];
           const along = dx * ux + dy * uy;
           const across = dx * uy - dy * ux;
+          pixels.push([along, across]);
           reach.ahead = Math.max(reach.ahead, along);
           reach.behind = Math.max(reach.behind, -along);
           reach.left = Math.max(reach.left, across);
           reach.right = Math.max(reach.right, -across);
         }
+      }
+      const out = Math.min(reach.left, reach.right) / 2;
+      for (const [along, across] of pixels) {
+        if (across > out) reach.baseLeft = Math.max(reach.baseLeft, -along);
+        if (-across > out) reach.baseRight = Math.max(reach.baseRight, -along);
       }
       return reach;
     };
@@ -555,6 +566,19 @@ async function mapDrawing(page) {
         scale: L.scale,
       };
     }
+    // A tall screen and a wide one: the scale set by the narrower side.
+    out.shapes = [[300, 600], [600, 300]].map(([width, height]) => {
+      const maze = small([0, 1, 1]);
+      const player = { x: 2.5, z: 1.5, angle: 0 };
+      const L = layout(maze, player, width, height);
+      const map = draw(maze, player, null, width, height, 1);
+      return {
+        screen: `${width} by ${height}`,
+        data: `${['originX', 'originY', 'scale'].map((k) => map.canvas.dataset[k])}`,
+        want: `${[L.left, L.top, L.scale]}`,
+        wrong: wallsWrong(maze, L, map, player),
+      };
+    });
     {
       const maze = small([0, 1, 1]);
       out.arrows = [0, 1, 2, 3].map((quarter) => {
@@ -638,11 +662,16 @@ async function mapDrawing(page) {
       'a third of a cell', r.exit.outside === r.exit.inside && r.exit.inside + r.exit.outside >= r.scale / 4,
     `${r.exit.inside} px inside, ${r.exit.outside} outside, cells ${r.scale} px`);
   }
+  for (const r of results.shapes) {
+    check(`the map of a 4 by 3 maze on a screen of ${r.screen} points fits its narrower side, centred, ` +
+      'every wall where it is', r.data === r.want && r.wrong.length === 0, `${r.data}, not ${r.want}; ${r.wrong}`);
+  }
   results.arrows.forEach((reach, quarter) => {
     const length = reach.ahead + reach.behind;
     check(`the player's arrow facing ${'wnes'[quarter]} points that way, its tip ahead and its base behind, ` +
-      'as wide to each side, half a cell long or more',
+      'its base\'s corners alike on each side, half a cell long or more',
     reach.ahead > 1.4 * reach.behind && Math.abs(reach.left - reach.right) <= 2 && reach.left >= 0.2 * length &&
+      Math.abs(reach.baseLeft - reach.baseRight) <= 2 && reach.baseLeft >= 0.75 * reach.behind &&
       length >= 0.5 * results.way.scale, JSON.stringify(reach));
   });
   const w = results.way;
