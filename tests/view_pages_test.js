@@ -14,20 +14,31 @@ const { check, done } = cases();
 
 // The page at `url`, loaded anew (a change of its fragment alone would
 // not move the player), once it has drawn.
+// The tab is brought to the front first: the browser gives the focus
+// back to another tab when one closes, in its own time, and a tab in the
+// background draws no frames.
 async function open(page, url) {
+  await page.bringToFront();
   await page.goto('about:blank');
   await page.goto(url);
   await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2,
     { timeout: 60000 });
 }
 
-// A key pressed, then two of the page's frames, however slowly a loaded
-// machine draws them: what the key changed is on the screen then.
-async function pressAndDraw(page, key) {
+// M or P pressed, then two of the page's frames, however slowly a loaded
+// machine draws them: the map is on the screen then. Says whether it
+// is, drawn, and what the page was doing if not.
+async function openMap(page, key) {
   const before = await page.evaluate(() => Number(document.documentElement.dataset.frames));
   await page.keyboard.press(key);
   await page.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2,
     { timeout: 60000 }, before);
+  return page.evaluate((k) => {
+    const map = document.getElementById('map');
+    const drawn = !map.hidden && map.dataset.scale !== undefined;
+    return drawn ? '' : `${k} left the map ${map.hidden ? 'hidden' : 'undrawn'} (frames ` +
+      `${document.documentElement.dataset.frames}, focus ${document.hasFocus()}, view ${document.documentElement.dataset.view})`;
+  }, key);
 }
 
 async function main() {
@@ -48,8 +59,9 @@ async function main() {
       });
       if (window) {
         await open(tab, `file://${page}#at=2,2,n`);
-        await pressAndDraw(tab, 'KeyP');
-        const drawn = await tab.evaluate(() => {
+        const unshown = await openMap(tab, 'KeyP');
+        check(`${page}: P shows the map`, unshown === '', unshown);
+        const drawn = unshown ? { inside: 0, outside: 0, arrow: 0 } : await tab.evaluate(() => {
           const map = document.getElementById('map');
           const t = map.dataset;
           const [x0, y0] = [Number(t.originX) - Number(t.margin), Number(t.originY) - Number(t.margin)];
@@ -90,8 +102,9 @@ async function main() {
         return [ec > 3 ? ec - 3 : ec + 3, er > 3 ? er - 3 : Math.min(er + 3, data.rows - 1)];
       }, [c, r]);
       await open(tab, `file://${page}#at=${near[0]},${near[1]},n`);
-      await pressAndDraw(tab, 'KeyM');
-      const marked = await tab.evaluate(() => {
+      const unshown = await openMap(tab, 'KeyM');
+      check(`${page}: M shows the map`, unshown === '', unshown);
+      const marked = unshown ? [0, [0, 0, 0], [0, 0, 0]] : await tab.evaluate(() => {
         const map = document.getElementById('map');
         const t = map.dataset;
         const [o, x, z] = JSON.parse(document.getElementById('maze').textContent).marked;
