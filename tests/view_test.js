@@ -696,6 +696,134 @@ async function mapDrawing(page) {
     results.phoneArrow.length >= 24, JSON.stringify(results.phoneArrow));
 }
 
+// The page's keys, buttons and address as its handlers take them, each
+// where leaving it out would show: W, S and D walk (A and the arrows are
+// played above), a key let go or a window left stops the turning, a key
+// that is none of the page's closes nothing, P turning the way off leaves
+// a closed map closed, the way button shows the map, #map opens the map
+// where the player stands, the banner only in the exit's cell, a walk's
+// time from its first step and said once, a click while the mouse is
+// captured keeps it, a drag does not capture it, the walking buttons
+// keep their long press to themselves and show at the first touch.
+async function desktopHandlers(page, world, data) {
+  /* global Event, MouseEvent -- the page's, used inside it */
+  const step = { n: [0, 1], s: [0, -1], w: [1, 0], e: [-1, 0] };
+  const opposite = { n: 's', s: 'n', w: 'e', e: 'w' };
+  // Facing n: W walks n, S walks s, D walks e (the map's right).
+  for (const [key, dir] of [['KeyW', 'n'], ['KeyS', 's'], ['KeyD', 'e']]) {
+    let at = null;
+    for (let c = 2; c < world.columns && !at; c++) {
+      for (let r = 1; r + 1 < world.rows && !at; r++) {
+        if (firstWall(world, c, r, dir).cells === 1 && firstWall(world, c, r, opposite[dir]).cells === 0) at = [c, r];
+      }
+    }
+    await goTo(page, `#at=${at[0]},${at[1]},n`);
+    // One cell open that way, and a wall behind: held for 1.5 cells'
+    // time, the player ends in the next cell however slow the frames.
+    await page.keyboard.down(key);
+    await sleep(600);
+    await page.keyboard.up(key);
+    await afterFrames(page);
+    const want = `#at=${at[0] + step[dir][0]},${at[1] + step[dir][1]},n`;
+    check(`${key} facing n walks ${dir}`, (await hashOf(page)) === want, `${await hashOf(page)}, not ${want}`);
+  }
+  // Turning stops when its key is let go, and when the window is left
+  // with the key still down.
+  await goTo(page, '#at=20,20,n');
+  await page.keyboard.down('ArrowLeft');
+  await sleep(200);
+  await page.keyboard.up('ArrowLeft');
+  await afterFrames(page);
+  const released = await angleOf(page);
+  await sleep(400);
+  await afterFrames(page);
+  check('a turning key let go stops the turning', (await angleOf(page)) === released, `${released}, then ${await angleOf(page)}`);
+  await page.keyboard.down('ArrowLeft');
+  await sleep(200);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await afterFrames(page);
+  const left = await angleOf(page);
+  await sleep(400);
+  await afterFrames(page);
+  const still = await angleOf(page);
+  await page.keyboard.up('ArrowLeft');
+  check('leaving the window with a turning key down stops the turning', still === left, `${left}, then ${still}`);
+
+  await page.keyboard.press('KeyM');
+  await page.keyboard.press('KeyX');
+  check('a key that is none of the page\'s leaves the map open', await shown(page, 'map'));
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('KeyP');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.press('KeyP');
+  check('P turning the way off leaves a closed map closed', !(await shown(page, 'map')));
+  await page.click('#way-button');
+  check('the "way out" button shows the map', await shown(page, 'map'));
+  await page.keyboard.press('Escape');
+  const angle = await angleOf(page);
+  await page.evaluate(() => { location.hash = '#map'; });
+  await afterFrames(page);
+  check('#map set while the page is open shows the map where the player stands',
+    (await shown(page, 'map')) && (await angleOf(page)) === angle && (await hashOf(page)) === '#map', await hashOf(page));
+  await page.keyboard.press('Escape');
+  await goTo(page, '#at=20,20,n');
+  check('away from the exit no banner shows', !(await shown(page, 'banner')));
+
+  // Begun in the exit's cell: no step, no time.
+  await goTo(page, `#at=${data.exit[0]},${data.exit[1]},n`);
+  await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 10000 });
+  const there = await page.evaluate(() => document.getElementById('summary').textContent);
+  check('begun in the exit\'s cell, the walk took no time and no step', /^In 0\.0 s you walked 0\.0 cells; /.test(there), there);
+  // Beside the exit, a second and a half without a step, then the walk:
+  // its time is the walk's, from the first step, and is said once.
+  const beside = besideExit(world, data.exit);
+  if (beside) {
+    await goTo(page, `#at=${beside[0]},${beside[1]},${beside[2]}`);
+    await sleep(1500);
+    const began = Date.now();
+    await page.keyboard.down('ArrowUp');
+    await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 10000 });
+    const took = (Date.now() - began) / 1000;
+    await sleep(300);
+    await page.keyboard.up('ArrowUp');
+    const said = await page.evaluate(() => document.getElementById('summary').textContent);
+    await sleep(500);
+    await afterFrames(page);
+    const later = await page.evaluate(() => document.getElementById('summary').textContent);
+    const seconds = Number((/^In (\d+\.\d) s /.exec(said) || [])[1]);
+    check('a walk\'s time runs from its first step, not from the page\'s opening',
+      seconds > 0 && seconds <= took + 0.2, `${said} (${took} s from the key to the banner)`);
+    check('what reaching the exit says stays as said while the player stays there', later === said, `${said}, then ${later}`);
+  }
+
+  // The mouse captured, a click keeps it so; a drag captures nothing.
+  await goTo(page, '#at=20,20,n');
+  const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+  await page.mouse.click(width / 2, height / 2);
+  await sleep(300);
+  await page.mouse.click(width / 2, height / 2);
+  await sleep(300);
+  const locked = await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id);
+  await page.keyboard.press('Escape');
+  await sleep(200);
+  check('a click while the mouse is captured keeps it captured', locked === 'scene', `${locked}`);
+  await page.mouse.move(width / 2, height / 2);
+  await page.mouse.down();
+  await page.mouse.move(width / 2 + 4, height / 2, { steps: 2 });
+  await page.mouse.up();
+  await sleep(300);
+  check('a drag of four pixels does not capture the mouse', await page.evaluate(() => document.pointerLockElement === null));
+
+  const kept = await page.evaluate(() => ['forward', 'back'].map((id) => {
+    const press = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+    document.getElementById(id).dispatchEvent(press);
+    return press.defaultPrevented;
+  }));
+  check('a long press on a walking button opens no menu', `${kept}` === 'true,true', `${kept}`);
+  await page.evaluate(() => window.dispatchEvent(new Event('touchstart')));
+  check('the first touch on a screen that said it has no touch shows the walking buttons', await shown(page, 'walking'));
+}
+
 // Keys turn as the map shows (left is counterclockwise, seen from above),
 // M and P open and close the map, a place outside the maze is no place,
 // the exit's floor is gold, a click captures the mouse, and reaching the
@@ -783,10 +911,15 @@ async function desktopControls(page, world) {
   check('a new address moves the player there, and the next frames keep it',
     (await hashOf(page)) === '#at=5,33,s' && middle === ahead.texture, `${await hashOf(page)}, texture ${middle}`);
 
+  await desktopHandlers(page, world, data);
+
   // WebGL taken back by the system: a sentence says so; the map still works.
   await goTo(page, '#at=20,20,n');
-  await page.evaluate(() => document.getElementById('scene').getContext('webgl')
-    .getExtension('WEBGL_lose_context').loseContext());
+  // (The extension is kept: a lost context gives out none.)
+  await page.evaluate(() => {
+    window.losing = document.getElementById('scene').getContext('webgl').getExtension('WEBGL_lose_context');
+    window.losing.loseContext();
+  });
   await page.waitForFunction(() => !document.getElementById('problem').hidden, { timeout: 10000 });
   await afterFrames(page);
   const said = await page.evaluate(() => document.getElementById('problem').textContent);
@@ -800,6 +933,40 @@ async function desktopControls(page, world) {
   check('WebGL lost: a sentence says the view cannot be drawn, and the map shows the walls',
     /cannot draw the view \(WebGL was lost\)/.test(said) && (await shown(page, 'map')) && dark > 1000,
     `${said}; ${dark} dark pixels on the map`);
+  // Given back: the sentence goes and the view is drawn again.
+  await page.evaluate(() => window.losing.restoreContext());
+  await page.waitForFunction(() => document.getElementById('problem').hidden, { timeout: 10000 }).catch(() => {});
+  await afterFrames(page);
+  const back = await page.evaluate(() => [document.getElementById('problem').hidden, 'view' in document.documentElement.dataset]);
+  check('WebGL given back: the sentence goes, and the page no longer says the view is undrawn', back[0] === true && back[1] === false,
+    `sentence hidden ${back[0]}, view marked undrawn ${back[1]}`);
+}
+
+// A browser without WebGL, and one whose WebGL fails while the view is
+// set up: a sentence says which, and the map shows the maze.
+async function withoutWebGL(browser, state) {
+  /* global HTMLCanvasElement, WebGLRenderingContext -- the page's, changed inside it */
+  for (const [how, breaking, said] of [
+    ['no WebGL', () => {
+      const own = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function getContext(kind, ...rest) {
+        return kind === 'webgl' ? null : own.call(this, kind, ...rest);
+      };
+    }, /cannot draw the view \(no WebGL\)/],
+    ['a shader that fails', () => { WebGLRenderingContext.prototype.getShaderParameter = () => false;
+      WebGLRenderingContext.prototype.getShaderInfoLog = () => 'broken on purpose'; },
+    /cannot draw the view \(WebGL failed: broken on purpose\)/],
+  ]) {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => state.errors.push(String(e)));
+    await page.evaluateOnNewDocument(breaking);
+    await page.goto(`${state.url}#at=20,20,n`);
+    await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2, { timeout: 60000 });
+    const text = await page.evaluate(() => document.getElementById('problem').textContent);
+    check(`${how}: a sentence says the view cannot be drawn, and the map shows`,
+      said.test(text) && (await shown(page, 'map')), text);
+    await page.close();
+  }
 }
 
 // A phone: a screen of 390 x 844 at 3 pixels a point, touch, no keys.
@@ -1114,6 +1281,7 @@ async function main() {
     await desktopControls(page, world);
     await page.close();
     await phone(browser, world, state);
+    await withoutWebGL(browser, state);
     await longWalk(browser, world, state);
   } finally {
     await browser.close();
