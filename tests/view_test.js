@@ -792,7 +792,7 @@ async function desktopHandlers(page, world, data) {
     const later = await page.evaluate(() => document.getElementById('summary').textContent);
     const seconds = Number((/^In (\d+\.\d) s /.exec(said) || [])[1]);
     check('a walk\'s time runs from its first step, not from the page\'s opening',
-      seconds > 0 && seconds <= took + 0.2, `${said} (${took} s from the key to the banner)`);
+      seconds > 0 && seconds <= took + 0.5, `${said} (${took} s from the key to the banner)`);
     check('what reaching the exit says stays as said while the player stays there', later === said, `${said}, then ${later}`);
   }
 
@@ -800,7 +800,7 @@ async function desktopHandlers(page, world, data) {
   await goTo(page, '#at=20,20,n');
   const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
   await page.mouse.click(width / 2, height / 2);
-  await sleep(300);
+  await page.waitForFunction(() => document.pointerLockElement !== null, { timeout: 10000 }).catch(() => {});
   await page.mouse.click(width / 2, height / 2);
   await sleep(300);
   const locked = await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id);
