@@ -940,6 +940,21 @@ async function desktopControls(page, world) {
   const back = await page.evaluate(() => [document.getElementById('problem').hidden, 'view' in document.documentElement.dataset]);
   check('WebGL given back: the sentence goes, and the page no longer says the view is undrawn', back[0] === true && back[1] === false,
     `sentence hidden ${back[0]}, view marked undrawn ${back[1]}`);
+  // Lost again, and given back as a context the view cannot draw with:
+  // the sentence stays, and says why.
+  await page.evaluate(() => {
+    window.losing.loseContext();
+    document.getElementById('scene').getContext = () => null;
+  });
+  await page.waitForFunction(() => !document.getElementById('problem').hidden, { timeout: 10000 });
+  await page.evaluate(() => window.losing.restoreContext());
+  await afterFrames(page);
+  await sleep(300);
+  const again = await page.evaluate(() => [document.getElementById('problem').hidden,
+    document.getElementById('problem').textContent, document.documentElement.dataset.view]);
+  check('WebGL given back but unable to draw: the sentence stays and says so, the map shows',
+    again[0] === false && /cannot draw the view \(no WebGL\)/.test(again[1]) && again[2] === 'none' &&
+      (await shown(page, 'map')), JSON.stringify(again));
 }
 
 // A browser without WebGL, and one whose WebGL fails while the view is
@@ -994,6 +1009,25 @@ async function phone(browser, world, state) {
   const turned = (await angleOf(page)) - before;
   check('a drag across the phone\'s width turns by half a turn for its length, more than a quarter',
     Math.abs(turned + (Math.PI * 380) / 390) < 0.01 && Math.abs(turned) > Math.PI / 2, `${turned}`);
+  // A second finger takes the drag over: the first one's moves, and its
+  // lifting, change nothing; the second turns by its own drag, 100 px.
+  const fingers = await page.createCDPSession();
+  const touch = (type, points) => fingers.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, id]) => ({ x, y: 500, id })) });
+  for (const [how, moves] of [
+    ['the first finger moving last', [['touchMove', [[100, 1], [250, 2]]], ['touchMove', [[300, 1], [250, 2]]]]],
+    ['the first finger lifted first', [['touchEnd', [[100, 1]]], ['touchMove', [[250, 2]]]]],
+  ]) {
+    const from = await angleOf(page);
+    await touch('touchStart', [[100, 1]]);
+    await touch('touchStart', [[100, 1], [150, 2]]);
+    for (const [type, points] of moves) await touch(type, points);
+    await touch('touchEnd', []);
+    await afterFrames(page);
+    const turned2 = (await angleOf(page)) - from;
+    check(`two fingers down, ${how}: the second one's drag turns, the first one's moves and lifting do not`,
+      Math.abs(turned2 + (Math.PI * 100) / 390) < 0.01, `${turned2}, not ${-(Math.PI * 100) / 390}`);
+  }
   // Upright, the view is still 70 degrees across: standing in a corridor
   // two cells long, whose sides open after it, the screen's edges show its
   // sides (a view 36 degrees across, as a fixed height gives, sees past them).
@@ -1103,37 +1137,76 @@ async function phone(browser, world, state) {
   await page.close();
 }
 
-// A walk of over a minute, on a clock of the test's own: every frame is
-// 16 ms of the page's time, whatever the machine's, and the clock jumps a
-// minute on while the player stands still. The arrival says minutes.
-async function longWalk(browser, world, state) {
+// The page on a clock of the test's own: a frame is drawn only when the
+// test moves the clock on (by as much as it says), and the walls' images
+// come in only when the test lets them. So a walk's time is exact, not
+// the machine's: the first step's own frame counted, 60 s said as a
+// minute, and no frame drawn before the images are in.
+async function onOwnClock(browser, state, fragment) {
+  /* global HTMLImageElement -- the page's, changed inside it */
   const page = await browser.newPage();
   page.on('pageerror', (e) => state.errors.push(String(e)));
   await page.evaluateOnNewDocument(() => {
-    const frame = window.requestAnimationFrame.bind(window);
-    let time = 0;
-    window.requestAnimationFrame = (callback) => frame(() => {
-      time += 16;
-      callback(time + (window.clockAhead || 0));
-    });
+    let time = 1000;
+    const waiting = [];
+    performance.now = () => time;
+    window.requestAnimationFrame = (callback) => waiting.push(callback);
+    window.clock = {
+      waiting: () => waiting.length,
+      tick(ms) {
+        time += ms;
+        for (const callback of waiting.splice(0)) callback(time);
+      },
+    };
+    const decode = HTMLImageElement.prototype.decode;
+    const letIn = new Promise((done) => { window.clock.letImagesIn = done; });
+    HTMLImageElement.prototype.decode = function held() {
+      return letIn.then(() => decode.call(this));
+    };
   });
-  await page.goto(state.url);
-  await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 2, { timeout: 60000 });
-  const data = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent));
+  await page.goto(`${state.url}${fragment}`);
+  await page.bringToFront();
+  return page;
+}
+
+async function walkTimes(browser, world, state) {
+  const data = JSON.parse(fs.readFileSync(pagePath, 'utf8').match(/<script id="maze"[^>]*>([^<]*)</)[1]);
   const [c, r, dir] = besideExit(world, data.exit);
-  await goTo(page, `#at=${c},${r},${dir}`);
-  // A first step of a few frames, 0.04 cells each, short of the exit.
-  await page.keyboard.down('ArrowUp');
-  await afterFrames(page);
-  await page.keyboard.up('ArrowUp');
-  await page.evaluate(() => { window.clockAhead = 61000; });
-  await afterFrames(page);
-  await page.keyboard.down('ArrowUp');
-  await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 60000 });
-  await page.keyboard.up('ArrowUp');
-  const said = await page.evaluate(() => document.getElementById('summary').textContent);
-  check('a walk of over a minute is said in minutes and seconds', /^In 1 min [0-9] s you walked /.test(said), said);
-  await page.close();
+  const clock = (page, ms) => page.evaluate((t) => window.clock.tick(t), ms);
+  // Walking from the middle of the cell beside the exit, 0.2 cells a
+  // frame of 80 ms: a first step, a stand of `stand` ms, then two more
+  // steps, the second into the exit's cell.
+  async function walkWithStand(stand) {
+    const page = await onOwnClock(browser, state, `#at=${c},${r},${dir}`);
+    await sleep(1000);
+    const early = await page.evaluate(() => [window.clock.waiting(), 'frames' in document.documentElement.dataset]);
+    await page.evaluate(() => window.clock.letImagesIn());
+    await page.waitForFunction(() => window.clock.waiting() > 0, { timeout: 60000 });
+    await clock(page, 16);
+    await page.keyboard.down('ArrowUp');
+    await clock(page, 80);
+    await page.keyboard.up('ArrowUp');
+    await clock(page, stand);
+    await page.keyboard.down('ArrowUp');
+    await clock(page, 80);
+    await clock(page, 80);
+    await page.keyboard.up('ArrowUp');
+    const said = await page.evaluate(() => [document.getElementById('summary').textContent,
+      document.getElementById('banner').hidden, document.documentElement.dataset.frames]);
+    await page.close();
+    return { early, said };
+  }
+  const minute = await walkWithStand(59760);
+  check('before the walls\' images are in, the page draws no frame, and asks for none',
+    minute.early[0] === 0 && minute.early[1] === false, JSON.stringify(minute.early));
+  check('a walk of 60.0 s, its first step\'s own frame counted, is said as a minute',
+    minute.said[1] === false && /^In 1 min 0 s you walked 0\.6 cells;/.test(minute.said[0]), JSON.stringify(minute.said));
+  const longer = await walkWithStand(75260);
+  check('a walk of 75.5 s is said in minutes and seconds',
+    /^In 1 min 16 s you walked 0\.6 cells;/.test(longer.said[0]), JSON.stringify(longer.said));
+  const short = await walkWithStand(9760);
+  check('a walk of 10.0 s is said in tenths of a second', /^In 10\.0 s you walked 0\.6 cells;/.test(short.said[0]),
+    JSON.stringify(short.said));
 }
 
 async function main() {
@@ -1282,7 +1355,7 @@ async function main() {
     await page.close();
     await phone(browser, world, state);
     await withoutWebGL(browser, state);
-    await longWalk(browser, world, state);
+    await walkTimes(browser, world, state);
   } finally {
     await browser.close();
   }
