@@ -376,6 +376,128 @@ async function mazeData(page) {
     results.way);
 }
 
+// The view as the page draws it, on a maze of the test's making whose
+// walls are flat colours, read back pixel by pixel against the test's
+// own idea of the light: a wall straight ahead is its colour times its
+// side's light (1 along x, 0.78 along z) times the lamp at its corners,
+// 1 / (1 + 0.045 d²) but never below 0.3; the floor at each pixel is its
+// colour, lit by the lamp there, its tiles in two shades by the parity
+// of their cell, and their joints (a tile's outer 0.04) darker; the exit's
+// cell gold; the sky above. A wall four blocks of 16 cells away is still
+// drawn, and walls at the blocks' first and last rows and columns.
+async function viewDrawing(page) {
+  /* global createRenderer, viewTangents -- the page's, called inside it */
+  const results = await page.evaluate(async () => {
+    const W = 480;
+    const H = 240;
+    const hex = ['#c04020', '#2080c0', '#40a040', '#a0a020', '#8040c0', '', '', '', '', '#e0e0e0'];
+    const rgb = (h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16) / 255);
+    const walls = new Map([
+      ['1,16,16', 1],   // along x, the first row of a block, seen from 1 cell
+      ['1,40,47', 2],   // along x, the last row of a block, seen from 3
+      ['0,65,60', 3],   // along z, a block's first column, seen from 2
+      ['0,48,80', 4],   // along z, a block's last column, seen from 5
+      ['1,10,90', 9],   // along x, 68 cells ahead, four blocks away
+    ]);
+    const maze = {
+      columns: 100, rows: 100, exit: [70, 20], colours: hex,
+      wallAt: (o, x, z) => (walls.has(`${o},${x},${z}`) ? walls.get(`${o},${x},${z}`) : -1),
+    };
+    const canvas = document.createElement('canvas');
+    Object.defineProperty(canvas, 'clientWidth', { value: W });
+    Object.defineProperty(canvas, 'clientHeight', { value: H });
+    const renderer = createRenderer(canvas, maze);
+    await renderer.ready;
+    const gl = canvas.getContext('webgl');
+    const pixels = new Uint8Array(W * H * 4);
+    const view = (x, z, angle) => {
+      renderer.draw({ x, z, angle });
+      gl.readPixels(0, 0, W, H, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      // (row 0 of what readPixels gives is the bottom of the screen)
+      return (px, py) => {
+        const i = ((H - 1 - py) * W + px) * 4;
+        return [pixels[i], pixels[i + 1], pixels[i + 2]];
+      };
+    };
+    const lamp = (d2) => Math.max(0.3, 1 / (1 + 0.045 * d2));
+    const scaled = (colour, k) => colour.map((v) => v * k * 255);
+    const out = [];
+    const near = (got, want, slack = 3) => got.every((v, i) => Math.abs(v - want[i]) <= slack);
+    const compare = (what, got, want, slack) => out.push({ what, got, want: want.map(Math.round), ok: near(got, want, slack) });
+
+    // Straight ahead: the middle of the screen, on the wall at eye height.
+    const [across, high] = viewTangents(W / H);
+    for (const [what, x, z, angle, texture, along, d] of [
+      ['along x, 1 cell ahead', 16.5, 15, Math.PI / 2, 1, 1, 1],
+      ['along x, 3 cells ahead', 40.5, 44, Math.PI / 2, 2, 1, 3],
+      ['along z, 2 cells ahead', 63, 60.5, 0, 3, 0.78, 2],
+      ['along z, 5 cells ahead', 43, 80.5, 0, 4, 0.78, 5],
+      ['along x, 68 cells ahead', 10.5, 22, Math.PI / 2, 9, 1, 68],
+    ]) {
+      const at = view(x, z, angle);
+      compare(`the wall ${what}`, at(W / 2, H / 2 - 1), scaled(rgb(hex[texture]), along * lamp(d * d + 0.25)));
+      if (d === 68) compare('the sky above a far wall', at(W / 2, 2), scaled([0.55, 0.72, 0.88], 1));
+    }
+
+    // The floor, pixel by pixel, where the screen's rays meet it: in
+    // front of a player with no wall near, and in front of the exit.
+    const FLOOR = [0.46, 0.44, 0.40];
+    const GOLD = [0.98, 0.85, 0.2];
+    for (const [x, z, angle] of [[30.5, 30.5, Math.PI / 2], [30.3, 31.8, 0.4], [70.5, 18.5, Math.PI / 2]]) {
+      const at = view(x, z, angle);
+      const fx = Math.cos(angle);
+      const fz = Math.sin(angle);
+      let tiles = 0;
+      let joints = 0;
+      let gold = 0;
+      const floorAt = (px, py) => {
+        const sx = ((px + 0.5) / W) * 2 - 1;
+        const sy = 1 - ((py + 0.5) / H) * 2;
+        const t = 0.5 / (-sy * high);
+        return [x + t * (fx + sx * across * -fz), z + t * (fz + sx * across * fx)];
+      };
+      for (let py = H / 2 + 12; py < H - 1; py += 2) {
+        for (let px = 1; px < W - 1; px += 3) {
+          const [X, Z] = floorAt(px, py);
+          // What one pixel spans there: a pixel within that (and a half)
+          // of a joint's or a cell's edge may fall either side of it.
+          let span = 0;
+          for (const [qx, qy] of [[px + 1, py], [px - 1, py], [px, py + 1], [px, py - 1]]) {
+            const [QX, QZ] = floorAt(qx, qy);
+            span = Math.max(span, Math.abs(QX - X), Math.abs(QZ - Z));
+          }
+          const inCell = [X - Math.floor(X), Z - Math.floor(Z)];
+          const fromEdge = Math.min(...inCell.map((f) => Math.min(f, 1 - f, Math.abs(f - 0.04), Math.abs(f - 0.96))));
+          if (fromEdge < 1.5 * span) continue;
+          const fromMiddle = Math.max(...inCell.map((v) => Math.abs(v - 0.5)));
+          const light = lamp((X - x) ** 2 + (Z - z) ** 2);
+          if (Math.floor(X) === 70 && Math.floor(Z) === 20) {
+            compare(`the exit's floor at ${X.toFixed(2)}, ${Z.toFixed(2)}`, at(px, py), scaled(GOLD, light), 4);
+            gold += 1;
+            continue;
+          }
+          const tile = (Math.floor(X) + Math.floor(Z)) % 2;
+          const joint = fromMiddle > 0.46;
+          const pattern = (0.88 + 0.12 * tile) * (joint ? 0.8 : 1);
+          compare(`the floor at ${X.toFixed(2)}, ${Z.toFixed(2)} (tile ${tile}${joint ? ', joint' : ''})`,
+            at(px, py), scaled(FLOOR, pattern * light), 4);
+          if (joint) joints += 1; else tiles += 1;
+        }
+      }
+      out.push({ what: `floor pixels checked from ${x}, ${z}: ${tiles} on tiles, ${joints} on joints, ${gold} of the exit`,
+        ok: tiles > 50 && joints > 5 && (x !== 70.5 || gold > 10) });
+    }
+    canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();
+    return out;
+  });
+  const wrong = results.filter((r) => !r.ok);
+  const walls = results.filter((r) => r.what.startsWith('the wall') || r.what.startsWith('the sky'));
+  for (const r of walls) check(`the view of a maze of flat colours: ${r.what}, its colour in its light`, r.ok, `rgb ${r.got}, not ${r.want}`);
+  const floor = results.filter((r) => !walls.includes(r));
+  check(`the view of a maze of flat colours: the floor, its tiles, their joints and the exit's cell, pixel by pixel in the lamp's light (${floor.length} checks)`,
+    floor.every((r) => r.ok), wrong.filter((r) => !walls.includes(r)).slice(0, 4).map((r) => `${r.what}: ${r.got ? `rgb ${r.got}, not ${r.want}` : ''}`).join('; '));
+}
+
 // The map as the page draws it, on mazes of the test's making, read back
 // pixel by pixel with the test's own idea of where everything goes: the
 // highest column at the left and the highest row at the top, a whole
@@ -912,6 +1034,7 @@ async function desktopControls(page, world) {
     (await hashOf(page)) === '#at=5,33,s' && middle === ahead.texture, `${await hashOf(page)}, texture ${middle}`);
 
   await desktopHandlers(page, world, data);
+  await viewDrawing(page);
 
   // WebGL taken back by the system: a sentence says so; the map still works.
   await goTo(page, '#at=20,20,n');
