@@ -398,6 +398,8 @@ async function viewDrawing(page) {
       ['0,65,60', 3],   // along z, a block's first column, seen from 2
       ['0,48,80', 4],   // along z, a block's last column, seen from 5
       ['1,10,90', 9],   // along x, 68 cells ahead, four blocks away
+      ['0,70,5', 2],    // along z, four blocks away towards higher x
+      ['0,14,8', 1],    // along z, four blocks away towards lower x, seen from a block's last column
     ]);
     const maze = {
       columns: 100, rows: 100, exit: [70, 20], colours: hex,
@@ -406,6 +408,12 @@ async function viewDrawing(page) {
     const canvas = document.createElement('canvas');
     Object.defineProperty(canvas, 'clientWidth', { value: W });
     Object.defineProperty(canvas, 'clientHeight', { value: H });
+    const createBuffer = WebGLRenderingContext.prototype.createBuffer;
+    window.buffersMade = 0;
+    WebGLRenderingContext.prototype.createBuffer = function counted() {
+      window.buffersMade += 1;
+      return createBuffer.call(this);
+    };
     const renderer = createRenderer(canvas, maze);
     await renderer.ready;
     const gl = canvas.getContext('webgl');
@@ -433,10 +441,32 @@ async function viewDrawing(page) {
       ['along z, 2 cells ahead', 63, 60.5, 0, 3, 0.78, 2],
       ['along z, 5 cells ahead', 43, 80.5, 0, 4, 0.78, 5],
       ['along x, 68 cells ahead', 10.5, 22, Math.PI / 2, 9, 1, 68],
+      ['along z, 68 cells ahead towards higher x', 2, 5.5, 0, 2, 0.78, 68],
+      ['along z, 66.9 cells ahead towards lower x', 80.9, 8.5, Math.PI, 1, 0.78, 66.9],
     ]) {
       const at = view(x, z, angle);
-      compare(`the wall ${what}`, at(W / 2, H / 2 - 1), scaled(rgb(hex[texture]), along * lamp(d * d + 0.25)));
-      if (d === 68) compare('the sky above a far wall', at(W / 2, 2), scaled([0.55, 0.72, 0.88], 1));
+      const want = scaled(rgb(hex[texture]), along * lamp(d * d + 0.25));
+      compare(`the wall ${what}`, at(W / 2, H / 2 - 1), want);
+      if (d === 1) {
+        // Its image stays in its own slot to the wall's top and foot.
+        const rowAt = (height) => Math.round(((1 - (height - 0.5) / (d * high)) / 2) * H - 0.5);
+        compare(`the wall ${what}, at 0.985 of its height`, at(W / 2, rowAt(0.985)), want);
+        compare(`the wall ${what}, at 0.015 of its height`, at(W / 2, rowAt(0.015)), want);
+        // Drawn again from the same place, nothing is built anew.
+        const built = window.buffersMade;
+        for (let i = 0; i < 3; i++) view(x, z, angle);
+        out.push({ what: 'a block of walls is built once, not at every frame', got: [window.buffersMade - built],
+          want: [0], ok: window.buffersMade === built });
+      }
+      if (d === 68) {
+        compare('the sky above a far wall', at(W / 2, 2), scaled([0.55, 0.72, 0.88], 1));
+        // Just below the horizon the floor 57 cells away, lit by the
+        // lamp's least, in one of its four shades.
+        const far = at(W / 2 - 10, H / 2 + 1);
+        const shades = [0.704, 0.8, 0.88, 1].map((k) => scaled([0.46, 0.44, 0.40], 0.3 * k));
+        out.push({ what: 'the floor 57 cells away, just below the horizon', got: far, want: shades[0].map(Math.round),
+          ok: shades.some((shade) => near(far, shade)) });
+      }
     }
 
     // The floor, pixel by pixel, where the screen's rays meet it: in
@@ -488,11 +518,51 @@ async function viewDrawing(page) {
         ok: tiles > 50 && joints > 5 && (x !== 70.5 || gold > 10) });
     }
     canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();
+    WebGLRenderingContext.prototype.createBuffer = createBuffer;
+
+    // A small image's pixels stay sharp: a wall of a checkerboard of 16 x
+    // 16 squares, 64 pixels a side as the program's own images are, a cell
+    // ahead shows each square whole, black or white in its light, nothing
+    // blended between them.
+    const board = document.createElement('canvas');
+    board.width = 64;
+    board.height = 64;
+    const bg = board.getContext('2d');
+    for (let i = 0; i < 16; i++) {
+      for (let j = 0; j < 16; j++) {
+        bg.fillStyle = (i + j) % 2 ? '#ffffff' : '#000000';
+        bg.fillRect(i * 4, j * 4, 4, 4);
+      }
+    }
+    const image = board.toDataURL('image/png').split(',')[1];
+    const sharp = document.createElement('canvas');
+    Object.defineProperty(sharp, 'clientWidth', { value: W });
+    Object.defineProperty(sharp, 'clientHeight', { value: H });
+    const boarded = createRenderer(sharp, { ...maze, textures: [image, image, image, image, image, image] });
+    await boarded.ready;
+    boarded.draw({ x: 16.5, z: 15, angle: Math.PI / 2 });
+    const sg = sharp.getContext('webgl');
+    const row = new Uint8Array(W * 4);
+    sg.readPixels(0, H / 2, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
+    const white = 255 * lamp(1.25);
+    let blended = 0;
+    let squares = 0;
+    let last = -1;
+    for (let px = Math.round(W * 0.35); px < Math.round(W * 0.65); px++) {
+      const v = row[px * 4];
+      const kind = v <= 3 ? 0 : Math.abs(v - white) <= 3 ? 1 : -1;
+      if (kind < 0) blended += 1;
+      else if (kind !== last) { squares += 1; last = kind; }
+    }
+    out.push({ what: 'a small image\'s pixels sharp on a near wall', got: [blended, squares], want: [0, 9],
+      ok: blended === 0 && squares >= 8 });
+    sg.getExtension('WEBGL_lose_context').loseContext();
     return out;
   });
   const wrong = results.filter((r) => !r.ok);
-  const walls = results.filter((r) => r.what.startsWith('the wall') || r.what.startsWith('the sky'));
-  for (const r of walls) check(`the view of a maze of flat colours: ${r.what}, its colour in its light`, r.ok, `rgb ${r.got}, not ${r.want}`);
+  const walls = results.filter((r) => !r.what.startsWith('the floor at') && !r.what.startsWith('the exit\'s floor') &&
+    !r.what.startsWith('floor pixels'));
+  for (const r of walls) check(`the view of a maze of flat colours: ${r.what}`, r.ok, `${r.got}, not ${r.want}`);
   const floor = results.filter((r) => !walls.includes(r));
   check(`the view of a maze of flat colours: the floor, its tiles, their joints and the exit's cell, pixel by pixel in the lamp's light (${floor.length} checks)`,
     floor.every((r) => r.ok), wrong.filter((r) => !walls.includes(r)).slice(0, 4).map((r) => `${r.what}: ${r.got ? `rgb ${r.got}, not ${r.want}` : ''}`).join('; '));
@@ -1080,6 +1150,21 @@ async function desktopControls(page, world) {
       (await shown(page, 'map')), JSON.stringify(again));
 }
 
+// The drawing follows the window when only its width changes, or only
+// its height, as when a side panel opens or a toolbar hides.
+async function resizes(browser, state) {
+  const page = await openAt(browser, '#at=20,20,n', state);
+  const sizes = [];
+  for (const [width, height] of [[1000, 600], [1000, 700], [800, 600]]) {
+    await page.setViewport({ width, height });
+    await afterFrames(page);
+    sizes.push(await page.evaluate(() => [document.getElementById('scene').width, document.getElementById('scene').height]));
+  }
+  check('the drawing follows the window when only its width changes, and when only its height does',
+    JSON.stringify(sizes) === '[[1000,600],[1000,700],[800,600]]', JSON.stringify(sizes));
+  await page.close();
+}
+
 // A browser without WebGL, and one whose WebGL fails while the view is
 // set up: a sentence says which, and the map shows the maze.
 async function withoutWebGL(browser, state) {
@@ -1094,6 +1179,9 @@ async function withoutWebGL(browser, state) {
     ['a shader that fails', () => { WebGLRenderingContext.prototype.getShaderParameter = () => false;
       WebGLRenderingContext.prototype.getShaderInfoLog = () => 'broken on purpose'; },
     /cannot draw the view \(WebGL failed: broken on purpose\)/],
+    ['a program that fails to link', () => { WebGLRenderingContext.prototype.getProgramParameter = () => false;
+      WebGLRenderingContext.prototype.getProgramInfoLog = () => 'link broken on purpose'; },
+    /cannot draw the view \(WebGL failed: link broken on purpose\)/],
   ]) {
     const page = await browser.newPage();
     page.on('pageerror', (e) => state.errors.push(String(e)));
@@ -1478,6 +1566,7 @@ async function main() {
     await page.close();
     await phone(browser, world, state);
     await withoutWebGL(browser, state);
+    await resizes(browser, state);
     await walkTimes(browser, world, state);
   } finally {
     await browser.close();
