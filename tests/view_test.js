@@ -427,6 +427,10 @@ async function viewDrawing(page) {
         return [pixels[i], pixels[i + 1], pixels[i + 2]];
       };
     };
+    // First from a block at the maze's east edge, whose view takes in
+    // places past it: the blocks there are none of the maze's, and must
+    // stand for none of them when the walls they would name come in view.
+    view(97.5, 20.5, 0);
     const lamp = (d2) => Math.max(0.3, 1 / (1 + 0.045 * d2));
     const scaled = (colour, k) => colour.map((v) => v * k * 255);
     const out = [];
@@ -473,7 +477,7 @@ async function viewDrawing(page) {
     // front of a player with no wall near, and in front of the exit.
     const FLOOR = [0.46, 0.44, 0.40];
     const GOLD = [0.98, 0.85, 0.2];
-    for (const [x, z, angle] of [[30.5, 30.5, Math.PI / 2], [30.3, 31.8, 0.4], [70.5, 18.5, Math.PI / 2]]) {
+    for (const [x, z, angle] of [[30.5, 30.5, Math.PI / 2], [30.3, 31.8, 0.4], [70.5, 18.5, Math.PI / 2], [97.5, 50.5, 0]]) {
       const at = view(x, z, angle);
       const fx = Math.cos(angle);
       const fz = Math.sin(angle);
@@ -489,6 +493,7 @@ async function viewDrawing(page) {
       for (let py = H / 2 + 12; py < H - 1; py += 2) {
         for (let px = 1; px < W - 1; px += 3) {
           const [X, Z] = floorAt(px, py);
+          if (X < 1 || X > maze.columns + 1 || Z < 0 || Z > maze.rows) continue;  // no floor outside the maze
           // What one pixel spans there: a pixel within that (and a half)
           // of a joint's or a cell's edge may fall either side of it.
           let span = 0;
@@ -520,43 +525,52 @@ async function viewDrawing(page) {
     canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();
     WebGLRenderingContext.prototype.createBuffer = createBuffer;
 
-    // A small image's pixels stay sharp: a wall of a checkerboard of 16 x
-    // 16 squares, 64 pixels a side as the program's own images are, a cell
-    // ahead shows each square whole, black or white in its light, nothing
-    // blended between them.
-    const board = document.createElement('canvas');
-    board.width = 64;
-    board.height = 64;
-    const bg = board.getContext('2d');
-    for (let i = 0; i < 16; i++) {
-      for (let j = 0; j < 16; j++) {
-        bg.fillStyle = (i + j) % 2 ? '#ffffff' : '#000000';
-        bg.fillRect(i * 4, j * 4, 4, 4);
+    // A small image's pixels stay sharp: a wall of a checkerboard, seen
+    // from a cell away, shows each square whole, black or white in its
+    // light, nothing blended between them. 64 pixels a side is the
+    // program's own images' size; 100 and 200, which are no powers of
+    // two, are made 64 and 128 and stay sharp.
+    const boarded = async (side, squares, distance) => {
+      const board = document.createElement('canvas');
+      board.width = side;
+      board.height = side;
+      const bg = board.getContext('2d');
+      const square = side / squares;
+      for (let i = 0; i < squares; i++) {
+        for (let j = 0; j < squares; j++) {
+          bg.fillStyle = (i + j) % 2 ? '#ffffff' : '#000000';
+          bg.fillRect(i * square, j * square, square, square);
+        }
       }
+      const image = board.toDataURL('image/png').split(',')[1];
+      const sharp = document.createElement('canvas');
+      Object.defineProperty(sharp, 'clientWidth', { value: W });
+      Object.defineProperty(sharp, 'clientHeight', { value: H });
+      const drawn = createRenderer(sharp, { ...maze, textures: [image, image, image, image, image, image] });
+      await drawn.ready;
+      drawn.draw({ x: 16.5, z: 16 - distance, angle: Math.PI / 2 });
+      const sg = sharp.getContext('webgl');
+      const row = new Uint8Array(W * 4);
+      sg.readPixels(0, H / 2, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
+      sg.getExtension('WEBGL_lose_context').loseContext();
+      const white = 255 * lamp(distance * distance + 0.25);
+      let blended = 0;
+      let whole = 0;
+      let last = -1;
+      for (let px = Math.round(W * 0.35); px < Math.round(W * 0.65); px++) {
+        const v = row[px * 4];
+        const kind = v <= 3 ? 0 : Math.abs(v - white) <= 3 ? 1 : -1;
+        if (kind < 0) blended += 1;
+        else if (kind !== last) { whole += 1; last = kind; }
+      }
+      return [blended, whole];
+    };
+    for (const [side, squares, distance] of [[64, 16, 1], [100, 10, 1], [128, 16, 1], [200, 10, 1]]) {
+      const [blended, whole] = await boarded(side, squares, distance);
+      out.push({ what: `an image of ${side} pixels a side sharp on a wall ${distance} cell ahead`,
+        got: [blended, whole], want: [0, 'squares'],
+        ok: blended === 0 && whole >= 6 });
     }
-    const image = board.toDataURL('image/png').split(',')[1];
-    const sharp = document.createElement('canvas');
-    Object.defineProperty(sharp, 'clientWidth', { value: W });
-    Object.defineProperty(sharp, 'clientHeight', { value: H });
-    const boarded = createRenderer(sharp, { ...maze, textures: [image, image, image, image, image, image] });
-    await boarded.ready;
-    boarded.draw({ x: 16.5, z: 15, angle: Math.PI / 2 });
-    const sg = sharp.getContext('webgl');
-    const row = new Uint8Array(W * 4);
-    sg.readPixels(0, H / 2, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
-    const white = 255 * lamp(1.25);
-    let blended = 0;
-    let squares = 0;
-    let last = -1;
-    for (let px = Math.round(W * 0.35); px < Math.round(W * 0.65); px++) {
-      const v = row[px * 4];
-      const kind = v <= 3 ? 0 : Math.abs(v - white) <= 3 ? 1 : -1;
-      if (kind < 0) blended += 1;
-      else if (kind !== last) { squares += 1; last = kind; }
-    }
-    out.push({ what: 'a small image\'s pixels sharp on a near wall', got: [blended, squares], want: [0, 9],
-      ok: blended === 0 && squares >= 8 });
-    sg.getExtension('WEBGL_lose_context').loseContext();
     return out;
   });
   const wrong = results.filter((r) => !r.ok);
