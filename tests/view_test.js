@@ -529,7 +529,8 @@ async function viewDrawing(page) {
     // from a cell away, shows each square whole, black or white in its
     // light, nothing blended between them. 64 pixels a side is the
     // program's own images' size; 100 and 200, which are no powers of
-    // two, are made 64 and 128 and stay sharp.
+    // two, are made 64 and 128 and stay sharp. A large one's, 256, seen
+    // from a quarter of a cell, is blended at its squares' edges.
     const boarded = async (side, squares, distance) => {
       const board = document.createElement('canvas');
       board.width = side;
@@ -551,7 +552,10 @@ async function viewDrawing(page) {
       drawn.draw({ x: 16.5, z: 16 - distance, angle: Math.PI / 2 });
       const sg = sharp.getContext('webgl');
       const row = new Uint8Array(W * 4);
-      sg.readPixels(0, H / 2, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
+      // A row through the middle of a row of squares, not along an edge.
+      const height = 0.5 + 0.5 / squares;
+      const y = Math.round(((1 + (height - 0.5) / (distance * high)) / 2) * H - 0.5);
+      sg.readPixels(0, y, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
       sg.getExtension('WEBGL_lose_context').loseContext();
       const white = 255 * lamp(distance * distance + 0.25);
       let blended = 0;
@@ -565,11 +569,12 @@ async function viewDrawing(page) {
       }
       return [blended, whole];
     };
-    for (const [side, squares, distance] of [[64, 16, 1], [100, 10, 1], [128, 16, 1], [200, 10, 1]]) {
+    for (const [side, squares, distance, blends] of [[64, 16, 1, false], [100, 10, 1, false], [128, 16, 1, false],
+      [200, 10, 1, false], [256, 16, 0.25, true]]) {
       const [blended, whole] = await boarded(side, squares, distance);
-      out.push({ what: `an image of ${side} pixels a side sharp on a wall ${distance} cell ahead`,
-        got: [blended, whole], want: [0, 'squares'],
-        ok: blended === 0 && whole >= 6 });
+      out.push({ what: `an image of ${side} pixels a side ${blends ? 'blended at its squares\' edges' : 'sharp'} ` +
+        `on a wall ${distance} cell ahead`, got: [blended, whole], want: [blends ? 'some' : 0, 'squares'],
+      ok: blends ? blended >= 2 && whole >= 3 : blended === 0 && whole >= 6 });
     }
     return out;
   });
