@@ -405,9 +405,14 @@ async function viewDrawing(page) {
       columns: 100, rows: 100, exit: [70, 20], colours: hex,
       wallAt: (o, x, z) => (walls.has(`${o},${x},${z}`) ? walls.get(`${o},${x},${z}`) : -1),
     };
-    const canvas = document.createElement('canvas');
-    Object.defineProperty(canvas, 'clientWidth', { value: W });
-    Object.defineProperty(canvas, 'clientHeight', { value: H });
+    // A canvas the page takes as W x H points, drawn off the screen.
+    const sized = () => {
+      const made = document.createElement('canvas');
+      Object.defineProperty(made, 'clientWidth', { value: W });
+      Object.defineProperty(made, 'clientHeight', { value: H });
+      return made;
+    };
+    const canvas = sized();
     const createBuffer = WebGLRenderingContext.prototype.createBuffer;
     window.buffersMade = 0;
     WebGLRenderingContext.prototype.createBuffer = function counted() {
@@ -544,9 +549,7 @@ async function viewDrawing(page) {
         }
       }
       const image = board.toDataURL('image/png').split(',')[1];
-      const sharp = document.createElement('canvas');
-      Object.defineProperty(sharp, 'clientWidth', { value: W });
-      Object.defineProperty(sharp, 'clientHeight', { value: H });
+      const sharp = sized();
       const drawn = createRenderer(sharp, { ...maze, textures: [image, image, image, image, image, image] });
       await drawn.ready;
       drawn.draw({ x: 16.5, z: 16 - distance, angle: Math.PI / 2 });
@@ -1399,9 +1402,8 @@ async function onOwnClock(browser, state, fragment) {
   return page;
 }
 
-async function walkTimes(browser, world, state) {
-  const data = JSON.parse(fs.readFileSync(pagePath, 'utf8').match(/<script id="maze"[^>]*>([^<]*)</)[1]);
-  const [c, r, dir] = besideExit(world, data.exit);
+async function walkTimes(browser, world, state, exit) {
+  const [c, r, dir] = besideExit(world, exit);
   const clock = (page, ms) => page.evaluate((t) => window.clock.tick(t), ms);
   // Walking from the middle of the cell beside the exit, 0.2 cells a
   // frame of 80 ms: a first step, a stand of `stand` ms, then two more
@@ -1451,6 +1453,7 @@ async function main() {
       for (const dir of ['n', 'e', 's', 'w']) places.push([c, r, dir]);
     }
     const page = await openAt(browser, '', state);
+    const exit = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent).exit);
     const title = await page.title();
     check('the title names the file', title === `maze-world view: ${name}`, title);
     const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
@@ -1570,7 +1573,7 @@ async function main() {
     check('P draws the way out on the map', way > 100, `${way} magenta pixels`);
 
     // The exit cell says so; #map opens on the map.
-    const [ec, er] = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent).exit);
+    const [ec, er] = exit;
     await goTo(page, `#at=${ec},${er},s`);
     check('standing in the exit cell, the page says so',
       await page.evaluate(() => !document.getElementById('banner').hidden));
@@ -1586,7 +1589,7 @@ async function main() {
     await phone(browser, world, state);
     await withoutWebGL(browser, state);
     await resizes(browser, state);
-    await walkTimes(browser, world, state);
+    await walkTimes(browser, world, state, exit);
   } finally {
     await browser.close();
   }
