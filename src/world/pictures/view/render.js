@@ -144,8 +144,9 @@ function loadAtlas(gl, texture, atlas) {
   gl.generateMipmap(gl.TEXTURE_2D);
   // A small image's pixels stay sharp, near and far, and cost the least
   // to draw: one pixel of the one copy nearest the wall's size on the
-  // screen, which a software renderer draws a tenth faster than a blend
-  // of two copies and which looks the same. A large one's are blended.
+  // screen, which a software renderer draws about 7 % faster than a
+  // blend of two copies and which looks the same. A large one's are
+  // blended.
   const small = atlas.width <= 128;
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, small ? gl.NEAREST_MIPMAP_NEAREST : gl.LINEAR_MIPMAP_LINEAR);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, small ? gl.NEAREST : gl.LINEAR);
