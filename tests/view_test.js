@@ -438,12 +438,19 @@ async function viewDrawing(page) {
     view(97.5, 20.5, 0);
     const lamp = (d2) => Math.max(0.3, 1 / (1 + 0.045 * d2));
     const scaled = (colour, k) => colour.map((v) => v * k * 255);
+    // The walls' and the sky's checks, each said on its own, and the
+    // floor's, pixel by pixel, said together.
     const out = [];
+    const floorOut = [];
     const near = (got, want, slack = 3) => got.every((v, i) => Math.abs(v - want[i]) <= slack);
-    const compare = (what, got, want, slack) => out.push({ what, got, want: want.map(Math.round), ok: near(got, want, slack) });
+    const compare = (what, got, want, slack, into = out) =>
+      into.push({ what, got, want: want.map(Math.round), ok: near(got, want, slack) });
 
     // Straight ahead: the middle of the screen, on the wall at eye height.
     const [across, high] = viewTangents(W / H);
+    // The screen's row, from the top, of a place `height` up a wall
+    // `distance` cells straight ahead.
+    const rowOf = (height, distance) => Math.round(((1 - (height - 0.5) / (distance * high)) / 2) * H - 0.5);
     for (const [what, x, z, angle, texture, along, d] of [
       ['along x, 1 cell ahead', 16.5, 15, Math.PI / 2, 1, 1, 1],
       ['along x, 3 cells ahead', 40.5, 44, Math.PI / 2, 2, 1, 3],
@@ -458,9 +465,8 @@ async function viewDrawing(page) {
       compare(`the wall ${what}`, at(W / 2, H / 2 - 1), want);
       if (d === 1) {
         // Its image stays in its own slot to the wall's top and foot.
-        const rowAt = (height) => Math.round(((1 - (height - 0.5) / (d * high)) / 2) * H - 0.5);
-        compare(`the wall ${what}, at 0.985 of its height`, at(W / 2, rowAt(0.985)), want);
-        compare(`the wall ${what}, at 0.015 of its height`, at(W / 2, rowAt(0.015)), want);
+        compare(`the wall ${what}, at 0.985 of its height`, at(W / 2, rowOf(0.985, d)), want);
+        compare(`the wall ${what}, at 0.015 of its height`, at(W / 2, rowOf(0.015, d)), want);
         // Drawn again from the same place, nothing is built anew.
         const built = window.buffersMade;
         for (let i = 0; i < 3; i++) view(x, z, angle);
@@ -512,7 +518,7 @@ async function viewDrawing(page) {
           const fromMiddle = Math.max(...inCell.map((v) => Math.abs(v - 0.5)));
           const light = lamp((X - x) ** 2 + (Z - z) ** 2);
           if (Math.floor(X) === 70 && Math.floor(Z) === 20) {
-            compare(`the exit's floor at ${X.toFixed(2)}, ${Z.toFixed(2)}`, at(px, py), scaled(GOLD, light), 4);
+            compare(`the exit's floor at ${X.toFixed(2)}, ${Z.toFixed(2)}`, at(px, py), scaled(GOLD, light), 4, floorOut);
             gold += 1;
             continue;
           }
@@ -520,11 +526,11 @@ async function viewDrawing(page) {
           const joint = fromMiddle > 0.46;
           const pattern = (0.88 + 0.12 * tile) * (joint ? 0.8 : 1);
           compare(`the floor at ${X.toFixed(2)}, ${Z.toFixed(2)} (tile ${tile}${joint ? ', joint' : ''})`,
-            at(px, py), scaled(FLOOR, pattern * light), 4);
+            at(px, py), scaled(FLOOR, pattern * light), 4, floorOut);
           if (joint) joints += 1; else tiles += 1;
         }
       }
-      out.push({ what: `floor pixels checked from ${x}, ${z}: ${tiles} on tiles, ${joints} on joints, ${gold} of the exit`,
+      floorOut.push({ what: `floor pixels checked from ${x}, ${z}: ${tiles} on tiles, ${joints} on joints, ${gold} of the exit`,
         ok: tiles > 50 && joints > 5 && (x !== 70.5 || gold > 10) });
     }
     canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();
@@ -557,8 +563,8 @@ async function viewDrawing(page) {
       const row = new Uint8Array(W * 4);
       // A row through the middle of a row of squares, not along an edge.
       const height = 0.5 + 0.5 / squares;
-      const y = Math.round(((1 + (height - 0.5) / (distance * high)) / 2) * H - 0.5);
-      sg.readPixels(0, y, W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
+      // (readPixels counts its rows from the bottom)
+      sg.readPixels(0, H - 1 - rowOf(height, distance), W, 1, sg.RGBA, sg.UNSIGNED_BYTE, row);
       sg.getExtension('WEBGL_lose_context').loseContext();
       const white = 255 * lamp(distance * distance + 0.25);
       let blended = 0;
@@ -579,15 +585,12 @@ async function viewDrawing(page) {
         `on a wall ${distance} cell ahead`, got: [blended, whole], want: [blends ? 'some' : 0, 'squares'],
       ok: blends ? blended >= 2 && whole >= 3 : blended === 0 && whole >= 6 });
     }
-    return out;
+    return { walls: out, floor: floorOut };
   });
-  const wrong = results.filter((r) => !r.ok);
-  const walls = results.filter((r) => !r.what.startsWith('the floor at') && !r.what.startsWith('the exit\'s floor') &&
-    !r.what.startsWith('floor pixels'));
-  for (const r of walls) check(`the view of a maze of flat colours: ${r.what}`, r.ok, `${r.got}, not ${r.want}`);
-  const floor = results.filter((r) => !walls.includes(r));
+  for (const r of results.walls) check(`the view of a maze of flat colours: ${r.what}`, r.ok, `${r.got}, not ${r.want}`);
+  const { floor } = results;
   check(`the view of a maze of flat colours: the floor, its tiles, their joints and the exit's cell, pixel by pixel in the lamp's light (${floor.length} checks)`,
-    floor.every((r) => r.ok), wrong.filter((r) => !walls.includes(r)).slice(0, 4).map((r) => `${r.what}: ${r.got ? `rgb ${r.got}, not ${r.want}` : ''}`).join('; '));
+    floor.every((r) => r.ok), floor.filter((r) => !r.ok).slice(0, 4).map((r) => `${r.what}: ${r.got ? `rgb ${r.got}, not ${r.want}` : ''}`).join('; '));
 }
 
 // The map as the page draws it, on mazes of the test's making, read back
