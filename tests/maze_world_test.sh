@@ -389,6 +389,30 @@ os.makedirs(sys.argv[1])
 for t, (colour, channels) in zip('012349', [(0, 1), (4, 2), (6, 4), (2, 3), (0, 1), (6, 4)]):
     png('%s/%s.png' % (sys.argv[1], t), 3, 5, colour, channels)
 png('%s/huge.png' % sys.argv[1], 5000, 1, 0, 1)
+# A palette of two colours whose pixels name the sixth: a reader that
+# does not check would hand on whatever lies past the palette.
+chunk = lambda kind, body: struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+head = lambda w, h, depth, colour: b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, depth, colour, 0, 0, 0))
+open('%s/past-palette.png' % sys.argv[1], 'wb').write(
+    head(2, 2, 8, 3) + chunk(b'PLTE', b'\xff\0\0\0\xff\0') +
+    chunk(b'IDAT', zlib.compress(b'\0\0\1\0\5\1')) + chunk(b'IEND', b''))
+# A sound image whose first IDAT chunk is empty, its pixels in a second.
+pixels = zlib.compress(b''.join(b'\0' + bytes([10 * y, 20 * y, 30 * y]) * 3 for y in range(5)))
+open('%s/empty-idat.png' % sys.argv[1], 'wb').write(
+    head(3, 5, 8, 2) + chunk(b'IDAT', b'') + chunk(b'IDAT', pixels) + chunk(b'IEND', b''))
+# Sound palette images: 4 bits a pixel with transparency for the first
+# two colours, and 8 bits a pixel without.
+open('%s/palette-4.png' % sys.argv[1], 'wb').write(
+    head(3, 2, 4, 3) + chunk(b'PLTE', b'\xff\0\0\0\xff\0\0\0\xff') + chunk(b'tRNS', b'\0\x80') +
+    chunk(b'IDAT', zlib.compress(b'\0\x01\x20\0\x21\x00')) + chunk(b'IEND', b''))
+open('%s/palette-8.png' % sys.argv[1], 'wb').write(
+    head(2, 1, 8, 3) + chunk(b'PLTE', b'\x10\x20\x30\x40\x50\x60') +
+    chunk(b'IDAT', zlib.compress(b'\0\1\0')) + chunk(b'IEND', b''))
+# Sound images of 4096 x 4096 pixels, a few KB each, 48 MB once read.
+large = chunk(b'IDAT', zlib.compress(b'\0' * (4096 * 3 + 1) * 4096, 9))
+os.makedirs('%s/large' % sys.argv[1])
+for t in '012349':
+    open('%s/large/%s.png' % (sys.argv[1], t), 'wb').write(head(4096, 4096, 8, 2) + large + chunk(b'IEND', b''))
 PNG
     (cd "$dir" && "$world" export w.txt --textures kinds -o k.obj 2>.stderr)
     check "--textures: grey, grey with transparency and RGBA images, 3 x 5 pixels, taken" \
@@ -415,9 +439,37 @@ done <<'BAD'
 3.png a folder|rm 3.png && mkdir 3.png|3.png: Is a directory
 2.png not an image|echo 'not an image' >2.png|2.png: not a PNG image that can be read
 1.png a JPEG's first bytes|printf '\377\330\377\340' >1.png|1.png: not a PNG image that can be read
-4.png cut short|head -c 100 ../mine/4.png >4.png|4.png: a PNG image that cannot be read whole: cut short or damaged
+4.png cut short|head -c 100 ../mine/4.png >4.png|4.png: a PNG image that cannot be read whole: cut short or damaged (end of stream)
 0.png wider than 4096|cp ../kinds/huge.png 0.png|0.png: an image of 5000 x 1 pixels, larger than the 4096 a side taken
+9.png with pixels past its palette|cp ../kinds/past-palette.png 9.png|9.png: a palette image whose pixels use colours past the end of its palette
 BAD
+# An image whose first IDAT chunk is empty is sound: read as it is.
+rm -rf "$dir/sound" && cp -r "$dir/base" "$dir/sound" && cp "$dir/kinds/empty-idat.png" "$dir/sound/3.png"
+(cd "$dir" && "$world" export w.txt --textures sound -o e.obj 2>.stderr)
+check "--textures with an image whose first IDAT chunk is empty: exit 0, its 3 x 5 RGB pixels taken" \
+    [ "$?:$(cat "$dir/.stderr"):$(head -c 26 "$dir/e-3.png" | tail -c 10 | od -An -tx1 | tr -d ' \n')" = \
+      "0::00000003000000050802" ]
+rm -rf "$dir/sound" && cp -r "$dir/base" "$dir/sound"
+cp "$dir/kinds/palette-4.png" "$dir/sound/1.png" && cp "$dir/kinds/palette-8.png" "$dir/sound/2.png"
+(cd "$dir" && "$world" export w.txt --textures sound -o p.obj 2>.stderr)
+check "--textures with palette images of 4 and 8 bits a pixel: exit 0, each pixel its palette's colour and transparency" \
+    [ "$?:$(cat "$dir/.stderr"):$(python3 -c "
+import sys; sys.path.insert(0, sys.argv[1]); from map_pixels import png_pixels
+for f in sys.argv[2:]:
+    w, h, c, rows = png_pixels(f)
+    print(w, h, c, [list(r) for r in rows])" "$here" "$dir/p-1.png" "$dir/p-2.png" | tr '\n' ' ')" = \
+      "0::3 2 4 [[255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255], [0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 0]] 2 1 3 [[64, 80, 96, 16, 32, 48]] " ]
+# Six sound images too large for the memory the run may have: said as
+# such. (A sanitizer build maps terabytes of shadow memory at its start,
+# which no such limit allows.)
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+    (cd "$dir" && ulimit -v 60000 && exec "$world" export w.txt --textures kinds/large -o big.glb >.stdout 2>.stderr)
+    check "--textures with six 4096 x 4096 images under ulimit -v 60000: exit 2, out of memory said, nothing written" \
+        [ "$?:$(sed 's/: [^:]*: /: X: /' "$dir/.stderr"):$(ls "$dir" | grep -c '^big')" = \
+          "2:maze-world: X: Cannot allocate memory; --textures takes a folder with 0.png to 4.png and 9.png:0" ]
+else
+    echo "not run here: images under a memory limit (a sanitizer build)"
+fi
 (cd "$dir" && "$world" export w.txt --textures mine -o x.stl 2>.stderr)
 check "--textures for a solid: a usage error, exit 2" \
     [ "$?:$(head -n 1 "$dir/.stderr")" = "2:maze-world: --textures is for a model with images, .obj or .glb" ]

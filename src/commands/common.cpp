@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "commands/command.h"
 #include "io/descriptors.h"
@@ -147,7 +148,8 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
     }
     // The one named on the command line first: the model, then its materials.
     std::string kept = unchanged(outputs[count - 1], count > 1 ? outputs[count - 2] : nullptr, count > 2);
-    output_file files[MAX_OUTPUTS];
+    // Each output's names take 12 KB: on the heap, since the stack may be small.
+    auto files = std::make_unique<output_file[]>(MAX_OUTPUTS);
     int opened = 0, error = 0, status = -1;
     const char *failed = outputs[0];
     for (; opened < count && error == 0; ++opened) {

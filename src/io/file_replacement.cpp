@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -282,22 +283,29 @@ bool carried(const char *name)
 // what the old one held.
 int take_attributes(int fd, const char *target)
 {
-    char names[65536];
+    // Each list and value may be as large as the system allows (64 KiB):
+    // kept off the stack, which may be small, in one block for both.
+    constexpr std::size_t ROOM = 65536;
+    char *names = static_cast<char *>(std::malloc(2 * ROOM));
+    if (names == nullptr)
+        return ENOMEM;
+    char *value = names + ROOM;
     errno = 0;
-    ssize_t length = llistxattr(target, names, sizeof names);
+    ssize_t length = llistxattr(target, names, ROOM);
+    int error = 0;
     if (length < 0)
-        return errno == ENOTSUP || errno == ENOSYS ? 0 : error_or(EIO);
-    for (ssize_t i = 0; i < length; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
+        error = errno == ENOTSUP || errno == ENOSYS ? 0 : error_or(EIO);
+    for (ssize_t i = 0; error == 0 && i < length; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
         const char *name = names + i;
         if (!carried(name))
             continue;
-        char value[65536];
         errno = 0;
-        ssize_t size = lgetxattr(target, name, value, sizeof value);
+        ssize_t size = lgetxattr(target, name, value, ROOM);
         if (size < 0 || fsetxattr(fd, name, value, static_cast<std::size_t>(size), 0) != 0)
-            return error_or(EIO);
+            error = error_or(EIO);
     }
-    return 0;
+    std::free(names);
+    return error;
 }
 
 // The new file takes the old one's owner and group where the system lets

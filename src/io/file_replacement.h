@@ -4,8 +4,9 @@
 // stays exactly as it was; after a power cut the target is the old file
 // or the new one, whole.
 //
-// Nothing here allocates memory, so a run that has started cannot fail
-// half-way for the lack of it.
+// Nothing here allocates memory but the room to copy the old file's
+// attributes, taken while the replacement is opened: a run that has
+// started cannot fail half-way for the lack of it.
 #pragma once
 
 #include "io/stop_flag.h"

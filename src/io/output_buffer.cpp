@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__linux__)
@@ -94,6 +95,24 @@ int write_all(int fd, const char *bytes, std::size_t length,
     return 0;
 }
 
+namespace {
+
+// Where the bytes of a buffer that got no room of its own go: never
+// written anywhere, since that buffer has failed.
+char dropped_bytes[OUTPUT_BUFFER_SIZE];
+
+}  // namespace
+
+void output_room_free::operator()(char *room) const
+{
+    std::free(room);
+}
+
+char *output_own_room(output_buffer &out)
+{
+    return out.own ? out.own.get() : dropped_bytes;
+}
+
 void output_start(output_buffer &out, int fd, const stop_flag *stop)
 {
     out.fd = fd;
@@ -102,7 +121,11 @@ void output_start(output_buffer &out, int fd, const stop_flag *stop)
     out.error = 0;
     out.stop = stop;
     out.shown = nullptr;
-    out.bytes = out.own;
+    if (!out.own)
+        out.own.reset(static_cast<char *>(std::malloc(OUTPUT_BUFFER_SIZE)));
+    out.bytes = output_own_room(out);
+    if (!out.own)
+        out.error = ENOMEM;
     out.room = OUTPUT_BUFFER_SIZE;
     out.behind_ops = nullptr;
     out.behind = nullptr;

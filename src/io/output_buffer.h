@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "io/progress.h"
 
@@ -27,6 +28,11 @@ struct output_behind_ops {
     void (*end)(output_buffer &out);   // ends the writer
 };
 
+// Gives a buffer's room back.
+struct output_room_free {
+    void operator()(char *room) const;
+};
+
 struct output_buffer {
     int fd;             // -1: there is nowhere to write, every flush fails
     std::size_t used;
@@ -40,10 +46,19 @@ struct output_buffer {
     std::size_t room;   // its size
     const output_behind_ops *behind_ops;  // null: written plainly
     write_behind *behind;                 // the writer, once it has taken over
-    char own[OUTPUT_BUFFER_SIZE];
+    // The buffer's own room, taken from the heap by output_start (the
+    // stack may be small) and kept for the buffer's life.
+    std::unique_ptr<char, output_room_free> own;
 };
 
+// Points the buffer at `fd`. Its room is allocated on its first start;
+// when there is none, the buffer fails as a write would (error ENOMEM)
+// and every byte given to it is dropped.
 void output_start(output_buffer &out, int fd, const stop_flag *stop = nullptr);
+
+// The buffer's own room, once output_start has run: what it writes into
+// when no writer behind lends it a chunk.
+char *output_own_room(output_buffer &out);
 
 // Hands the buffered bytes to the system, in the program's own thread.
 void output_write_plainly(output_buffer &out);

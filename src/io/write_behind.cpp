@@ -239,7 +239,7 @@ void take_chunk(output_buffer &out)
     if (out.bytes == nullptr) {
         if (out.error == 0)
             out.error = EINTR;
-        out.bytes = out.own;
+        out.bytes = output_own_room(out);
         out.room = OUTPUT_BUFFER_SIZE;
     }
 }
@@ -290,7 +290,7 @@ void end_behind(output_buffer &out)
         return;
     write_behind_end(out.behind);
     out.behind = nullptr;
-    out.bytes = out.own;
+    out.bytes = output_own_room(out);
     out.room = OUTPUT_BUFFER_SIZE;
     out.used = 0;
 }
