@@ -263,6 +263,73 @@ for out in t.obj t.glb t.svg t.html; do
         [ "$(whole && echo whole):$(temporaries "$dir")" = whole:0 ]
 done
 
+# --- the lock that runs placing a set take, and other users -----------------
+
+# The lock is a file of the folder's, .maze-world.lock, there only while
+# a run places its set: none is left after one.
+dir=$(fresh lock)
+"$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+(cd "$dir" && "$world" export w.txt -o m.obj 2>.stderr)
+check "export -o m.obj: exit 0, no lock file left in the folder" [ "$?:$(ls -A "$dir" | grep -c lock)" = 0:0 ]
+# One that a run stopped by SIGKILL left behind keeps nobody waiting.
+: >"$dir/.maze-world.lock" && chmod 600 "$dir/.maze-world.lock"
+(cd "$dir" && timeout 20 "$world" export w.txt -o m.obj 2>.stderr)
+check "export over a lock file left by a killed run: exit 0 at once, the file gone" \
+    [ "$?:$(ls -A "$dir" | grep -c lock)" = 0:0 ]
+if is_root && have setpriv && have flock; then
+    # Another user holding a lock file of their own making in a folder
+    # all may write, or a lock on the folder itself, keeps nobody waiting.
+    dir=$(fresh other-user-lock)
+    chmod 1777 "$dir"
+    "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bash -c 'umask 077 && : >"$1/.maze-world.lock" && exec flock -x "$1/.maze-world.lock" sleep 60' \
+        bash "$dir" &
+    holder=$!
+    setpriv --reuid=65534 --regid=65534 --clear-groups flock -x "$dir" sleep 60 &
+    folder_holder=$!
+    # And a name in the system's abstract sockets made of the folder's
+    # device and inode, which any user may bind.
+    setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c '
+import os, socket, sys, time
+st = os.stat(sys.argv[1])
+s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+s.bind("\0maze-world/placing/%x/%x" % (st.st_dev, st.st_ino))
+time.sleep(60)' "$dir" &
+    socket_holder=$!
+    for _ in $(seq 100); do [ -e "$dir/.maze-world.lock" ] && break; sleep 0.05; done
+    sleep 0.2
+    start=$(date +%s)
+    (cd "$dir" && timeout 30 "$world" export w.txt -o m.obj 2>.stderr)
+    status=$?
+    check "export while another user holds a lock file of theirs, the folder and a socket named after it: exit 0 within 5 s, the set written" \
+        [ "$status:$(($(date +%s) - start < 5)):$(ls "$dir" | grep -c '^m')" = "0:1:8" ]
+    kill "$holder" "$folder_holder" "$socket_holder" 2>/dev/null
+    wait "$holder" "$folder_holder" "$socket_holder" 2>/dev/null
+else
+    cannot_run "another user's lock (needs root, setpriv and flock)"
+fi
+
+# --- an OBJ through a link: the whole set beside the file it leads to --------
+
+dir=$(fresh link-set)
+"$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
+while IFS='|' read -r what link target expected; do
+    rm -rf "$dir/a" "$dir/b" && mkdir "$dir/a" "$dir/b"
+    ln -s "$target" "$dir/a/$link"
+    (cd "$dir" && "$world" export w.txt -o "a/$link" 2>.stderr)
+    status=$?
+    got="a: $(ls -A "$dir/a" | tr '\n' ' ')b: $(ls -A "$dir/b" | tr '\n' ' ')"
+    check "export -o a/$link, $what: exit 0, the model and its materials and images all in b" \
+        [ "$status:$got" = "0:$expected" ]
+done <<'LINKS'
+a link to a model in another folder|m.obj|../b/real.obj|a: m.obj b: real-0.png real-1.png real-2.png real-3.png real-4.png real-9.png real.mtl real.obj 
+a link to a name that does not end in .obj|m.obj|../b/model.txt|a: m.obj b: m-0.png m-1.png m-2.png m-3.png m-4.png m-9.png m.mtl model.txt 
+LINKS
+# The model names its materials, and they their images, as they lie.
+check "a model exported through a link names the materials beside it" \
+    [ "$(sed -n 2p "$dir/b/model.txt"):$(grep -c '^map_Kd m-[0-9].png$' "$dir/b/m.mtl")" = "mtllib m.mtl:6" ]
+
 # --- names of 255 bytes ----------------------------------------------------
 
 dir=$(fresh names)

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "commands/command.h"
 #include "commands/common.h"
+#include "io/file_replacement.h"
 #include "io/stop_signals.h"
 #include "world/models/export_gltf.h"
 #include "world/models/export_obj.h"
@@ -40,24 +42,39 @@ bool ends_with(const char *text, const char *ending)
     return true;
 }
 
-// The material file beside an OBJ model: its name with .mtl for .obj.
-std::string mtl_path_of(const std::string &obj_path)
-{
-    return obj_path.substr(0, obj_path.size() - 4) + ".mtl";
-}
-
-// An image beside an OBJ model: its name with -T.png for .obj, T the
-// texture number.
-std::string image_path_of(const std::string &obj_path, int texture)
-{
-    return obj_path.substr(0, obj_path.size() - 4) + "-" + std::to_string(texture) + ".png";
-}
-
 // A name without its folders.
 std::string base_name(const std::string &path)
 {
     std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What an OBJ model's materials and images are named after: OUT without
+// its .obj, in the folder of the file it names. Where OUT is a link, the
+// set lands beside the model, in the folder of the file the link leads
+// to, named after that file when it ends in .obj, else after OUT.
+std::string set_stem_of(const char *obj_path)
+{
+    std::string stem(obj_path, std::strlen(obj_path) - 4);
+    std::unique_ptr<char[]> followed(new char[REPLACEMENT_PATH_ROOM]);
+    if (replacement_followed(followed.get(), obj_path) != 0 || std::strcmp(followed.get(), obj_path) == 0)
+        return stem;
+    std::string model = followed.get();
+    if (ends_with(model.c_str(), ".obj"))
+        return model.substr(0, model.size() - 4);
+    return model.substr(0, model.size() - base_name(model).size()) + base_name(stem);
+}
+
+// The material file beside an OBJ model: STEM.mtl.
+std::string mtl_path_of(const std::string &stem)
+{
+    return stem + ".mtl";
+}
+
+// An image beside an OBJ model: STEM-T.png, T the texture number.
+std::string image_path_of(const std::string &stem, int texture)
+{
+    return stem + "-" + std::to_string(texture) + ".png";
 }
 
 // The whole number at or above v (v >= 0).
@@ -120,10 +137,11 @@ int run_export(const command &self, const command_args &args, run_state &run)
     if (obj) {
         // The images in place first, then the materials that name them,
         // then the model that names those.
-        std::string mtl = mtl_path_of(output), images[TEXTURE_COUNT], image_names[TEXTURE_COUNT];
+        std::string stem = set_stem_of(output);
+        std::string mtl = mtl_path_of(stem), images[TEXTURE_COUNT], image_names[TEXTURE_COUNT];
         const char *outputs[MAX_OUTPUTS];
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
-            images[i] = image_path_of(output, TEXTURE_NUMBERS[i]);
+            images[i] = image_path_of(stem, TEXTURE_NUMBERS[i]);
             image_names[i] = base_name(images[i]);
             outputs[i] = images[i].c_str();
         }

@@ -19,8 +19,7 @@
 #include <sys/utime.h>
 #include <system_error>
 #else
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -359,48 +358,66 @@ void sync_folder(const char *path)
     }
 }
 
-// The lock that runs placing files in one folder take in turn: a name in
-// the system's abstract socket names, made of the folder's device and
-// inode, which this program alone uses. (A lock on the folder itself
-// would wait on any other program that locks it.) Bound while held; the
-// system lets it go when the run ends, however it ends.
+// The name of the lock that runs placing files in `path`'s folder take in
+// turn, into `name`: a file of its own in that folder. 0, or ENAMETOOLONG.
+int lock_name(char *name, const char *path)
+{
+    static const char LOCK[] = "/.maze-world.lock";
+    folder_of(name, path);
+    std::size_t length = std::strlen(name);
+    if (length + sizeof LOCK > REPLACEMENT_PATH_ROOM)
+        return ENAMETOOLONG;
+    std::memcpy(name + length, LOCK, sizeof LOCK);
+    return 0;
+}
+
+// The longest a run waits for others placing their files in one folder,
+// which takes them a moment; past it, its own are placed unlocked.
+constexpr auto LONGEST_LOCK_WAIT = std::chrono::seconds(10);
+
+// The lock that runs placing files in one folder take in turn: a lock
+// on the file .maze-world.lock in that folder, readable and writable by
+// its owner alone and opened without following a link, so that no other
+// user can take it (a lock on the folder itself would wait on anyone who
+// may read it). A lock file of another user's, or one that is not a
+// plain file, is not waited on: the files are placed unlocked, as where
+// no lock can be had. The holder removes the name before it lets go; a
+// run that got the lock on a name no longer there takes it again.
 int lock_folder(const char *path, const stop_flag *stop, int &error)
 {
-    char folder[REPLACEMENT_PATH_ROOM];
-    folder_of(folder, path);
-    struct stat st;
-    if (stat(folder, &st) != 0)
+    char name[REPLACEMENT_PATH_ROOM];
+    if (lock_name(name, path) != 0)
         return -2;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
-                               "maze-world/placing/%llx/%llx",
-                               static_cast<unsigned long long>(st.st_dev),
-                               static_cast<unsigned long long>(st.st_ino));
-    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
-                                            static_cast<std::size_t>(length));
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -2;  // no socket to be had: placed unlocked, as before locks
+    auto since = std::chrono::steady_clock::now();
     for (;;) {
-        errno = 0;
-        if (bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0)
-            return fd;
-        if (errno != EADDRINUSE)
-            break;
-        if (stop != nullptr && *stop != 0) {
-            errno = EINTR;
-            break;
+        int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -2;
+        struct stat held, now;
+        if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid()) {
+            (void)close(fd);
+            return -2;
         }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (lstat(name, &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+                return fd;
+            (void)close(fd);  // taken on a name its holder had removed: again
+            continue;
+        }
+        int failure = errno;
+        (void)close(fd);
+        if (failure != EWOULDBLOCK && failure != EINTR)
+            return -2;
+        if (stop != nullptr && *stop != 0) {
+            error = EINTR;
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() - since > LONGEST_LOCK_WAIT)
+            return -2;
         // Another run is placing its files there, for a moment.
         timespec pause{0, 2000000};
         (void)nanosleep(&pause, nullptr);
     }
-    error = error_or(EIO);
-    (void)close(fd);
-    if (error == EINTR)
-        return -1;
-    return -2;  // the names cannot be bound here: placed unlocked
 }
 
 #endif
@@ -415,7 +432,7 @@ int replacement_lock(const char *, const stop_flag *, int &error)
     return -2;
 }
 
-void replacement_unlock(int) {}
+void replacement_unlock(int, const char *) {}
 #else
 int replacement_lock(const char *target, const stop_flag *stop, int &error)
 {
@@ -423,10 +440,16 @@ int replacement_lock(const char *target, const stop_flag *stop, int &error)
     return lock_folder(target, stop, error);
 }
 
-void replacement_unlock(int lock)
+void replacement_unlock(int lock, const char *target)
 {
-    if (lock >= 0)
-        (void)close(lock);  // closing the folder lets the lock go
+    if (lock < 0)
+        return;
+    // The name goes first, while the lock is still held: nobody is left
+    // holding a lock on a name that a later run would not find.
+    char name[REPLACEMENT_PATH_ROOM];
+    if (lock_name(name, target) == 0)
+        (void)unlink(name);
+    (void)close(lock);
 }
 #endif
 
@@ -500,6 +523,11 @@ int open_exclusive(const char *path)
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 #endif
+
+int replacement_followed(char *followed, const char *given)
+{
+    return follow_links(followed, given);
+}
 
 int replacement_open(file_replacement &file, const char *given)
 {

@@ -49,6 +49,11 @@ int open_exclusive(const char *path);
 // the replacement: the new file never gives wider access than the old.
 int replacement_open(file_replacement &file, const char *given);
 
+// The name of the file that replacement_open would replace for `given`,
+// its links followed, into `followed` (REPLACEMENT_PATH_ROOM bytes).
+// Returns 0 or errno.
+int replacement_followed(char *followed, const char *given);
+
 // The descriptor that `path` names through /dev/stdout, /dev/fd/N,
 // /proc/self/fd/N and the links to them, or -1 when it names none.
 int named_descriptor(const char *path);
@@ -84,13 +89,17 @@ void replacement_restore_old(file_replacement &file);
 // Removes the old file's second name once it is no longer needed.
 void replacement_drop_old(file_replacement &file);
 
-// Takes this program's own lock on the folder that holds `target`, which runs placing
-// several files there take in turn, so that the files of one run land
-// together: returns what replacement_unlock takes, or -1 with `error`
-// set (EINTR when `stop` was set while waiting).
+// Takes this program's own lock on the folder that holds `target`, which
+// runs placing several files there take in turn, so that the files of one
+// run land together: the file .maze-world.lock in that folder, which no
+// other user can take, there while it is held. Returns what
+// replacement_unlock takes, or -1 with `error` set (EINTR when `stop` was
+// set while waiting). Where no lock can be had, or another run has held
+// it for ten seconds, the files are placed unlocked (-2).
 int replacement_lock(const char *target, const stop_flag *stop, int &error);
 
-void replacement_unlock(int lock);
+// Lets the lock taken for `target` go, and removes its file.
+void replacement_unlock(int lock, const char *target);
 
 // Closes and removes the temporary file, leaving the target untouched.
 void replacement_abandon(file_replacement &file);

@@ -161,7 +161,7 @@ int output_place_all(output_file *const outputs[], int count,
         }
     for (int i = 0; i < count; ++i)
         replacement_drop_old(outputs[i]->file);
-    replacement_unlock(lock);
+    replacement_unlock(lock, outputs[0]->file.target);
     return error;
 }
 
