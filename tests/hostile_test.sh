@@ -382,6 +382,25 @@ if have strace; then
     check "the model's move fails: the old model and materials both kept, no image, nothing left" \
         [ "$(cat "$dir/m.obj"):$(cat "$dir/m.mtl"):$(ls "$dir" | grep -c '^m-.*png$'):$(temporaries "$dir")" = \
           "old model:old materials:0:0" ]
+    # Placing a set over an old one keeps each old file under a second
+    # name until the set is in place, then removes it. A removal that a
+    # signal cuts short is made again; one that fails is said, naming what
+    # it leaves, with the new set in place.
+    first=$(cd "$dir" && "${untraced_leaks[@]}" strace -f -e trace=unlink "$world" export w.txt -o m.obj 2>&1 >/dev/null |
+        grep '^unlink(' | grep -n '\.tmp"' | head -n 1 | cut -d: -f1)
+    "$world" export "$dir/w.txt" -o "$dir/expected.obj" 2>/dev/null
+    sed -i '2s/.*/mtllib m.mtl/' "$dir/expected.obj"
+    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=unlink:error=EINTR:when=${first:-1} \
+        "$world" export w.txt -o m.obj 2>.stderr)
+    check "export over a set whose first old copy's removal is interrupted: exit 0, nothing said, nothing left" \
+        [ "$?:$(cat "$dir/.stderr"):$(temporaries "$dir")" = "0::0" ]
+    (cd "$dir" && "${untraced_leaks[@]}" strace -f -o /dev/null -e inject=unlink:error=EIO:when=${first:-1} \
+        "$world" export w.txt -o m.obj 2>.stderr)
+    status=$?
+    check "export over a set whose first old copy cannot be removed: exit 2, the copy named, the new set in place" \
+        [ "$status:$(sed 's/[0-9a-f]\{12\}\.tmp/HEX.tmp/' "$dir/.stderr"):$(cmp -s "$dir/m.obj" "$dir/expected.obj" && echo new)" = \
+          "2:maze-world: m-0.png.HEX.tmp: cannot remove this copy of the previous m-0.png: Input/output error; the new files are in place:new" ]
+    find "$dir" -name '*.tmp' -delete
     for call in fsync close; do
         # The call on the temporary file, found by its place among the
         # run's calls of that name (the loader's own closes come first).

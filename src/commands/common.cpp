@@ -188,8 +188,17 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
         for (int i = 0; i < count; ++i)
             placed[i] = &files[i];
         int which = 0;
-        error = output_place_all(placed, count, &stop_signal, which);
+        bool placed_all = false;
+        error = output_place_all(placed, count, &stop_signal, which, placed_all);
         failed = outputs[which];
+        if (error != 0 && placed_all) {
+            // The new files are in place; a second name of an old one is left.
+            progress_clear(run.bar);
+            (void)std::fprintf(stderr, "%s: %s: cannot remove this copy of the previous %s: %s; the new files are in place\n",
+                               PROGRAM, quoted(files[which].file.aside).c_str(), quoted(failed).c_str(),
+                               std::strerror(error));
+            return 2;
+        }
     }
     if (error == 0 && status < 0)  // in place: a signal that comes now changes nothing
         return 0;

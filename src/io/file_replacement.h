@@ -86,8 +86,10 @@ int replacement_keep_old(file_replacement &file);
 // Puts the kept old file back over the target (the new one goes).
 void replacement_restore_old(file_replacement &file);
 
-// Removes the old file's second name once it is no longer needed.
-void replacement_drop_old(file_replacement &file);
+// Removes the old file's second name once it is no longer needed, again
+// when a signal cuts the removal short. Returns 0 or errno, the name
+// still in `aside`.
+int replacement_drop_old(file_replacement &file);
 
 // Takes this program's own lock on the folder that holds `target`, which
 // runs placing several files there take in turn, so that the files of one

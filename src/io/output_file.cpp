@@ -126,8 +126,9 @@ int output_place(output_file &o, const stop_flag *stop)
 }
 
 int output_place_all(output_file *const outputs[], int count,
-                     const stop_flag *stop, int &failed)
+                     const stop_flag *stop, int &failed, bool &placed_all)
 {
+    placed_all = false;
     int error = 0;
     failed = 0;
     if (count > PLACED_MOST)
@@ -159,8 +160,15 @@ int output_place_all(output_file *const outputs[], int count,
                 (void)std::remove(outputs[i]->file.target);
             replacement_restore_old(outputs[i]->file);
         }
+    // The old files' second names go; one that cannot be removed is said,
+    // the set being in place.
+    bool was_placed = error == 0;
     for (int i = 0; i < count; ++i)
-        replacement_drop_old(outputs[i]->file);
+        if (int dropped = replacement_drop_old(outputs[i]->file); dropped != 0 && error == 0) {
+            error = dropped;
+            failed = i;
+        }
+    placed_all = was_placed;
     replacement_unlock(lock, outputs[0]->file.target);
     return error;
 }
@@ -171,7 +179,7 @@ void output_abandon(output_file &o)
         output_end_behind(*o.out);
     if (o.replacing) {
         replacement_abandon(o.file);
-        replacement_drop_old(o.file);
+        (void)replacement_drop_old(o.file);
         o.replacing = false;
     } else if (!o.is_stdout && o.file.fd >= 0) {
         (void)close_fd(o.file.fd);

@@ -38,9 +38,12 @@ int output_place(output_file &o, const stop_flag *stop);
 // move fail, the outputs moved before it get their old files back, and
 // those that stood where nothing stood before are taken away again.
 // Returns 0 or errno, with `failed` the index of the output that failed.
+// `placed_all` says that every output is in place even so: only an old
+// file's second name, still at outputs[failed]->file.aside, could not be
+// removed.
 constexpr int PLACED_MOST = 16;  // outputs placed as one
 int output_place_all(output_file *const outputs[], int count,
-                     const stop_flag *stop, int &failed);
+                     const stop_flag *stop, int &failed, bool &placed_all);
 
 // Gives up: the buffer's writer behind ends, the temporary file, if any,
 // is removed and the target kept.

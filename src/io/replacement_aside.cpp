@@ -102,14 +102,23 @@ void replacement_restore_old(file_replacement &file)
 {
     if (file.aside[0] != '\0' && move_back(file.aside, file.target) == 0)
         file.aside[0] = '\0';
-    replacement_drop_old(file);
+    (void)replacement_drop_old(file);
 }
 
-void replacement_drop_old(file_replacement &file)
+int replacement_drop_old(file_replacement &file)
 {
-    if (file.aside[0] != '\0') {
-        (void)std::remove(file.aside);
-        file.aside[0] = '\0';
+    if (file.aside[0] == '\0')
+        return 0;
+    // A removal that a signal cut short is made again.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        errno = 0;
+        if (std::remove(file.aside) == 0 || errno == ENOENT) {
+            file.aside[0] = '\0';
+            return 0;
+        }
+        if (errno != EINTR)
+            break;
     }
+    return error_or(EIO);
 }
 
