@@ -660,8 +660,9 @@ for name in links/map.svg chain.svg dangling.svg; do
 done
 ln -s ../maps/model.obj "$dir/links/model.obj"
 run_world "$dir" export w.txt -o links/model.obj
-check "export -o a link to an OBJ: the model beside the file it leads to, the link kept" \
-    [ "$(status_of "$dir")" = 0 -a -L "$dir/links/model.obj" -a -s "$dir/maps/model.obj" -a -s "$dir/links/model.mtl" ]
+check "export -o a link to an OBJ: the model, its materials and images in the folder it leads to, the link kept" \
+    [ "$(status_of "$dir")" = 0 -a -L "$dir/links/model.obj" -a -s "$dir/maps/model.obj" -a -s "$dir/maps/model.mtl" \
+      -a -s "$dir/maps/model-9.png" -a ! -e "$dir/links/model.mtl" -a ! -e "$dir/links/model-9.png" ]
 if is_root; then
     # A link in a sticky folder that others may write, owned by someone
     # else, is not followed, as the kernel refuses it to open().
@@ -713,11 +714,11 @@ fi
 # While another run holds this program's own lock on the folder, the pair
 # waits for it, and lands once it is let go.
 python3 - "$dir" "$world" <<'LOCK'
-import os, socket, subprocess, sys, time
+import fcntl, os, subprocess, sys, time
 folder, world = sys.argv[1], sys.argv[2]
-st = os.stat(folder)
-lock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
-lock.bind(b'\0maze-world/placing/%x/%x' % (st.st_dev, st.st_ino))
+lock = open(os.path.join(folder, '.maze-world.lock'), 'w')
+os.chmod(lock.name, 0o600)
+fcntl.flock(lock, fcntl.LOCK_EX)
 run = subprocess.Popen([world, 'export', os.path.join(folder, 'w.txt'), '-o', os.path.join(folder, 'held.obj')])
 time.sleep(1)
 waited = run.poll() is None and not os.path.exists(os.path.join(folder, 'held.obj'))
@@ -796,6 +797,38 @@ if have /usr/bin/time; then
 else
     cannot_run "peak memory of hostile files (needs GNU time)"
 fi
+
+# One verdict on what can be drawn: walls off the grid are drawn as they
+# are, those on it from the grid; check, map and export agree. A maze of
+# 5 by 5 cells, one grid wall 25 cells away and one wall off the grid is
+# drawn; walls on the grid 200 million units apart, with one off it, are
+# refused by all three alike.
+"$world" make --size 5x5 --seed 1 --no-picture -o "$dir/five.txt" 2>/dev/null
+off_grid_wall() {  # a wall along x from (2.5, 3) to (3.5, 3)
+    printf '\r\n$ 0\r\n& 1\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n2.5 0.0 3.0    0.0  0.0\r\n3.5 0.0 3.0    1.0  0.0\r\n'
+    printf '\r\n& 1\r\n\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n3.5 1.0 3.0    1.0  1.0\r\n3.5 0.0 3.0    1.0  0.0\r\n'
+}
+{ printf 'NUMPOLLIES %s\r\n' $(($(head -n 1 "$dir/five.txt" | tr -dc 0-9) + 4))
+  tail -n +2 "$dir/five.txt"; wall_along_z 30 3 0 1; off_grid_wall; } >"$dir/five-far.txt"
+{ printf 'NUMPOLLIES 6\r\n'; wall_along_z 1 0 0 0; wall_along_z 200000000 0 1 9; off_grid_wall; } >"$dir/far-off.txt"
+far_off="far-off.txt: the walls on the unit grid lie too far apart to draw: the file holds too few walls for the space they span"
+while IFS='|' read -r file command status said; do
+    out=()
+    [ "$command" = check ] || out=(-o "out.$([ "$command" = map ] && echo svg || echo obj)")
+    (cd "$dir" && "$world" "$command" "$file" "${out[@]}" >.stdout 2>.stderr)
+    got=$?
+    check "$command of $file: exit $status, the same verdict" \
+        [ "$got:$(cat "$dir/.stderr" | head -n 1)" = "$status:$(eval echo "\"$said\"")" ]
+done <<'VERDICTS'
+five-far.txt|check|0|
+five-far.txt|map|0|
+five-far.txt|export|0|
+far-off.txt|check|1|
+far-off.txt|map|1|$far_off
+far-off.txt|export|1|$far_off
+VERDICTS
+(cd "$dir" && "$world" check far-off.txt >.stdout 2>&1)
+check "check of far-off.txt says why it cannot be drawn, as map does" [ "$(grep -c "^$far_off" "$dir/.stdout")" = 1 ]
 
 # --- stops and limits -----------------------------------------------------
 

@@ -323,7 +323,9 @@ std::string verdict_of(const checked_world &c)
 // but not pass at its end.
 TEST(WorldReader, APipesHeaderDoesNotWidenWhatItsWallsMaySpan)
 {
-    for (std::int64_t far : {2, 15, 40}) {
+    // Any file may span SMALLEST_GRID_LIMIT points (2048 squared); past
+    // that, only as many as its size allows.
+    for (std::int64_t far : {2, 1000, 2040, 2100, 5000}) {
         std::vector<std::string> lines = {"NUMPOLLIES 2000000"};
         for (const std::string &line : wall_along_z(1, 0))
             lines.push_back(line);
@@ -336,7 +338,7 @@ TEST(WorldReader, APipesHeaderDoesNotWidenWhatItsWallsMaySpan)
         auto file = check_bytes(bytes);
         auto stream = check_bytes(bytes, true, 0, true);
         SCOPED_TRACE("the far wall at " + std::to_string(far));
-        EXPECT_EQ(stream->summary.grid.given_up, far > 2);
+        EXPECT_EQ(stream->summary.grid.given_up, far > 2048);
         EXPECT_EQ(stream->summary.grid.given_up, file->summary.grid.given_up);
         EXPECT_EQ(verdict_of(*stream), verdict_of(*file));
     }

@@ -302,6 +302,12 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         summary.maze_checked = summary.on_grid && reader.errors == 0;
         if (summary.maze_checked)
             check_maze(reader, summary);
+        else if (!summary.on_grid && reader.errors == 0 && summary.grid.given_up)
+            // Walls off the grid are drawn as they are, those on it from
+            // the grid: without one, no command can draw the file.
+            maze_problem(reader, summary,
+                         "the walls on the unit grid lie too far apart to draw: the file holds too few "
+                         "walls for the space they span");
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -60,12 +60,19 @@ struct world_grid {
     std::int64_t columns, rows;
 };
 
+// The most points the walls of a small file may span whatever its size:
+// a grid of 4 MiB at most, which any run can afford, so that a few walls
+// set some cells apart are still drawn.
+constexpr std::int64_t SMALLEST_GRID_LIMIT = std::int64_t{1} << 22;
+
 // The most points the walls of a file that holds at most `max_walls`
 // walls may span: every wall of a maze has a grid point of its own but
-// for a few along the borders, so twice the walls, and a little.
+// for a few along the borders, so twice the walls, and a little; and at
+// least SMALLEST_GRID_LIMIT.
 inline std::int64_t grid_limit(std::int64_t max_walls)
 {
-    return 2 * max_walls + 64;
+    std::int64_t limit = 2 * max_walls + 64;
+    return limit > SMALLEST_GRID_LIMIT ? limit : SMALLEST_GRID_LIMIT;
 }
 
 // Empties the grid for a file that can hold at most `max_walls` walls;
