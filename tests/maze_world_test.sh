@@ -759,6 +759,49 @@ run_world "$dir" export w.txt -o "with space/model.obj"
 check "export into a folder whose name has a space: the OBJ names its MTL alone" \
     [ "$(status_of "$dir"):$(grep -a '^mtllib' "$dir/with space/model.obj" | tr -d '\r')" = "0:mtllib model.mtl" ]
 
+# --- one rule for every number -------------------------------------------
+
+# Decimal digits alone: no sign, no spaces, no leading zero but in 0
+# itself; a second before 1970 takes a '-'. Each refused with exit 2 and
+# its command's usage, each taken with exit 0.
+dir=$(fresh numbers)
+mkdir -p "$dir/Data"
+"$seeded" 1 "$dir/w.txt" /dev/null
+while IFS='|' read -r status args; do
+    eval "set -- $args"
+    (cd "$dir" && "$world" "$@" >.stdout 2>.stderr)
+    got=$?
+    check "maze-world $args: exit $status" [ "$got" = "$status" ]
+done <<NUMBERS
+2|solve w.txt --from ' 1,0'
+2|solve w.txt --from '+1,0'
+2|solve w.txt --from '01,0'
+2|solve w.txt --from '1,-0'
+2|solve w.txt --from $'1,\n0'
+2|solve w.txt --to '1,0 '
+0|solve w.txt --from '1,0'
+0|solve w.txt --from '10,0' --to '39,39'
+2|make --seed 05 -o m.txt --no-picture
+2|make --seed +5 -o m.txt --no-picture
+2|make --size 05x5 -o m.txt --no-picture
+0|make --seed 0 -o m.txt --no-picture
+0|make --seed 50 --size 10x5 -o m.txt --no-picture
+2|replay 05
+2|replay +5
+2|replay -0
+2|replay ' 5'
+2|replay 2026-12-20T23:59:60Z
+0|replay -5
+0|replay 0
+0|replay 2026-12-20T23:59:59Z
+2|export w.txt --fit 0180 -o m.stl
+2|export w.txt --fit +180 -o m.stl
+0|export w.txt --fit 180 -o m.stl
+0|export w.txt --wall 0.5 -o m.stl
+NUMBERS
+"$world" help solve >"$dir/help.txt"
+check "help solve says how numbers are written" grep -q '^Numbers are decimal digits alone: no sign, no spaces, no leading zero$' "$dir/help.txt"
+
 # --- files made to cost memory or time ------------------------------------
 
 # wall_along_z X Z MARKER TEXTURE: one record, as maze writes it.

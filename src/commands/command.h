@@ -3,6 +3,8 @@
 // arguments parsed once, by one parser, before it starts.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 
 struct run_state;
@@ -36,6 +38,7 @@ enum help_note : unsigned {
     NOTE_MODEL = 16,    // a model's format is its name's
     NOTE_SECOND = 32,   // a world file's second
     NOTE_TERMINAL = 64, // not written on a terminal
+    NOTE_NUMBERS = 128, // how numbers are written
 };
 
 struct command {
@@ -76,7 +79,16 @@ void print_usage(const command *only, bool to_stdout);
 // with the usage; returns 2.
 int usage_error(const command *c, const char *problem, const char *argument = "");
 
+// Every number the commands read follows one rule: decimal digits alone,
+// no sign, no spaces, no leading zero but in 0 itself (and 0.5).
+
+// A whole number at `p`, at most `most`, into `value`; `p` moves past its
+// digits. False when there are none, or they have a leading zero or
+// exceed `most`.
+bool parse_whole(const char *&p, std::uint64_t most, std::uint64_t &value);
+
 // A number written in decimal, as a user types one: digits, and a point
 // with more digits after it, or not ("10", "0.5", ".5"); no sign, no
-// exponent, no hexadecimal, no "inf". False when the text is no such number.
+// exponent, no hexadecimal, no "inf", no leading zero ("05"). False when
+// the text is no such number.
 bool parse_decimal(const char *text, double &value);

@@ -25,6 +25,8 @@ const note_text NOTES[] = {
     {NOTE_TERMINAL, "The map and the page are not written on a terminal: give -o FILE, or\n"
                     "pipe standard output.\n"},
     {NOTE_MODEL, "A model's format is its name's ending, so it needs a name: -o - is refused.\n"},
+    {NOTE_NUMBERS, "Numbers are decimal digits alone: no sign, no spaces, no leading zero\n"
+                   "but in 0 itself (0.5 is taken); a second before 1970 takes a '-'.\n"},
     {NOTE_SECOND, "A world file's second is its modification time, or the second before it\n"
                   "(stat -c %Y Data/Custom.txt).\n"},
 };

@@ -1,5 +1,7 @@
 #include "commands/iso_time.h"
 
+#include "commands/command.h"
+
 #include <cstring>
 
 namespace {
@@ -39,8 +41,9 @@ bool parse_iso_time(const char *text, std::int64_t *second)
             return false;
     int y = digits_at(text, 4), mo = digits_at(text + 5, 2), d = digits_at(text + 8, 2);
     int h = digits_at(text + 11, 2), mi = digits_at(text + 14, 2), s = digits_at(text + 17, 2);
+    // A leap second (23:59:60) has no second of its own since 1970.
     if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-        s > 60)
+        s > 59)
         return false;
     static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -58,14 +61,10 @@ bool parse_second(const char *text, std::int64_t &second)
     bool negative = *p == '-';
     if (negative)
         ++p;
-    if (*p == '\0' || std::strlen(p) > 18)
+    // The digits as every number is read; "-0" is no second.
+    std::uint64_t value = 0;
+    if (!parse_whole(p, 999999999999999999ULL, value) || *p != '\0' || (negative && value == 0))
         return false;
-    std::int64_t value = 0;
-    for (; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
-        value = value * 10 + (*p - '0');
-    }
-    second = negative ? -value : value;
+    second = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
     return true;
 }

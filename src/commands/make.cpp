@@ -23,20 +23,6 @@ const option_decl OPTIONS[] = {
     {"--no-picture", false, nullptr},
 };
 
-// A whole number in decimal, without sign or leading zeros, at most
-// `most`; false when the text is none.
-bool whole_number(const char *&p, std::uint64_t most, std::uint64_t &value)
-{
-    const char *first = p;
-    value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
-        if (value > most)
-            return false;
-    }
-    return p != first && (p - first == 1 || *first != '0');
-}
-
 int run_make(const command &self, const command_args &args, run_state &run)
 {
     world_request q{};
@@ -52,8 +38,8 @@ int run_make(const command &self, const command_args &args, run_state &run)
     if (const char *size = args.values[SIZE]) {
         const char *p = size;
         std::uint64_t columns = 0, rows = 0;
-        bool read = whole_number(p, UINT32_MAX, columns) && *p++ == 'x' &&
-                    whole_number(p, UINT32_MAX, rows) && *p == '\0' && columns >= 1 && rows >= 1;
+        bool read = parse_whole(p, UINT32_MAX, columns) && *p++ == 'x' &&
+                    parse_whole(p, UINT32_MAX, rows) && *p == '\0' && columns >= 1 && rows >= 1;
         if (!read)
             return usage_error(&self,
                                "--size takes COLUMNSxROWS, two whole numbers of 1 or more such "
@@ -85,7 +71,7 @@ int run_make(const command &self, const command_args &args, run_state &run)
     if (const char *seed = args.values[SEED]) {
         const char *p = seed;
         std::uint64_t value = 0;
-        if (!whole_number(p, UINT32_MAX, value) || *p != '\0')
+        if (!parse_whole(p, UINT32_MAX, value) || *p != '\0')
             return usage_error(&self, "--seed takes a whole number from 0 to 4294967295, not ",
                                seed);
         q.seed = static_cast<std::uint32_t>(value);
@@ -113,6 +99,6 @@ extern const command MAKE_COMMAND = {
     "  current second without either). Writes it to Data/Custom.txt as maze\n"
     "  does, or to FILE (- for standard output), draws it on standard error\n"
     "  unless --no-picture, and says the seed, which makes it again.\n",
-    NOTE_OUTPUT | NOTE_STDOUT | NOTE_SECOND,
+    NOTE_OUTPUT | NOTE_STDOUT | NOTE_SECOND | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 0, 0, nullptr, false, run_make,
 };

@@ -108,12 +108,26 @@ int parse_arguments(const command &c, int argc, char **argv, command_args &args)
     return -1;
 }
 
+bool parse_whole(const char *&p, std::uint64_t most, std::uint64_t &value)
+{
+    const char *first = p;
+    value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        if (value > most)
+            return false;
+    }
+    return p != first && (p - first == 1 || *first != '0');
+}
+
 bool parse_decimal(const char *text, double &value)
 {
     const char *p = text;
     std::size_t whole = 0, fraction = 0;
     while (*p >= '0' && *p <= '9')
         ++p, ++whole;
+    if (whole > 1 && text[0] == '0')
+        return false;
     if (*p == '.')
         for (++p; *p >= '0' && *p <= '9'; ++p)
             ++fraction;

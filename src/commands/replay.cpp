@@ -24,6 +24,6 @@ extern const command REPLAY_COMMAND = {
     "  Makes in the working folder the Data/Custom.txt and the picture that maze\n"
     "  made in that clock second: seconds since 1970 (UTC), or a time such as\n"
     "  2026-12-20T04:30:00Z. The file's modification time is that second.\n",
-    NOTE_SECOND,
+    NOTE_SECOND | NOTE_NUMBERS,
     nullptr, 0, 1, 1, "replay takes one SECOND", true, run_replay,
 };

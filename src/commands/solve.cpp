@@ -19,20 +19,16 @@ const option_decl OPTIONS[] = {
     {"--picture", false, nullptr},
 };
 
-// A cell as C,R; false when the text is none. `column` and `row` as given.
+// A cell as C,R, two whole numbers as every number is read; false when
+// the text is none. `column` and `row` as given.
 bool parse_cell(const char *text, std::int64_t &column, std::int64_t &row)
 {
-    char *end = nullptr;
-    errno = 0;
-    long long c = std::strtoll(text, &end, 10);
-    if (end == text || *end != ',' || errno != 0)
+    const char *p = text;
+    std::uint64_t c = 0, r = 0;
+    if (!parse_whole(p, INT64_MAX, c) || *p++ != ',' || !parse_whole(p, INT64_MAX, r) || *p != '\0')
         return false;
-    const char *second = end + 1;
-    long long r = std::strtoll(second, &end, 10);
-    if (end == second || *end != '\0' || errno != 0)
-        return false;
-    column = c;
-    row = r;
+    column = static_cast<std::int64_t>(c);
+    row = static_cast<std::int64_t>(r);
     return true;
 }
 
@@ -104,6 +100,6 @@ extern const command SOLVE_COMMAND = {
     "  standard error; --from and --to choose its ends. --picture prints the\n"
     "  maze as maze draws it instead, the way marked: * a cell of the way open\n"
     "  below, # one with a wall below.\n",
-    NOTE_INPUT | NOTE_CELLS,
+    NOTE_INPUT | NOTE_CELLS | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after solve", false, run_solve,
 };

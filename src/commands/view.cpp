@@ -66,6 +66,6 @@ extern const command VIEW_COMMAND = {
     "  #at=C,R,DIR (DIR n, e, s or w); #map opens on the map. The walls wear the\n"
     "  program's own images, one look a texture number; --textures takes your\n"
     "  own from DIR: 0.png to 4.png, and 9.png for the marked wall.\n",
-    NOTE_INPUT | NOTE_CELLS | NOTE_OUTPUT | NOTE_STDOUT | NOTE_TERMINAL,
+    NOTE_INPUT | NOTE_CELLS | NOTE_OUTPUT | NOTE_STDOUT | NOTE_TERMINAL | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after view", false, run_view,
 };
