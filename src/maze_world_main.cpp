@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "commands/command.h"
 #include "commands/common.h"
@@ -50,8 +51,14 @@ int run(int argc, char **argv, run_state &state)
         return stdout_done(state, 0);
     }
     const command *c = find_command(name);
-    if (c == nullptr)
-        return usage_error(nullptr, "unknown command: ", name);
+    if (c == nullptr) {
+        const command *near = nearest_command(name);
+        if (near == nullptr)
+            return usage_error(nullptr, "unknown command: ", name);
+        std::string problem = std::string("unknown command: ") + quoted(name) + "; did you mean " +
+                              near->name + "?";
+        return usage_error(nullptr, problem.c_str());
+    }
     command_args args;
     if (int status = parse_arguments(*c, argc - 2, argv + 2, args); status >= 0)
         return status == 0 ? stdout_done(state, 0) : status;

@@ -33,6 +33,11 @@ while IFS='|' read -r args message; do
 done <<'USAGE'
 |a command is missing
 frobnicate|unknown command: frobnicate
+exprot|unknown command: exprot; did you mean export?
+chek|unknown command: chek; did you mean check?
+sovle|unknown command: sovle; did you mean solve?
+vew|unknown command: vew; did you mean view?
+xyz|unknown command: xyz
 check|a world file is missing after check
 check a b|unexpected argument: b
 map a -x|unknown option: -x

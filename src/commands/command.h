@@ -66,6 +66,10 @@ void print_help(const command *only);
 // The command called `name`, or null.
 const command *find_command(const char *name);
 
+// The command whose name `name` most likely misspells (at most two
+// letters off, and no other as near), or null.
+const command *nearest_command(const char *name);
+
 // Parses a command's arguments (those after its name). Returns -1 when
 // the command is to run, else the exit status: 0 after its help was
 // printed (-h or --help anywhere before "--"), 2 after a usage error was

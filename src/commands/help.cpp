@@ -1,5 +1,6 @@
 // maze-world help [COMMAND]: every command's usage and what it does, or
 // one command's, with the notes that apply to it, as git's help is.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,53 @@ int run_help(const command &self, const command_args &args, run_state &run)
 }
 
 }  // namespace
+
+namespace {
+
+// The edits that turn `a` into `b`: a letter added, dropped, changed, or
+// two side by side swapped (Damerau-Levenshtein, restricted).
+std::size_t edits_between(const char *a, const char *b)
+{
+    std::size_t n = std::strlen(a), m = std::strlen(b);
+    if (n > 32 || m > 32)
+        return 99;
+    std::size_t d[33][33];
+    for (std::size_t i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i)
+        for (std::size_t j = 1; j <= m; ++j) {
+            std::size_t best = std::min(d[i - 1][j] + 1, d[i][j - 1] + 1);
+            best = std::min(best, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1));
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                best = std::min(best, d[i - 2][j - 2] + 1);
+            d[i][j] = best;
+        }
+    return d[n][m];
+}
+
+}  // namespace
+
+const command *nearest_command(const char *name)
+{
+    const command *nearest = nullptr;
+    std::size_t fewest = 3, ties = 0;
+    for (std::size_t i = 0; i < COMMAND_COUNT; ++i) {
+        std::size_t edits = edits_between(name, COMMANDS[i]->name);
+        if (edits < fewest) {
+            fewest = edits;
+            nearest = COMMANDS[i];
+            ties = 0;
+        } else if (edits == fewest) {
+            ++ties;
+        }
+    }
+    // Two edits in a word of three letters leave little of it.
+    if (nearest == nullptr || ties != 0 || fewest * 3 > std::strlen(nearest->name))
+        return nullptr;
+    return nearest;
+}
 
 const command *find_command(const char *name)
 {
