@@ -58,4 +58,29 @@ function cases() {
   return { check, done };
 }
 
-module.exports = { launch, cases };
+// Keys as a user presses them, each waited for until the page has had it:
+// a loaded machine can hand an input event to the page after the frames a
+// test waits for, so a case would read the page before the key changed it.
+// countKeys, before the page is opened, counts the key events the page
+// receives (from the start of every document loaded in it).
+async function countKeys(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.keyEventsSeen = 0;
+    const seen = () => { window.keyEventsSeen += 1; };
+    window.addEventListener('keydown', seen, true);
+    window.addEventListener('keyup', seen, true);
+  });
+}
+
+async function keyEvents(page, how, key, events) {
+  const before = await page.evaluate(() => window.keyEventsSeen || 0);
+  await page.keyboard[how](key);
+  // Polled on a timer: a test may hold the page's animation frames.
+  await page.waitForFunction((n, e) => (window.keyEventsSeen || 0) >= n + e, { timeout: 60000, polling: 10 },
+    before, events);
+}
+const press = (page, key) => keyEvents(page, 'press', key, 2);
+const keyDown = (page, key) => keyEvents(page, 'down', key, 1);
+const keyUp = (page, key) => keyEvents(page, 'up', key, 1);
+
+module.exports = { launch, cases, countKeys, press, keyDown, keyUp };

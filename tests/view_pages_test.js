@@ -5,7 +5,7 @@
 //
 // usage: node view_pages_test.js PAGE.html START_HASH EXIT_C,EXIT_R ...
 'use strict';
-const { launch, cases } = require('./browser.js');
+const { launch, cases, countKeys, press } = require('./browser.js');
 
 const pages = [];
 const args = process.argv.slice(2);
@@ -30,7 +30,7 @@ async function open(page, url) {
 // is, drawn, and what the page was doing if not.
 async function openMap(page, key) {
   const before = await page.evaluate(() => Number(document.documentElement.dataset.frames));
-  await page.keyboard.press(key);
+  await press(page, key);
   await page.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 2,
     { timeout: 60000 }, before);
   return page.evaluate((k) => {
@@ -46,6 +46,7 @@ async function main() {
   try {
     for (const [page, start, exit] of pages) {
       const tab = await browser.newPage();
+      await countKeys(tab);
       await open(tab, `file://${page}`);
       const hash = await tab.evaluate(() => location.hash);
       check(`${page}: opens at the start, facing along the way out, ${start}`, hash === start, hash);

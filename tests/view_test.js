@@ -7,7 +7,7 @@
 //   NAME: the file's name as the page was made from it
 'use strict';
 const fs = require('fs');
-const { launch, cases } = require('./browser.js');
+const { launch, cases, countKeys, press, keyDown, keyUp } = require('./browser.js');
 
 const [pagePath, worldPath, name] = process.argv.slice(2);
 const { check, done } = cases();
@@ -234,6 +234,7 @@ async function goTo(page, fragment) {
 
 async function openAt(browser, fragment, state) {
   const page = await browser.newPage();
+  await countKeys(page);
   page.on('console', (m) => {
     if (m.type() === 'error') state.errors.push(m.text());
   });
@@ -937,9 +938,9 @@ async function desktopHandlers(page, world, data) {
     await goTo(page, `#at=${at[0]},${at[1]},n`);
     // One cell open that way, and a wall behind: held for 1.5 cells'
     // time, the player ends in the next cell however slow the frames.
-    await page.keyboard.down(key);
+    await keyDown(page, key);
     await sleep(600);
-    await page.keyboard.up(key);
+    await keyUp(page, key);
     await afterFrames(page);
     const want = `#at=${at[0] + step[dir][0]},${at[1] + step[dir][1]},n`;
     check(`${key} facing n walks ${dir}`, (await hashOf(page)) === want, `${await hashOf(page)}, not ${want}`);
@@ -947,15 +948,15 @@ async function desktopHandlers(page, world, data) {
   // Turning stops when its key is let go, and when the window is left
   // with the key still down.
   await goTo(page, '#at=20,20,n');
-  await page.keyboard.down('ArrowLeft');
+  await keyDown(page, 'ArrowLeft');
   await sleep(200);
-  await page.keyboard.up('ArrowLeft');
+  await keyUp(page, 'ArrowLeft');
   await afterFrames(page);
   const released = await angleOf(page);
   await sleep(400);
   await afterFrames(page);
   check('a turning key let go stops the turning', (await angleOf(page)) === released, `${released}, then ${await angleOf(page)}`);
-  await page.keyboard.down('ArrowLeft');
+  await keyDown(page, 'ArrowLeft');
   await sleep(200);
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   await afterFrames(page);
@@ -963,26 +964,26 @@ async function desktopHandlers(page, world, data) {
   await sleep(400);
   await afterFrames(page);
   const still = await angleOf(page);
-  await page.keyboard.up('ArrowLeft');
+  await keyUp(page, 'ArrowLeft');
   check('leaving the window with a turning key down stops the turning', still === left, `${left}, then ${still}`);
 
-  await page.keyboard.press('KeyM');
-  await page.keyboard.press('KeyX');
+  await press(page, 'KeyM');
+  await press(page, 'KeyX');
   check('a key that is none of the page\'s leaves the map open', await shown(page, 'map'));
-  await page.keyboard.press('Escape');
-  await page.keyboard.press('KeyP');
-  await page.keyboard.press('KeyM');
-  await page.keyboard.press('KeyP');
+  await press(page, 'Escape');
+  await press(page, 'KeyP');
+  await press(page, 'KeyM');
+  await press(page, 'KeyP');
   check('P turning the way off leaves a closed map closed', !(await shown(page, 'map')));
   await page.click('#way-button');
   check('the "way out" button shows the map', await shown(page, 'map'));
-  await page.keyboard.press('Escape');
+  await press(page, 'Escape');
   const angle = await angleOf(page);
   await page.evaluate(() => { location.hash = '#map'; });
   await afterFrames(page);
   check('#map set while the page is open shows the map where the player stands',
     (await shown(page, 'map')) && (await angleOf(page)) === angle && (await hashOf(page)) === '#map', await hashOf(page));
-  await page.keyboard.press('Escape');
+  await press(page, 'Escape');
   await goTo(page, '#at=20,20,n');
   check('away from the exit no banner shows', !(await shown(page, 'banner')));
 
@@ -998,11 +999,11 @@ async function desktopHandlers(page, world, data) {
     await goTo(page, `#at=${beside[0]},${beside[1]},${beside[2]}`);
     await sleep(1500);
     const began = Date.now();
-    await page.keyboard.down('ArrowUp');
+    await keyDown(page, 'ArrowUp');
     await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 10000 });
     const took = (Date.now() - began) / 1000;
     await sleep(300);
-    await page.keyboard.up('ArrowUp');
+    await keyUp(page, 'ArrowUp');
     const said = await page.evaluate(() => document.getElementById('summary').textContent);
     await sleep(500);
     await afterFrames(page);
@@ -1021,7 +1022,7 @@ async function desktopHandlers(page, world, data) {
   await page.mouse.click(width / 2, height / 2);
   await sleep(300);
   const locked = await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id);
-  await page.keyboard.press('Escape');
+  await press(page, 'Escape');
   await sleep(200);
   check('a click while the mouse is captured keeps it captured', locked === 'scene', `${locked}`);
   await page.mouse.move(width / 2, height / 2);
@@ -1052,20 +1053,20 @@ async function desktopControls(page, world) {
   const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
   for (const [key, to] of [['ArrowLeft', 'w'], ['ArrowRight', 'e']]) {
     await goTo(page, '#at=20,20,n');
-    await page.keyboard.down(key);
+    await keyDown(page, key);
     await sleep(650);  // a quarter turn is 0.71 s
-    await page.keyboard.up(key);
+    await keyUp(page, key);
     await sleep(150);
     check(`${key} from facing n turns to ${to}`, (await hashOf(page)) === `#at=20,20,${to}`, await hashOf(page));
   }
   await goTo(page, '#at=20,20,n');
-  await page.keyboard.press('KeyM');
+  await press(page, 'KeyM');
   const opened = await shown(page, 'map');
-  await page.keyboard.press('KeyM');
+  await press(page, 'KeyM');
   check('M shows the map, and M again hides it', opened && !(await shown(page, 'map')));
-  await page.keyboard.press('KeyP');
+  await press(page, 'KeyP');
   check('P opens a closed map, with the way', await shown(page, 'map'));
-  await page.keyboard.press('Escape');
+  await press(page, 'Escape');
   check('Escape closes the map', !(await shown(page, 'map')));
 
   const data = await page.evaluate(() => JSON.parse(document.getElementById('maze').textContent));
@@ -1087,9 +1088,9 @@ async function desktopControls(page, world) {
     const floor = await pixelAt(page, '#scene', Math.floor(width / 2), Math.min(height - 1, y));
     check('the exit cell\'s floor is gold, seen from beside it', floor[0] > 200 && floor[1] > 170 && floor[2] < 110,
       `rgb ${floor}`);
-    await page.keyboard.down('ArrowUp');
+    await keyDown(page, 'ArrowUp');
     await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: 10000 });
-    await page.keyboard.up('ArrowUp');
+    await keyUp(page, 'ArrowUp');
     const said = await page.evaluate(() => document.getElementById('banner').textContent);
     const walked = Number(await page.evaluate(() => document.documentElement.dataset.walked));
     check('reaching the exit says the time, the distance walked and the shortest way from where the walk began',
@@ -1105,7 +1106,7 @@ async function desktopControls(page, world) {
   await page.mouse.move(width / 2 + 100, height / 2);
   await sleep(200);
   const after = await angleOf(page);
-  await page.keyboard.press('Escape');
+  await press(page, 'Escape');
   await sleep(200);
   const released = await page.evaluate(() => document.pointerLockElement === null);
   check('a click captures the mouse, which then turns the view as it moves; Escape lets it go',
@@ -1209,6 +1210,7 @@ async function withoutWebGL(browser, state) {
     /cannot draw the view \(WebGL failed: link broken on purpose\)/],
   ]) {
     const page = await browser.newPage();
+    await countKeys(page);
     page.on('pageerror', (e) => state.errors.push(String(e)));
     await page.evaluateOnNewDocument(breaking);
     await page.goto(`${state.url}#at=20,20,n`);
@@ -1223,6 +1225,7 @@ async function withoutWebGL(browser, state) {
 // A phone: a screen of 390 x 844 at 3 pixels a point, touch, no keys.
 async function phone(browser, world, state) {
   const page = await browser.newPage();
+  await countKeys(page);
   page.on('pageerror', (e) => state.errors.push(String(e)));
   const screen = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
   await page.emulate({ viewport: screen, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile Safari/537.36' });
@@ -1381,6 +1384,7 @@ async function phone(browser, world, state) {
 async function onOwnClock(browser, state, fragment) {
   /* global HTMLImageElement -- the page's, changed inside it */
   const page = await browser.newPage();
+  await countKeys(page);
   page.on('pageerror', (e) => state.errors.push(String(e)));
   await page.evaluateOnNewDocument(() => {
     let time = 1000;
@@ -1418,14 +1422,14 @@ async function walkTimes(browser, world, state, exit) {
     await page.evaluate(() => window.clock.letImagesIn());
     await page.waitForFunction(() => window.clock.waiting() > 0, { timeout: 60000 });
     await clock(page, 16);
-    await page.keyboard.down('ArrowUp');
+    await keyDown(page, 'ArrowUp');
     await clock(page, 80);
-    await page.keyboard.up('ArrowUp');
+    await keyUp(page, 'ArrowUp');
     await clock(page, stand);
-    await page.keyboard.down('ArrowUp');
+    await keyDown(page, 'ArrowUp');
     await clock(page, 80);
     await clock(page, 80);
-    await page.keyboard.up('ArrowUp');
+    await keyUp(page, 'ArrowUp');
     const said = await page.evaluate(() => [document.getElementById('summary').textContent,
       document.getElementById('banner').hidden, document.documentElement.dataset.frames]);
     await page.close();
@@ -1524,9 +1528,9 @@ async function main() {
     }
     for (const [c, r, dir, cells, key = 'ArrowUp', towards = dir] of walkCases) {
       await goTo(page, `#at=${c},${r},${dir}`);
-      await page.keyboard.down(key);
+      await keyDown(page, key);
       await new Promise((done) => setTimeout(done, 1500));
-      await page.keyboard.up(key);
+      await keyUp(page, key);
       await new Promise((done) => setTimeout(done, 300));
       const hash = await page.evaluate(() => location.hash);
       const [dx, dz] = STEP[towards];
@@ -1539,7 +1543,7 @@ async function main() {
 
     // The map shows the player's cell; P draws the way out on it.
     await goTo(page, '#at=20,20,n');
-    await page.keyboard.press('KeyM');
+    await press(page, 'KeyM');
     await page.waitForFunction(() => !document.getElementById('map').hidden);
     await afterFrames(page);
     const t = await page.evaluate(() => ({ ...document.getElementById('map').dataset }));
@@ -1561,7 +1565,7 @@ async function main() {
     }).length;
     check('the map draws the walls where the file has them', wallsRight === placesChecked,
       `${wallsRight} of ${placesChecked}`);
-    await page.keyboard.press('KeyP');
+    await press(page, 'KeyP');
     await afterFrames(page);
     const way = await page.evaluate(() => {
       const source = document.getElementById('map');
@@ -1584,7 +1588,7 @@ async function main() {
     check('#map opens on the map', await page.evaluate(() => !document.getElementById('map').hidden));
     check('the page starts at the start cell when the address names no place',
       /^#at=\d+,\d+,[nesw]$/.test(await page.evaluate(() => location.hash)));
-    await page.keyboard.press('?');
+    await press(page, '?');
     check('? shows the keys', await page.evaluate(() => !document.getElementById('help').hidden));
 
     await desktopControls(page, world);
