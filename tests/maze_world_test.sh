@@ -215,6 +215,15 @@ places=$(grep -oE '>texture [0-9]: [0-9]+ places?<' "$dir/textures.svg" | grep -
     awk '{ n += $1 } END { print n }')
 check "map --textures: the legend counts the 1641 wall places, says so" \
     [ "$places:$(grep -c '>Wall places by texture<' "$dir/textures.svg")" = 1641:1 ]
+check "map --textures: the legend's one marked wall is \"1 place\", every other count \"places\"" \
+    [ "$(grep -oE '>texture [0-9]: [0-9]+ places?<' "$dir/textures.svg" | grep -cE ': 1 place<|: ([02-9]|[0-9]{2,}) places<')" = 6 ]
+# The map's title counts the file's walls, as check does.
+"$world" make --size 5x3 --seed 2 --no-picture -o "$dir/small.txt" 2>/dev/null
+for name in world small; do
+    (cd "$dir" && "$world" map "$name.txt" -o "$name-title.svg")
+    check "map of $name.txt: its title counts the file's walls" \
+        [ "$(grep -o '<title>[^<]*' "$dir/$name-title.svg")" = "<title>Maze map: $(grep -c '^\$ ' "$dir/$name.txt") walls" ]
+done
 if have rsvg-convert && have python3; then
     rsvg-convert "$dir/map.svg" -o "$dir/map.png" && rsvg-convert "$dir/textures.svg" -o "$dir/textures.png"
     check "rsvg-convert renders both maps" [ $? = 0 ]
@@ -380,6 +389,17 @@ print(right)
 READ
 )
     check "--textures: the user's images in the .glb, each material its number's, and in the page" [ "$got" = 12 ]
+    # The page magnifies the walls' images by their nearest pixel, sharp:
+    # so does every glTF viewer the .glb is opened in.
+    got=$(python3 - "$dir/m.glb" <<'SAMPLERS'
+import json, struct, sys
+data = open(sys.argv[1], 'rb').read()
+gltf = json.loads(data[20:20 + struct.unpack('<I', data[12:16])[0]])
+used = {t.get('sampler') for t in gltf['textures']}
+print(len(gltf['textures']), all(s is not None for s in used) and all(gltf['samplers'][s].get('magFilter') == 9728 for s in used))
+SAMPLERS
+)
+    check "the .glb's images are magnified by their nearest pixel (NEAREST), as the page draws them" [ "$got" = "6 True" ]
     # Images of other kinds: grey, grey with transparency, RGBA, 3 x 5
     # pixels, which are written again as RGB or RGBA PNGs.
     python3 - "$dir/kinds" <<'PNG'

@@ -1096,6 +1096,16 @@ async function desktopControls(page, world) {
     check('reaching the exit says the time, the distance walked and the shortest way from where the walk began',
       /In \d+(\.\d)? s you walked \d+\.\d cells; the shortest way from where you began is 2 cells\./.test(said) &&
         walked > 0.4 && walked < 1.2, `${said}, walked ${walked}`);
+    // Walked back out of the exit's cell, the banner goes.
+    await keyDown(page, 'ArrowDown');
+    await page.waitForFunction((e) => {
+      const [hc, hr] = location.hash.slice(4).split(',').map(Number);
+      return hc !== e[0] || hr !== e[1];
+    }, { timeout: 10000 }, data.exit);
+    await keyUp(page, 'ArrowDown');
+    await afterFrames(page);
+    check('walking back out of the exit\'s cell takes the banner down',
+      await page.evaluate(() => document.getElementById('banner').hidden), await hashOf(page));
   }
 
   await goTo(page, '#at=20,20,n');
