@@ -19,6 +19,7 @@ allowed() {  # allowed LAYER: the folders its files may include from
     maze) echo "io maze" ;;
     world) echo "io world" ;;
     commands) echo "io maze world commands" ;;
+    library) echo "io maze world library" ;;
     world/read) echo "io world/read" ;;
     world/walk) echo "io world/read world/walk" ;;
     world/textures) echo "io world/textures" ;;
@@ -32,7 +33,7 @@ stage() {  # stage INCLUDED: its layer, or its stage for one in src/world
     *) echo "${1%%/*}" ;;
     esac
 }
-for layer in io maze world commands world/read world/walk world/textures world/pictures \
+for layer in io maze world commands library world/read world/walk world/textures world/pictures \
     world/models; do
     bad=""
     while read -r file; do

@@ -129,12 +129,35 @@ void output_start(output_buffer &out, int fd, const stop_flag *stop)
     out.room = OUTPUT_BUFFER_SIZE;
     out.behind_ops = nullptr;
     out.behind = nullptr;
+    out.sink = nullptr;
+    out.sink_context = nullptr;
+}
+
+namespace {
+
+int take_nothing(void *, const void *, std::size_t)
+{
+    return 0;
+}
+
+}  // namespace
+
+void output_to_sink(output_buffer &out, int (*sink)(void *context, const void *bytes, std::size_t length),
+                    void *context)
+{
+    out.sink = sink != nullptr ? sink : take_nothing;
+    out.sink_context = context;
 }
 
 void output_write_plainly(output_buffer &out)
 {
     if (out.used != 0 && out.error == 0) {
-        if (out.fd < 0) {
+        if (out.sink != nullptr) {
+            if (out.sink(out.sink_context, out.bytes, out.used) != 0)
+                out.error = ECANCELED;
+            else
+                out.sent += out.used;
+        } else if (out.fd < 0) {
             out.error = EBADF;
         } else {
             std::size_t before = out.sent;

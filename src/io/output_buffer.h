@@ -44,6 +44,9 @@ struct output_buffer {
     progress *shown;    // told of the bytes written, or null
     char *bytes;        // the room being filled: `own`, or the writer behind's chunk
     std::size_t room;   // its size
+    // A caller's sink in the descriptor's stead (output_to_sink), or null.
+    int (*sink)(void *context, const void *bytes, std::size_t length);
+    void *sink_context;
     const output_behind_ops *behind_ops;  // null: written plainly
     write_behind *behind;                 // the writer, once it has taken over
     // The buffer's own room, taken from the heap by output_start (the
@@ -55,6 +58,13 @@ struct output_buffer {
 // when there is none, the buffer fails as a write would (error ENOMEM)
 // and every byte given to it is dropped.
 void output_start(output_buffer &out, int fd, const stop_flag *stop = nullptr);
+
+// Hands the bytes to `sink` (with `context`) instead of a descriptor,
+// once output_start has run: a sink that returns non-zero fails the
+// buffer as a write would (ECANCELED). A null sink takes every byte and
+// keeps none.
+void output_to_sink(output_buffer &out, int (*sink)(void *context, const void *bytes, std::size_t length),
+                    void *context);
 
 // The buffer's own room, once output_start has run: what it writes into
 // when no writer behind lends it a chunk.

@@ -82,6 +82,20 @@ bool take_chunk(world_reader &r)
 
 }  // namespace
 
+namespace {
+
+// Up to `room` of the bytes in memory into the buffer, as a read would.
+long take_memory(world_reader &r, std::size_t room)
+{
+    std::size_t n = r.memory_left < room ? r.memory_left : room;
+    std::memcpy(r.buffer + r.end, r.memory, n);
+    r.memory += n;
+    r.memory_left -= n;
+    return static_cast<long>(n);
+}
+
+}  // namespace
+
 bool read_more(world_reader &r)
 {
     if (r.at_end || r.read_error != 0)
@@ -120,7 +134,7 @@ bool read_more(world_reader &r)
         if (r.plain_left >= 0 && static_cast<std::uint64_t>(r.plain_left) < room)
             room = static_cast<std::size_t>(r.plain_left);
         errno = 0;
-        long got = read_some(r.fd, r.buffer + r.end, room);
+        long got = r.memory != nullptr ? take_memory(r, room) : read_some(r.fd, r.buffer + r.end, room);
         if (got > 0) {
             r.end += static_cast<std::size_t>(got);
             r.bytes_read += got;
@@ -564,6 +578,16 @@ void finish_file(world_reader &r)
 
 }  // namespace
 
+void reader_start_bytes(world_reader &reader, const char *bytes, std::size_t length)
+{
+    reader_start(reader, -1);
+    reader.memory = bytes != nullptr ? bytes : "";
+    reader.memory_left = length;
+    // Bytes in memory are neither read ahead nor on threads: they are there.
+    reader.ahead_tried = true;
+    reader.parallel_least = INT64_MAX;
+}
+
 void reader_end(world_reader &reader)
 {
     if (reader.ahead != nullptr)
@@ -585,6 +609,8 @@ void reader_start(world_reader &reader, int fd, const stop_flag *stop)
     reader.parallel_chunk = READER_PARALLEL_CHUNK;
     reader.parallel_threads = 0;
     reader.fd = fd;
+    reader.memory = nullptr;
+    reader.memory_left = 0;
     reader.read_error = 0;
     reader.stop = stop;
     reader.shown = nullptr;

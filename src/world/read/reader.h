@@ -114,6 +114,8 @@ constexpr std::size_t READER_PARALLEL_CHUNK = std::size_t{192} * 1024;
 
 struct world_reader {
     int fd;
+    const char *memory;       // the bytes read in the descriptor's stead, or null
+    std::size_t memory_left;  // of those, still to read
     int read_error;           // errno of a failed read, 0 while all is well
     // Reading ends (read_error EINTR) once this points at a non-zero value.
     const stop_flag *stop;
@@ -171,6 +173,10 @@ struct world_reader {
 // Starts reading the open file `fd` (the caller closes it).
 void reader_start(world_reader &reader, int fd,
                   const stop_flag *stop = nullptr);
+
+// Starts reading the `length` bytes at `bytes` as a file's (the caller
+// keeps them until the reading ends).
+void reader_start_bytes(world_reader &reader, const char *bytes, std::size_t length);
 
 // Ends the reading, whether or not it reached the file's end: a reading
 // ahead stops and lets go of its chunks. Before closing `fd`.

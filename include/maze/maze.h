@@ -1,0 +1,163 @@
+/* maze.h: the maze library's C interface.
+ *
+ * Makes random perfect mazes with the row-set method that maze and
+ * maze-world make use, one row at a time in the memory of one row, for
+ * any size and seed, or with no end; writes them as the world file and
+ * the text picture those programs write, into the caller's sinks; reads a
+ * world file back and checks it as `maze-world check` does.
+ *
+ * Every call returns a status; maze_status_message() says it in words.
+ * No call throws, exits or keeps global state: two generators on two
+ * threads are independent, each drawing from a random source of its own.
+ * Memory comes from the caller's allocator where one is given.
+ */
+#ifndef MAZE_MAZE_H
+#define MAZE_MAZE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && defined(MAZE_SHARED_BUILD)
+#define MAZE_API __declspec(dllexport)
+#elif defined(_WIN32) && !defined(MAZE_STATIC)
+#define MAZE_API __declspec(dllimport)
+#elif defined(__GNUC__)
+#define MAZE_API __attribute__((visibility("default")))
+#else
+#define MAZE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MAZE_VERSION_MAJOR 1
+#define MAZE_VERSION_MINOR 0
+#define MAZE_VERSION_PATCH 0
+
+/* What a call did. */
+typedef enum maze_status {
+    MAZE_OK = 0,
+    MAZE_ERROR_ARGUMENT = 1, /* a null pointer, or a value no call takes */
+    MAZE_ERROR_SIZE = 2,     /* a size past the limits: see maze_options */
+    MAZE_ERROR_MEMORY = 3,   /* the allocator gave no memory */
+    MAZE_ERROR_SINK = 4,     /* a sink refused the bytes it was given */
+    MAZE_ERROR_FINISHED = 5, /* the maze has no more rows */
+    MAZE_ERROR_READ = 6,     /* a file descriptor could not be read */
+    MAZE_ERROR_INVALID = 7   /* a world file that breaks a rule */
+} maze_status;
+
+/* The status in words: a sentence, never NULL. */
+MAZE_API const char *maze_status_message(maze_status status);
+
+/* The library's version, as "1.0.0". */
+MAZE_API const char *maze_version(void);
+
+/* Memory for the library, where the caller wants it to come from: both
+ * functions or neither; `context` is handed to both. */
+typedef struct maze_allocator {
+    void *(*allocate)(void *context, size_t size);
+    void (*release)(void *context, void *block);
+    void *context;
+} maze_allocator;
+
+/* Where bytes go: called with each piece in order; returns 0 to go on,
+ * anything else to stop the call, which then returns MAZE_ERROR_SINK. */
+typedef int (*maze_sink)(void *context, const void *bytes, size_t length);
+
+/* The largest maze: a world file counts its triangles in a signed 32-bit
+ * number, and a row takes 8 bytes a column. */
+#define MAZE_MOST_COLUMNS 134217727u
+
+/* What to make. */
+typedef struct maze_options {
+    uint32_t columns;                /* 1 to MAZE_MOST_COLUMNS; 39 as maze makes */
+    uint32_t rows;                   /* 1 or more; 0: rows without end (generator only) */
+    uint32_t seed;                   /* the random source's seed */
+    const maze_allocator *allocator; /* NULL: malloc and free */
+} maze_options;
+
+/* The options of maze's own mazes: 39 by 40 cells, seed 0. */
+MAZE_API void maze_options_default(maze_options *options);
+
+/* A cell of a row. Column c (1 to columns) spans x from c to c + 1; its
+ * side is the wall at x = c, between it and column c - 1 (column 1's is
+ * the near border); below is the wall at the row's lower edge. A
+ * texture is 0 to 4, or -1 where there is no wall. */
+typedef struct maze_cell {
+    int8_t side;  /* the side wall's texture, or -1: open */
+    int8_t below; /* the wall below's texture, or -1: open */
+} maze_cell;
+
+/* The texture of the marked wall, the exit: the top border's wall above
+ * the last column. */
+#define MAZE_MARKED_TEXTURE 9
+
+/* One row, as the generator hands it over; valid until its next call. */
+typedef struct maze_row {
+    uint64_t index;         /* 0 for the first row made, the top one */
+    int64_t z;              /* the row's lower edge: rows - 1 - index (negative without end) */
+    int last;               /* 1 for the last row, whose cells all have a wall below */
+    uint32_t columns;
+    const maze_cell *cells; /* cells[c - 1] is column c */
+    int8_t far;             /* the far border's wall beside the row, at x = columns + 1 */
+    const int8_t *top;      /* the first row: the top border's walls above it, top[c - 1]
+                               above column c (MAZE_MARKED_TEXTURE for the exit); else NULL */
+} maze_row;
+
+/* A maze made row by row. */
+typedef struct maze_generator maze_generator;
+
+/* A generator of the maze `options` describe, into *generator. */
+MAZE_API maze_status maze_generator_new(const maze_options *options, maze_generator **generator);
+
+/* The next row into *row. MAZE_ERROR_FINISHED once the last row is out. */
+MAZE_API maze_status maze_generator_next_row(maze_generator *generator, maze_row *row);
+
+/* The last row now, closing the maze whatever its rows (a maze without
+ * end ends here). MAZE_ERROR_FINISHED when it is closed already. */
+MAZE_API maze_status maze_generator_close(maze_generator *generator, maze_row *row);
+
+/* Frees the generator; NULL is taken. */
+MAZE_API void maze_generator_free(maze_generator *generator);
+
+/* The whole maze of `options` (rows 1 or more) in one call: `cells`,
+ * columns x rows of them, the top row first; `far`, a texture a row;
+ * `top`, a texture a column. Each *_count is the room the caller gives. */
+MAZE_API maze_status maze_make(const maze_options *options, maze_cell *cells, size_t cell_count,
+                               int8_t *far, size_t far_count, int8_t *top, size_t top_count);
+
+/* The world file of the maze of `options`, byte for byte as
+ * `maze-world make` writes it (Data/Custom.txt for maze's own), into
+ * `world`, and its text picture, with its total line, into `picture`;
+ * either sink may be NULL. */
+MAZE_API maze_status maze_write(const maze_options *options, maze_sink world, void *world_context,
+                                maze_sink picture, void *picture_context);
+
+/* What a world file holds, as `maze-world check` finds it. */
+typedef struct maze_report {
+    int valid;              /* 1 when the file breaks no rule */
+    int64_t error_line;     /* the first error's line, 0 for the file as a whole */
+    int error_rule;         /* the first error's rule, 0 when valid */
+    char error[256];        /* the first error in words, "" when valid */
+    int64_t errors;         /* how many errors */
+    int64_t triangles;
+    int64_t walls;
+    int64_t walls_along_x;
+    int on_grid;            /* every corner a whole number */
+    int perfect;            /* the walls enclose a perfect maze */
+    int64_t columns, rows;  /* of that maze */
+} maze_report;
+
+/* Reads and checks the world file in `bytes`. MAZE_OK whether or not it
+ * is valid: report->valid says. */
+MAZE_API maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report);
+
+/* The same, read from the open file descriptor `fd` to its end. */
+MAZE_API maze_status maze_check_fd(int fd, maze_report *report);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,132 @@
+// maze.hpp: a thin C++17 layer over the maze library's C interface
+// (maze.h): a generator that frees itself, rows as spans of cells, the
+// world file and the picture as strings, and errors as values, never
+// exceptions.
+#ifndef MAZE_MAZE_HPP
+#define MAZE_MAZE_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maze.h"
+
+namespace maze {
+
+// A value, or the status that kept the call from making it.
+template <typename T>
+struct result {
+    maze_status status = MAZE_OK;
+    T value{};
+
+    explicit operator bool() const { return status == MAZE_OK; }
+    const char *message() const { return maze_status_message(status); }
+};
+
+// The options of maze's own 39 by 40 maze, with a size and seed of one's own.
+inline maze_options options(std::uint32_t columns = 39, std::uint32_t rows = 40, std::uint32_t seed = 0)
+{
+    maze_options o;
+    maze_options_default(&o);
+    o.columns = columns;
+    o.rows = rows;
+    o.seed = seed;
+    return o;
+}
+
+// A maze made row by row; it frees its handle when it goes.
+class generator {
+public:
+    // A generator, or the status that kept it from being made.
+    static result<generator> make(const maze_options &o)
+    {
+        result<generator> r;
+        r.status = maze_generator_new(&o, &r.value.handle_);
+        return r;
+    }
+
+    generator() = default;
+    generator(generator &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    generator &operator=(generator &&other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    generator(const generator &) = delete;
+    generator &operator=(const generator &) = delete;
+    ~generator() { maze_generator_free(handle_); }
+
+    // The next row (MAZE_ERROR_FINISHED after the last), valid until the next call.
+    maze_status next(maze_row &row) { return maze_generator_next_row(handle_, &row); }
+    // The last row now: the maze ends here.
+    maze_status close(maze_row &row) { return maze_generator_close(handle_, &row); }
+
+    maze_generator *handle() const { return handle_; }
+
+private:
+    maze_generator *handle_ = nullptr;
+};
+
+// The world file and the picture of a maze, as the programs write them.
+struct written {
+    std::string world, picture;
+};
+
+inline result<written> write(const maze_options &o)
+{
+    auto append = [](void *to, const void *bytes, std::size_t length) -> int {
+        try {
+            static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), length);
+            return 0;
+        } catch (...) {
+            return 1;  // out of memory: the library says MAZE_ERROR_SINK
+        }
+    };
+    result<written> r;
+    r.status = maze_write(&o, append, &r.value.world, append, &r.value.picture);
+    return r;
+}
+
+// The whole maze in one call: its cells, the top row first.
+struct whole_maze {
+    std::uint32_t columns = 0, rows = 0;
+    std::vector<maze_cell> cells;
+    std::vector<std::int8_t> far, top;
+
+    const maze_cell &at(std::uint32_t column, std::uint32_t index_from_top) const
+    {
+        return cells[std::size_t{index_from_top} * columns + (column - 1)];
+    }
+};
+
+inline result<whole_maze> make(const maze_options &o)
+{
+    result<whole_maze> r;
+    try {
+        r.value.columns = o.columns;
+        r.value.rows = o.rows;
+        r.value.cells.resize(std::size_t{o.columns} * o.rows);
+        r.value.far.resize(o.rows);
+        r.value.top.resize(o.columns);
+    } catch (...) {
+        r.status = MAZE_ERROR_MEMORY;
+        return r;
+    }
+    r.status = maze_make(&o, r.value.cells.data(), r.value.cells.size(), r.value.far.data(), r.value.far.size(),
+                         r.value.top.data(), r.value.top.size());
+    return r;
+}
+
+// What a world file holds, as check finds it.
+inline result<maze_report> check(const std::string &bytes)
+{
+    result<maze_report> r;
+    r.status = maze_check_bytes(bytes.data(), bytes.size(), &r.value);
+    return r;
+}
+
+}  // namespace maze
+
+#endif

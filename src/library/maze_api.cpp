@@ -1,0 +1,327 @@
+// The maze library's C interface (include/maze/maze.h) over the
+// program's own parts: the row-by-row maker (maze/rows), the generator
+// that writes the world file and the picture (maze/generator), and the
+// reader and checker of world files (world/read). Nothing here throws
+// past the interface, exits, or keeps state outside its handles.
+
+#include "maze/maze.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "io/output_buffer.h"
+#include "maze/generator.h"
+#include "maze/rows.h"
+#include "world/read/check.h"
+
+namespace {
+
+const char VERSION[] = "1.0.0";
+
+void *system_allocate(void *, std::size_t size)
+{
+    return std::malloc(size);
+}
+
+void system_release(void *, void *block)
+{
+    std::free(block);
+}
+
+const maze_allocator SYSTEM = {system_allocate, system_release, nullptr};
+
+const maze_allocator &allocator_of(const maze_options &options)
+{
+    const maze_allocator *a = options.allocator;
+    return a != nullptr && a->allocate != nullptr && a->release != nullptr ? *a : SYSTEM;
+}
+
+// A size the library makes: 1 to MAZE_MOST_COLUMNS columns, and rows
+// whose world file's triangles fit its signed 32-bit count (any number
+// of rows where no world file is written: `rows_unbounded`).
+maze_status check_options(const maze_options *options, bool rows_unbounded)
+{
+    if (options == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (options->allocator != nullptr &&
+        (options->allocator->allocate == nullptr) != (options->allocator->release == nullptr))
+        return MAZE_ERROR_ARGUMENT;
+    if (options->columns < 1 || options->columns > MAZE_MOST_COLUMNS)
+        return MAZE_ERROR_SIZE;
+    if (options->rows == 0)
+        return rows_unbounded ? MAZE_OK : MAZE_ERROR_SIZE;
+    if (!rows_unbounded && maze_triangles(options->columns, options->rows) > MOST_TRIANGLES)
+        return MAZE_ERROR_SIZE;
+    return MAZE_OK;
+}
+
+}  // namespace
+
+struct maze_generator {
+    maze_allocator allocator;
+    maze_rows rows;
+    void *room;  // the one block every array below lives in
+};
+
+namespace {
+
+// Room for a maze of `columns`: the row sets, the row, the borders.
+std::size_t room_for(std::uint64_t columns)
+{
+    return (columns + 1) * 2 * sizeof(std::int32_t) + columns * sizeof(row_cell) + 2 * columns;
+}
+
+void lay_out(maze_rows &m, void *room, std::uint64_t columns)
+{
+    auto *p = static_cast<unsigned char *>(room);
+    m.next = reinterpret_cast<std::int32_t *>(p);
+    m.prev = m.next + columns + 1;
+    m.cells = reinterpret_cast<row_cell *>(m.prev + columns + 1);
+    m.top = reinterpret_cast<std::int8_t *>(m.cells + columns);
+    m.bottom = m.top + columns;
+}
+
+void fill_row(const maze_generator &g, maze_row &row)
+{
+    static_assert(sizeof(row_cell) == sizeof(maze_cell), "a row's cells are handed over as they are");
+    const maze_rows &m = g.rows;
+    row.index = static_cast<std::uint64_t>(m.made - 1);
+    row.z = (m.rows != 0 ? m.rows : 0) - m.made;
+    row.last = m.closed ? 1 : 0;
+    row.columns = static_cast<std::uint32_t>(m.columns);
+    row.cells = reinterpret_cast<const maze_cell *>(m.cells);
+    row.far = m.far;
+    row.top = m.made == 1 ? m.top : nullptr;
+}
+
+maze_status next_row(maze_generator *g, maze_row *row, bool close)
+{
+    if (g == nullptr || row == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (g->rows.closed)
+        return MAZE_ERROR_FINISHED;
+    (void)rows_next(g->rows, close);
+    fill_row(*g, *row);
+    return MAZE_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char *maze_status_message(maze_status status)
+{
+    switch (status) {
+    case MAZE_OK:
+        return "done";
+    case MAZE_ERROR_ARGUMENT:
+        return "a null pointer, or a value the call does not take";
+    case MAZE_ERROR_SIZE:
+        return "a maze of that size cannot be made: 1 to 134217727 columns, and rows whose "
+               "world file counts at most 2147483647 triangles";
+    case MAZE_ERROR_MEMORY:
+        return "out of memory: the allocator gave none";
+    case MAZE_ERROR_SINK:
+        return "a sink refused the bytes it was given";
+    case MAZE_ERROR_FINISHED:
+        return "the maze has no more rows: its last row was made";
+    case MAZE_ERROR_READ:
+        return "the file could not be read";
+    case MAZE_ERROR_INVALID:
+        return "the world file breaks a rule";
+    }
+    return "an unknown status";
+}
+
+const char *maze_version(void)
+{
+    return VERSION;
+}
+
+void maze_options_default(maze_options *options)
+{
+    if (options == nullptr)
+        return;
+    options->columns = 39;
+    options->rows = 40;
+    options->seed = 0;
+    options->allocator = nullptr;
+}
+
+maze_status maze_generator_new(const maze_options *options, maze_generator **generator)
+{
+    if (generator == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    *generator = nullptr;
+    if (maze_status s = check_options(options, true); s != MAZE_OK)
+        return s;
+    const maze_allocator &a = allocator_of(*options);
+    void *block = a.allocate(a.context, sizeof(maze_generator));
+    if (block == nullptr)
+        return MAZE_ERROR_MEMORY;
+    void *room = a.allocate(a.context, room_for(options->columns));
+    if (room == nullptr) {
+        a.release(a.context, block);
+        return MAZE_ERROR_MEMORY;
+    }
+    auto *g = new (block) maze_generator{};
+    g->allocator = a;
+    g->room = room;
+    lay_out(g->rows, room, options->columns);
+    rows_start(g->rows, options->columns, options->rows, options->seed);
+    *generator = g;
+    return MAZE_OK;
+}
+
+maze_status maze_generator_next_row(maze_generator *generator, maze_row *row)
+{
+    return next_row(generator, row, false);
+}
+
+maze_status maze_generator_close(maze_generator *generator, maze_row *row)
+{
+    return next_row(generator, row, true);
+}
+
+void maze_generator_free(maze_generator *generator)
+{
+    if (generator == nullptr)
+        return;
+    maze_allocator a = generator->allocator;
+    a.release(a.context, generator->room);
+    generator->~maze_generator();
+    a.release(a.context, generator);
+}
+
+maze_status maze_make(const maze_options *options, maze_cell *cells, size_t cell_count, int8_t *far,
+                      size_t far_count, int8_t *top, size_t top_count)
+{
+    if (maze_status s = check_options(options, false); s != MAZE_OK)
+        return s;
+    std::uint64_t columns = options->columns, rows = options->rows;
+    if (cells == nullptr || far == nullptr || top == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (cell_count / columns < rows || far_count < rows || top_count < columns)
+        return MAZE_ERROR_SIZE;
+    maze_generator *g = nullptr;
+    if (maze_status s = maze_generator_new(options, &g); s != MAZE_OK)
+        return s;
+    maze_row row{};
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        (void)next_row(g, &row, false);
+        std::memcpy(cells + r * columns, row.cells, columns * sizeof(maze_cell));
+        far[r] = row.far;
+    }
+    std::memcpy(top, g->rows.top, columns);
+    maze_generator_free(g);
+    return MAZE_OK;
+}
+
+maze_status maze_write(const maze_options *options, maze_sink world, void *world_context,
+                       maze_sink picture, void *picture_context)
+{
+    if (maze_status s = check_options(options, false); s != MAZE_OK)
+        return s;
+    const maze_allocator &a = allocator_of(*options);
+    // The run with its two buffers (64 KiB each), and the row sets.
+    void *block = a.allocate(a.context, sizeof(maze_run));
+    std::size_t sets_room = (std::size_t{options->columns} + 1) * 2 * sizeof(std::int32_t);
+    void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
+    if (sets == nullptr) {
+        if (block != nullptr)
+            a.release(a.context, block);
+        return MAZE_ERROR_MEMORY;
+    }
+    maze_status status = MAZE_OK;
+    {
+        auto *run = new (block) maze_run{};
+        auto *next = static_cast<std::int32_t *>(sets);
+        maze_start_sized(*run, static_cast<std::int32_t>(options->columns),
+                         static_cast<std::int32_t>(options->rows), next, next + options->columns + 1, -1, -1);
+        output_to_sink(run->world.out, world, world_context);
+        output_to_sink(run->picture, picture, picture_context);
+        if (run->world.out.error == ENOMEM || run->picture.error == ENOMEM)
+            status = MAZE_ERROR_MEMORY;
+        else if (!generate_maze(*run, options->seed) || !output_flush(run->picture))
+            status = run->world.out.error == ENOMEM || run->picture.error == ENOMEM ? MAZE_ERROR_MEMORY
+                                                                                   : MAZE_ERROR_SINK;
+        run->~maze_run();
+    }
+    a.release(a.context, sets);
+    a.release(a.context, block);
+    return status;
+}
+
+}  // extern "C"
+
+namespace {
+
+// What check found, into the caller's report.
+void fill_report(const world_reader &reader, const world_summary &summary, maze_report &report)
+{
+    report = maze_report{};
+    report.valid = reader.errors == 0 ? 1 : 0;
+    report.errors = reader.errors;
+    if (reader.errors != 0) {
+        report.error_line = reader.first_error_line;
+        report.error_rule = static_cast<int>(reader.first_error_rule) + 1;
+        static_assert(sizeof report.error == sizeof reader.first_error, "the message is kept whole");
+        std::memcpy(report.error, reader.first_error, sizeof report.error);
+        report.error[sizeof report.error - 1] = '\0';
+    }
+    report.triangles = reader.triangles;
+    report.walls = summary.walls;
+    report.walls_along_x = summary.along_x;
+    report.on_grid = summary.on_grid ? 1 : 0;
+    report.perfect = summary.maze_checked && summary.perfect ? 1 : 0;
+    report.columns = report.perfect ? summary.columns : 0;
+    report.rows = report.perfect ? summary.rows : 0;
+}
+
+// Checks what `reader` reads, `size` bytes (-1: to its end, unknown).
+maze_status check_with(world_reader &reader, std::int64_t size, maze_report *report)
+{
+    try {
+        std::unique_ptr<world_summary> summary(new world_summary{});
+        bool read = check_world(reader, *summary, size);
+        reader_end(reader);
+        if (!read)
+            return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
+        fill_report(reader, *summary, *report);
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        reader_end(reader);
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
+{
+    if ((bytes == nullptr && length != 0) || report == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    std::unique_ptr<world_reader> reader(new (std::nothrow) world_reader{});
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start_bytes(*reader, static_cast<const char *>(bytes), length);
+    return check_with(*reader, static_cast<std::int64_t>(length), report);
+}
+
+maze_status maze_check_fd(int fd, maze_report *report)
+{
+    if (fd < 0 || report == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    std::unique_ptr<world_reader> reader(new (std::nothrow) world_reader{});
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start(*reader, fd);
+    return check_with(*reader, -1, report);
+}
+
+}  // extern "C"

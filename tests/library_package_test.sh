@@ -1,0 +1,57 @@
+#!/bin/bash
+# The maze library as its users meet it, installed: the build installed
+# into a folder of its own; a project outside the source tree configured
+# against it with find_package (the shared and the static library, C and
+# C++); a C program built with pkg-config alone; each makes the same
+# bytes as maze-world make for three sizes and seeds. The shared library
+# has its SONAME and exports the interface's symbols alone.
+#
+# usage: library_package_test.sh MAZE_WORLD BUILD_DIR SOURCE_DIR
+set -u
+world=$(realpath "$1")
+build=$(realpath "$2")
+source_dir=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_lib.sh"
+
+dir=$(fresh package)
+prefix=$dir/prefix
+cmake --install "$build" --prefix "$prefix" >"$dir/install.log" 2>&1
+check "cmake --install: exit 0" [ $? = 0 ]
+libdir=$(dirname "$(find "$prefix" -name libmaze.so -print -quit)")
+check "installed: the headers, the shared and the static library, the CMake package and the pkg-config file" \
+    [ -f "$prefix/include/maze/maze.h" -a -f "$prefix/include/maze/maze.hpp" -a -f "$libdir/libmaze.a" \
+      -a -f "$libdir/cmake/maze/maze-config.cmake" -a -f "$libdir/cmake/maze/maze-config-version.cmake" \
+      -a -f "$libdir/pkgconfig/maze.pc" ]
+soname=$(readelf -d "$libdir/libmaze.so" 2>/dev/null | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+check "the shared library's SONAME is libmaze.so.1 ($soname)" [ "$soname" = libmaze.so.1 ]
+others=$(nm -D --defined-only "$libdir/libmaze.so" | awk '$2 ~ /[TDBR]/ {print $3}' | grep -v '^maze_' | head -n 3)
+exported=$(nm -D --defined-only "$libdir/libmaze.so" | awk '$2 ~ /T/ {print $3}' | grep -c '^maze_')
+check "the shared library exports the interface's functions alone (${others:-no other}; $exported of them)" \
+    [ -z "$others" -a "$exported" -ge 10 ]
+
+cmake -S "$here/consumer" -B "$dir/consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    >"$dir/configure.log" 2>&1 && cmake --build "$dir/consumer" -j >"$dir/build.log" 2>&1
+check "a project outside the tree builds against the installed library with find_package(maze 1.0)" [ $? = 0 ]
+PKG_CONFIG_PATH="$libdir/pkgconfig" cc -Wall -Wextra -Werror -o "$dir/world_pc" "$here/consumer/world.c" \
+    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs maze) 2>"$dir/pc.log"
+check "a C program builds with pkg-config --cflags --libs maze" [ $? = 0 ]
+check "pkg-config knows the library's version" \
+    [ "$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --modversion maze)" = 1.0.0 ]
+
+same_bytes() { [ "$1" = 0 ] && cmp -s "$2" "$3"; }  # same_bytes STATUS GOT EXPECTED
+for case in "39 40 1" "100 60 42" "7 300 4294967295"; do
+    read -r columns rows seed <<<"$case"
+    "$world" make --size "${columns}x$rows" --seed "$seed" --no-picture -o "$dir/expected.txt" 2>/dev/null
+    for program in consumer/world_c consumer/world_static consumer/world_cpp world_pc; do
+        LD_LIBRARY_PATH="$libdir" "$dir/$program" "$columns" "$rows" "$seed" >"$dir/got.txt" 2>"$dir/.stderr"
+        check "$(basename "$program") $columns x $rows seed $seed: exit 0, the bytes of maze-world make" \
+            same_bytes $? "$dir/got.txt" "$dir/expected.txt"
+    done
+done
+LD_LIBRARY_PATH="$libdir" "$dir/consumer/world_c" 0 5 1 >/dev/null 2>"$dir/.stderr"
+check "a maze of no columns: exit 1 and the library's message" \
+    [ "$?:$(grep -c '^world_c: a maze of that size cannot be made: 1 to 134217727 columns' "$dir/.stderr")" = 1:1 ]
+check "the program that linked the static library needs no libmaze.so" \
+    not grep -q libmaze <(readelf -d "$dir/consumer/world_static")
+finish

@@ -1,0 +1,341 @@
+// The maze library's interface as a caller meets it: the rows streamed
+// are the maze the world file holds, wall for wall and texture for
+// texture; the whole maze in one call is the rows; the bytes written are
+// the program's; a maze without end runs in the memory of one row; two
+// generators on two threads keep to themselves; every bad input gets its
+// status, and a sink that fails stops the call.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "maze/maze.h"
+#include "maze/maze.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#ifndef MAZE_GOLDEN_DIR
+#error "MAZE_GOLDEN_DIR must name the folder of the seed-1 output"
+#endif
+
+namespace {
+
+std::string read_file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The walls on the unit grid of a world file, each place with the lowest
+// texture written there, as the reader keeps them: (along x, x, z).
+using place = std::tuple<int, long long, long long>;
+
+std::map<place, int> walls_of(const std::string &world)
+{
+    std::map<place, int> walls;
+    std::size_t at = world.find("\r\n") + 2;
+    std::vector<std::string> lines;
+    while (at < world.size()) {
+        std::size_t end = world.find("\r\n", at);
+        lines.push_back(world.substr(at, end - at));
+        at = end + 2;
+    }
+    for (std::size_t i = 0; i < lines.size();) {
+        if (lines[i].empty())
+            ++i;
+        int texture = std::atoi(lines[i + 1].c_str() + 2);
+        bool along_x = lines[i + 2] == "@ 1";
+        std::size_t first = along_x ? i + 3 : i + 4;
+        double x0 = 0, z0 = 0, x1 = 0, z1 = 0, y = 0;
+        std::sscanf(lines[first].c_str(), "%lf %lf %lf", &x0, &y, &z0);
+        std::sscanf(lines[first + 2].c_str(), "%lf %lf %lf", &x1, &y, &z1);
+        place p{along_x ? 1 : 0, static_cast<long long>(std::min(x0, x1)),
+                static_cast<long long>(std::min(z0, z1))};
+        auto found = walls.find(p);
+        if (found == walls.end() || texture < found->second)
+            walls[p] = texture;
+        i = first + 10;
+    }
+    return walls;
+}
+
+// The same walls from the rows a generator hands over.
+std::map<place, int> walls_of_rows(const maze_options &o)
+{
+    std::map<place, int> walls;
+    maze_generator *g = nullptr;
+    EXPECT_EQ(maze_generator_new(&o, &g), MAZE_OK);
+    maze_row row;
+    maze_status s;
+    std::uint64_t made = 0;
+    while ((s = maze_generator_next_row(g, &row)) == MAZE_OK) {
+        EXPECT_EQ(row.index, made);
+        EXPECT_EQ(row.z, static_cast<std::int64_t>(o.rows) - 1 - static_cast<std::int64_t>(made));
+        EXPECT_EQ(row.last, made + 1 == o.rows ? 1 : 0);
+        ++made;
+        for (std::uint32_t c = 1; c <= row.columns; ++c) {
+            const maze_cell &cell = row.cells[c - 1];
+            if (cell.side >= 0)
+                walls[place{0, c, row.z}] = cell.side;
+            if (cell.below >= 0)
+                walls[place{1, c, row.z}] = cell.below;
+            if (row.top != nullptr)
+                walls[place{1, c, row.z + 1}] = row.top[c - 1];
+        }
+        walls[place{0, row.columns + 1, row.z}] = row.far;
+    }
+    EXPECT_EQ(s, MAZE_ERROR_FINISHED);
+    EXPECT_EQ(made, o.rows);
+    maze_generator_free(g);
+    return walls;
+}
+
+std::string golden_world()
+{
+    return read_file_bytes(MAZE_GOLDEN_DIR "/seed-1-world.txt");
+}
+
+struct size_seed {
+    std::uint32_t columns, rows, seed;
+};
+const size_seed SIZES[] = {{39, 40, 1}, {39, 40, 1766000000}, {1, 1, 7}, {1, 9, 3}, {9, 1, 3}, {30, 20, 2},
+                           {101, 2, 5}, {2, 101, 4294967295u}};
+
+}  // namespace
+
+TEST(Library, RowsStreamedAreTheWallsOfTheWorldFileWritten)
+{
+    for (const size_seed &s : SIZES) {
+        SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows) + " seed " + std::to_string(s.seed));
+        maze_options o = maze::options(s.columns, s.rows, s.seed);
+        auto written = maze::write(o);
+        ASSERT_TRUE(written) << written.message();
+        std::map<place, int> file = walls_of(written.value.world);
+        // The far border's wall above the top is written, but no cell's.
+        file.erase(place{0, s.columns + 1, s.rows});
+        EXPECT_EQ(walls_of_rows(o), file);
+    }
+}
+
+TEST(Library, TheWorldFileAndPictureAreTheProgramsBytes)
+{
+    maze_options o = maze::options(39, 40, 1);
+    auto written = maze::write(o);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written.value.world == golden_world());
+    // The picture's line ends are bare line feeds: a caller's stream may
+    // make them the platform's.
+    std::string picture = read_file_bytes(MAZE_GOLDEN_DIR "/seed-1-picture.txt");
+    for (std::size_t at; (at = picture.find("\r\n")) != std::string::npos;)
+        picture.erase(at, 1);
+    EXPECT_EQ(written.value.picture, picture);
+    EXPECT_EQ(written.value.picture.size(), 3290u);
+}
+
+TEST(Library, TheWholeMazeInOneCallIsItsRows)
+{
+    for (const size_seed &s : SIZES) {
+        maze_options o = maze::options(s.columns, s.rows, s.seed);
+        auto whole = maze::make(o);
+        ASSERT_TRUE(whole) << whole.message();
+        maze::generator g = maze::generator::make(o).value;
+        maze_row row;
+        for (std::uint32_t r = 0; r < s.rows; ++r) {
+            ASSERT_EQ(g.next(row), MAZE_OK);
+            EXPECT_EQ(std::memcmp(row.cells, &whole.value.at(1, r), s.columns * sizeof(maze_cell)), 0);
+            EXPECT_EQ(row.far, whole.value.far[r]);
+            if (r == 0) {
+                EXPECT_EQ(std::memcmp(row.top, whole.value.top.data(), s.columns), 0);
+                EXPECT_EQ(row.top[s.columns - 1], MAZE_MARKED_TEXTURE);
+            }
+        }
+    }
+}
+
+TEST(Library, TheWorldFileWrittenIsValidAndAPerfectMazeOfItsSize)
+{
+    for (const size_seed &s : SIZES) {
+        auto written = maze::write(maze::options(s.columns, s.rows, s.seed));
+        ASSERT_TRUE(written);
+        auto report = maze::check(written.value.world);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report.value.valid, 1) << report.value.error;
+        EXPECT_EQ(report.value.perfect, 1);
+        EXPECT_EQ(report.value.columns, s.columns);
+        EXPECT_EQ(report.value.rows, s.rows);
+        EXPECT_EQ(report.value.triangles, 2 * (std::int64_t{s.columns} * s.rows + 2 * s.columns + s.rows + 2));
+    }
+}
+
+TEST(Library, ABrokenFileIsSaidWithItsLineAndRule)
+{
+    std::string world = golden_world();
+    world.replace(0, world.find("\r\n"), "NUMPOLLIES 3");
+    auto report = maze::check(world);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report.value.valid, 0);
+    EXPECT_EQ(report.value.error_line, 1);
+    EXPECT_NE(report.value.error_rule, 0);
+    EXPECT_STREQ(report.value.error,
+                 "the header declares 3 triangles, but 3360 follow: it should read \"NUMPOLLIES 3360\"");
+    auto empty = maze::check("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty.value.valid, 0);
+}
+
+TEST(Library, AMazeWithoutEndIsMadeInTheMemoryOfOneRowAndClosedWhenAsked)
+{
+    // Every byte the generator takes, counted: the same for any number of rows.
+    struct counted {
+        std::atomic<std::size_t> now{0}, most{0}, blocks{0};
+    } count;
+    maze_allocator a;
+    a.context = &count;
+    a.allocate = [](void *c, std::size_t size) -> void * {
+        auto *k = static_cast<counted *>(c);
+        auto *block = static_cast<std::size_t *>(std::malloc(size + sizeof(std::size_t)));
+        if (block == nullptr)
+            return nullptr;
+        *block = size;
+        k->now += size;
+        k->blocks += 1;
+        if (k->now > k->most)
+            k->most = k->now.load();
+        return block + 1;
+    };
+    a.release = [](void *c, void *p) {
+        if (p == nullptr)
+            return;
+        auto *block = static_cast<std::size_t *>(p) - 1;
+        static_cast<counted *>(c)->now -= *block;
+        std::free(block);
+    };
+    maze_options o = maze::options(10, 0, 99);
+    o.allocator = &a;
+    maze_generator *g = nullptr;
+    ASSERT_EQ(maze_generator_new(&o, &g), MAZE_OK);
+    std::size_t after_start = count.most;
+    maze_row row;
+    for (int r = 0; r < 1000000; ++r) {
+        ASSERT_EQ(maze_generator_next_row(g, &row), MAZE_OK);
+        ASSERT_EQ(row.last, 0);
+    }
+    EXPECT_EQ(row.index, 999999u);
+    ASSERT_EQ(maze_generator_close(g, &row), MAZE_OK);
+    EXPECT_EQ(row.last, 1);
+    for (std::uint32_t c = 1; c <= 10; ++c)
+        EXPECT_GE(row.cells[c - 1].below, 0);
+    EXPECT_EQ(maze_generator_next_row(g, &row), MAZE_ERROR_FINISHED);
+    EXPECT_EQ(maze_generator_close(g, &row), MAZE_ERROR_FINISHED);
+    EXPECT_EQ(count.most, after_start);
+    EXPECT_EQ(count.blocks, 2u);
+    EXPECT_LT(count.most, 1024u);
+    maze_generator_free(g);
+    EXPECT_EQ(count.now, 0u);
+}
+
+TEST(Library, TwoGeneratorsOnTwoThreadsKeepToThemselves)
+{
+    maze_options o = maze::options(200, 200, 12345);
+    auto alone = maze::write(o);
+    ASSERT_TRUE(alone);
+    std::string got[2];
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                auto w = maze::write(o);
+                got[t] = w ? w.value.world : std::string("failed");
+                if (got[t] != alone.value.world)
+                    return;
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(got[0], alone.value.world);
+    EXPECT_EQ(got[1], alone.value.world);
+}
+
+TEST(Library, EveryBadInputHasItsStatus)
+{
+    maze_options good = maze::options();
+    maze_generator *g = nullptr;
+    maze_row row;
+    maze_cell cells[4];
+    std::int8_t far[2], top[2];
+    maze_options wide = maze::options(MAZE_MOST_COLUMNS + 1, 1), none = maze::options(0, 5),
+                 huge = maze::options(100000, 100000), endless = maze::options(5, 0);
+    maze_allocator half = {[](void *, std::size_t) -> void * { return nullptr; }, nullptr, nullptr};
+    maze_options halved = good;
+    halved.allocator = &half;
+    maze_allocator empty = {[](void *, std::size_t) -> void * { return nullptr; },
+                            [](void *, void *) {}, nullptr};
+    maze_options starved = good;
+    starved.allocator = &empty;
+    struct {
+        const char *what;
+        maze_status got, wanted;
+    } cases[] = {
+        {"a generator of no options", maze_generator_new(nullptr, &g), MAZE_ERROR_ARGUMENT},
+        {"a generator into nowhere", maze_generator_new(&good, nullptr), MAZE_ERROR_ARGUMENT},
+        {"a generator of no columns", maze_generator_new(&none, &g), MAZE_ERROR_SIZE},
+        {"a generator of too many columns", maze_generator_new(&wide, &g), MAZE_ERROR_SIZE},
+        {"an allocator with one function", maze_generator_new(&halved, &g), MAZE_ERROR_ARGUMENT},
+        {"an allocator that gives nothing", maze_generator_new(&starved, &g), MAZE_ERROR_MEMORY},
+        {"the next row of no generator", maze_generator_next_row(nullptr, &row), MAZE_ERROR_ARGUMENT},
+        {"closing no generator", maze_generator_close(nullptr, &row), MAZE_ERROR_ARGUMENT},
+        {"a whole maze in too little room", maze_make(&good, cells, 4, far, 2, top, 2), MAZE_ERROR_SIZE},
+        {"a whole maze into nowhere", maze_make(&good, nullptr, 0, far, 2, top, 2), MAZE_ERROR_ARGUMENT},
+        {"a whole maze without end", maze_make(&endless, cells, 4, far, 2, top, 2), MAZE_ERROR_SIZE},
+        {"a world file past 2^31 triangles", maze_write(&huge, nullptr, nullptr, nullptr, nullptr),
+         MAZE_ERROR_SIZE},
+        {"a world file of a maze without end", maze_write(&endless, nullptr, nullptr, nullptr, nullptr),
+         MAZE_ERROR_SIZE},
+        {"a world file with no memory", maze_write(&starved, nullptr, nullptr, nullptr, nullptr),
+         MAZE_ERROR_MEMORY},
+        {"checking no bytes into a report", maze_check_bytes(nullptr, 5, nullptr), MAZE_ERROR_ARGUMENT},
+        {"checking a closed descriptor", maze_check_fd(-1, nullptr), MAZE_ERROR_ARGUMENT},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.got, c.wanted) << c.what << ": " << maze_status_message(c.got);
+        EXPECT_STRNE(maze_status_message(c.got), "an unknown status");
+    }
+    EXPECT_EQ(g, nullptr);
+    maze_generator_free(nullptr);
+}
+
+TEST(Library, ASinkThatFailsHalfWayStopsTheCall)
+{
+    struct budget {
+        std::size_t left;
+        std::string taken;
+    };
+    auto sink = [](void *c, const void *bytes, std::size_t length) -> int {
+        auto *b = static_cast<budget *>(c);
+        if (length > b->left)
+            return 1;
+        b->left -= length;
+        b->taken.append(static_cast<const char *>(bytes), length);
+        return 0;
+    };
+    maze_options o = maze::options(300, 300, 8);
+    budget world{200000, {}}, picture{1u << 30, {}};
+    EXPECT_EQ(maze_write(&o, sink, &world, sink, &picture), MAZE_ERROR_SINK);
+    EXPECT_LE(world.taken.size(), 200000u);
+    EXPECT_GT(world.taken.size(), 0u);
+    // What was taken is the start of the file, nothing else.
+    auto whole = maze::write(o);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole.value.world.compare(0, world.taken.size(), world.taken), 0);
+    budget picture_only{100, {}};
+    EXPECT_EQ(maze_write(&o, nullptr, nullptr, sink, &picture_only), MAZE_ERROR_SINK);
+}
