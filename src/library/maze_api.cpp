@@ -156,8 +156,9 @@ maze_status maze_generator_new(const maze_options *options, maze_generator **gen
     if (generator == nullptr)
         return MAZE_ERROR_ARGUMENT;
     *generator = nullptr;
-    if (maze_status s = check_options(options, true); s != MAZE_OK)
-        return s;
+    maze_status checked = check_options(options, true);
+    if (checked != MAZE_OK)
+        return checked;
     const maze_allocator &a = allocator_of(*options);
     void *block = a.allocate(a.context, sizeof(maze_generator));
     if (block == nullptr)
@@ -167,7 +168,8 @@ maze_status maze_generator_new(const maze_options *options, maze_generator **gen
         a.release(a.context, block);
         return MAZE_ERROR_MEMORY;
     }
-    auto *g = new (block) maze_generator{};
+    auto *g = static_cast<maze_generator *>(block);
+    *g = maze_generator{};
     g->allocator = a;
     g->room = room;
     lay_out(g->rows, room, options->columns);
@@ -192,39 +194,43 @@ void maze_generator_free(maze_generator *generator)
         return;
     maze_allocator a = generator->allocator;
     a.release(a.context, generator->room);
-    generator->~maze_generator();
     a.release(a.context, generator);
 }
 
 maze_status maze_make(const maze_options *options, maze_cell *cells, size_t cell_count, int8_t *far,
                       size_t far_count, int8_t *top, size_t top_count)
 {
-    if (maze_status s = check_options(options, false); s != MAZE_OK)
-        return s;
+    maze_status checked = check_options(options, false);
+    if (checked != MAZE_OK)
+        return checked;
     std::uint64_t columns = options->columns, rows = options->rows;
     if (cells == nullptr || far == nullptr || top == nullptr)
         return MAZE_ERROR_ARGUMENT;
     if (cell_count / columns < rows || far_count < rows || top_count < columns)
         return MAZE_ERROR_SIZE;
     maze_generator *g = nullptr;
-    if (maze_status s = maze_generator_new(options, &g); s != MAZE_OK)
-        return s;
+    maze_status made = maze_generator_new(options, &g);
+    if (made != MAZE_OK)
+        return made;
     maze_row row{};
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        (void)next_row(g, &row, false);
-        std::memcpy(cells + r * columns, row.cells, columns * sizeof(maze_cell));
-        far[r] = row.far;
+    for (std::uint64_t r = 0; r < rows && made == MAZE_OK; ++r) {
+        made = next_row(g, &row, false);
+        if (made == MAZE_OK && row.cells != nullptr) {
+            std::memcpy(cells + r * columns, row.cells, columns * sizeof(maze_cell));
+            far[r] = row.far;
+        }
     }
     std::memcpy(top, g->rows.top, columns);
     maze_generator_free(g);
-    return MAZE_OK;
+    return made;
 }
 
 maze_status maze_write(const maze_options *options, maze_sink world, void *world_context,
                        maze_sink picture, void *picture_context)
 {
-    if (maze_status s = check_options(options, false); s != MAZE_OK)
-        return s;
+    maze_status checked = check_options(options, false);
+    if (checked != MAZE_OK)
+        return checked;
     const maze_allocator &a = allocator_of(*options);
     // The run with its two buffers (64 KiB each), and the row sets.
     void *block = a.allocate(a.context, sizeof(maze_run));
@@ -237,7 +243,8 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     }
     maze_status status = MAZE_OK;
     {
-        auto *run = new (block) maze_run{};
+        // cppcheck-suppress legacyUninitvar ; a run made in the caller's memory
+        maze_run *run = ::new (block) maze_run();
         auto *next = static_cast<std::int32_t *>(sets);
         maze_start_sized(*run, static_cast<std::int32_t>(options->columns),
                          static_cast<std::int32_t>(options->rows), next, next + options->columns + 1, -1, -1);
@@ -277,8 +284,18 @@ void fill_report(const world_reader &reader, const world_summary &summary, maze_
     report.walls_along_x = summary.along_x;
     report.on_grid = summary.on_grid ? 1 : 0;
     report.perfect = summary.maze_checked && summary.perfect ? 1 : 0;
-    report.columns = report.perfect ? summary.columns : 0;
-    report.rows = report.perfect ? summary.rows : 0;
+    report.columns = report.perfect != 0 ? summary.columns : 0;
+    report.rows = report.perfect != 0 ? summary.rows : 0;
+}
+
+// A reader with its buffer (large: not on the stack), or null.
+std::unique_ptr<world_reader> new_reader()
+{
+    try {
+        return std::make_unique<world_reader>();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 // Checks what `reader` reads, `size` bytes (-1: to its end, unknown).
@@ -306,7 +323,7 @@ maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *repo
 {
     if ((bytes == nullptr && length != 0) || report == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    std::unique_ptr<world_reader> reader(new (std::nothrow) world_reader{});
+    std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
         return MAZE_ERROR_MEMORY;
     reader_start_bytes(*reader, static_cast<const char *>(bytes), length);
@@ -317,7 +334,7 @@ maze_status maze_check_fd(int fd, maze_report *report)
 {
     if (fd < 0 || report == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    std::unique_ptr<world_reader> reader(new (std::nothrow) world_reader{});
+    std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
         return MAZE_ERROR_MEMORY;
     reader_start(*reader, fd);

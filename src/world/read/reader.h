@@ -114,8 +114,6 @@ constexpr std::size_t READER_PARALLEL_CHUNK = std::size_t{192} * 1024;
 
 struct world_reader {
     int fd;
-    const char *memory;       // the bytes read in the descriptor's stead, or null
-    std::size_t memory_left;  // of those, still to read
     int read_error;           // errno of a failed read, 0 while all is well
     // Reading ends (read_error EINTR) once this points at a non-zero value.
     const stop_flag *stop;
@@ -157,6 +155,8 @@ struct world_reader {
     // regular file.
     char *buffer;
     read_ahead *ahead;
+    const char *memory;       // the bytes read in the descriptor's stead, or null
+    std::size_t memory_left;  // of those, still to read
     std::int64_t plain_first;  // bytes read plainly before the read-ahead's (tests lower it)
     std::int64_t plain_left;   // of those, still to read; -1 when all is read plainly
     // A regular file of at least `parallel_least` bytes is read on

@@ -155,15 +155,15 @@ std::string decode(const std::string &bytes, texture_image &image)
         image.width = static_cast<int>(ihdr.width);
         image.height = static_cast<int>(ihdr.height);
         image.channels = alpha ? 4 : 3;
-        std::vector<unsigned char> indices;
-        std::vector<unsigned char> &into = indexed ? indices : image.pixels;
         std::size_t size = 0;
         error = spng_decoded_image_size(ctx, format, &size);
         try {
-            if (error == 0)
+            std::vector<unsigned char> indices;
+            if (error == 0) {
+                std::vector<unsigned char> &into = indexed ? indices : image.pixels;
                 into.resize(size);
-            if (error == 0)
                 error = spng_decode_image(ctx, into.data(), size, format, indexed ? 0 : SPNG_DECODE_TRNS);
+            }
             // The chunks after the pixels are checked too, to the file's end.
             if (error == 0)
                 error = spng_decode_chunks(ctx);
@@ -198,6 +198,8 @@ bool load_textures(const char *dir, texture_set &set, std::string &failed, std::
         }
         texture_image image{0, 0, 0, {}};
         problem = decode(bytes, image);
+        if (problem.empty() && (image.width < 1 || image.height < 1 || image.pixels.empty()))
+            problem = "not a PNG image that can be read";  // the decoder takes no such image
         if (!problem.empty())
             return false;
         bytes.clear();
