@@ -282,6 +282,13 @@ bool carried(const char *name)
 // what the old one held.
 int take_attributes(int fd, const char *target)
 {
+    // Most files have no attributes: then nothing is allocated.
+    errno = 0;
+    ssize_t listed = llistxattr(target, nullptr, 0);
+    if (listed < 0)
+        return errno == ENOTSUP || errno == ENOSYS ? 0 : error_or(EIO);
+    if (listed == 0)
+        return 0;
     // Each list and value may be as large as the system allows (64 KiB):
     // kept off the stack, which may be small, in one block for both.
     constexpr std::size_t ROOM = 65536;

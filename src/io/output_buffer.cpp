@@ -110,6 +110,8 @@ void output_room_free::operator()(char *room) const
 
 char *output_own_room(output_buffer &out)
 {
+    if (out.lent != nullptr)
+        return out.lent;
     return out.own ? out.own.get() : dropped_bytes;
 }
 
@@ -121,10 +123,10 @@ void output_start(output_buffer &out, int fd, const stop_flag *stop)
     out.error = 0;
     out.stop = stop;
     out.shown = nullptr;
-    if (!out.own)
+    if (out.lent == nullptr && !out.own)
         out.own.reset(static_cast<char *>(std::malloc(OUTPUT_BUFFER_SIZE)));
     out.bytes = output_own_room(out);
-    if (!out.own)
+    if (out.lent == nullptr && !out.own)
         out.error = ENOMEM;
     out.room = OUTPUT_BUFFER_SIZE;
     out.behind_ops = nullptr;

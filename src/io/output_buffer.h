@@ -52,11 +52,14 @@ struct output_buffer {
     // The buffer's own room, taken from the heap by output_start (the
     // stack may be small) and kept for the buffer's life.
     std::unique_ptr<char, output_room_free> own;
+    // Or room the caller lends, OUTPUT_BUFFER_SIZE bytes that outlive the
+    // buffer (a run that must not allocate): set before output_start.
+    char *lent = nullptr;
 };
 
-// Points the buffer at `fd`. Its room is allocated on its first start;
-// when there is none, the buffer fails as a write would (error ENOMEM)
-// and every byte given to it is dropped.
+// Points the buffer at `fd`. Its room is the one lent, or allocated on
+// its first start; when there is none, the buffer fails as a write would
+// (error ENOMEM) and every byte given to it is dropped.
 void output_start(output_buffer &out, int fd, const stop_flag *stop = nullptr);
 
 // Hands the bytes to `sink` (with `context`) instead of a descriptor,

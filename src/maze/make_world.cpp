@@ -34,6 +34,9 @@ constexpr int STDOUT_FD = 1, STDERR_FD = 2;
 
 maze_run run;
 output_file world;
+// The buffers' room, the program's own: maze's run allocates nothing.
+char world_room[OUTPUT_BUFFER_SIZE];
+char picture_room[OUTPUT_BUFFER_SIZE];
 
 int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev);
 
@@ -129,6 +132,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
 {
     const char *path = q.path != nullptr ? q.path : WORLD_PATH;
     const char *shown = std::strcmp(path, "-") == 0 ? "standard output" : path;
+    run.world.out.lent = world_room;
+    run.picture.lent = picture_room;
 
     if (int error = open_world(q)) {
         report(true, false, "cannot create %s: %s%s", path, std::strerror(error),

@@ -1,0 +1,218 @@
+// The Python module `maze` over the library's C interface: mazes as NumPy
+// arrays of their cells' walls, the world file as bytes, a file checked
+// as `maze-world check` checks it, and every failure as maze.MazeError
+// with the library's own message.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "maze/maze.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The library's failure, which Python code sees as maze.MazeError.
+struct maze_failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A status other than MAZE_OK, as that failure.
+void raise_for(maze_status status)
+{
+    if (status != MAZE_OK)
+        throw maze_failure(maze_status_message(status));
+}
+
+maze_options options_of(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+{
+    maze_options o;
+    maze_options_default(&o);
+    o.columns = columns;
+    o.rows = rows;
+    o.seed = seed;
+    return o;
+}
+
+// The cells of a row (or rows) as an array of (side, below) textures.
+py::array_t<std::int8_t> cells_array(std::size_t rows, std::size_t columns)
+{
+    return py::array_t<std::int8_t>({rows, columns, std::size_t{2}});
+}
+
+py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+{
+    maze_options o = options_of(columns, rows, seed);
+    if (columns == 0 || rows == 0)
+        raise_for(MAZE_ERROR_SIZE);
+    auto cells = cells_array(rows, columns);
+    py::array_t<std::int8_t> far(rows), top(columns);
+    maze_status status;
+    {
+        py::gil_scoped_release free;
+        status = maze_make(&o, reinterpret_cast<maze_cell *>(cells.mutable_data()),
+                           std::size_t{rows} * columns, far.mutable_data(), rows, top.mutable_data(), columns);
+    }
+    raise_for(status);
+    py::dict maze;
+    maze["columns"] = columns;
+    maze["rows"] = rows;
+    maze["seed"] = seed;
+    maze["cells"] = cells;
+    maze["far"] = far;
+    maze["top"] = top;
+    return maze;
+}
+
+int to_string(void *context, const void *bytes, std::size_t length)
+{
+    try {
+        static_cast<std::string *>(context)->append(static_cast<const char *>(bytes), length);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+{
+    maze_options o = options_of(columns, rows, seed);
+    std::string bytes;
+    maze_status status;
+    {
+        py::gil_scoped_release free;
+        status = maze_write(&o, to_string, &bytes, nullptr, nullptr);
+    }
+    raise_for(status);
+    return py::bytes(bytes);
+}
+
+std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+{
+    maze_options o = options_of(columns, rows, seed);
+    std::string text;
+    raise_for(maze_write(&o, nullptr, nullptr, to_string, &text));
+    return text;
+}
+
+py::dict check(const py::bytes &data)
+{
+    std::string bytes = data;
+    maze_report r;
+    maze_status status;
+    {
+        py::gil_scoped_release free;
+        status = maze_check_bytes(bytes.data(), bytes.size(), &r);
+    }
+    raise_for(status);
+    py::dict report;
+    report["valid"] = r.valid != 0;
+    report["error"] = std::string(r.error);
+    report["error_line"] = r.error_line;
+    report["errors"] = r.errors;
+    report["triangles"] = r.triangles;
+    report["walls"] = r.walls;
+    report["walls_along_x"] = r.walls_along_x;
+    report["on_grid"] = r.on_grid != 0;
+    report["perfect"] = r.perfect != 0;
+    report["columns"] = r.columns;
+    report["rows"] = r.rows;
+    return report;
+}
+
+// Rows made one at a time, in the memory of one row, for as long as the
+// caller iterates: without end when rows is 0, until close() is called.
+class row_maker {
+public:
+    row_maker(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+    {
+        maze_options o = options_of(columns, rows, seed);
+        raise_for(maze_generator_new(&o, &generator_));
+    }
+    ~row_maker() { maze_generator_free(generator_); }
+    row_maker(const row_maker &) = delete;
+    row_maker &operator=(const row_maker &) = delete;
+
+    py::dict next()
+    {
+        maze_row row;
+        maze_status status = maze_generator_next_row(generator_, &row);
+        if (status == MAZE_ERROR_FINISHED)
+            throw py::stop_iteration();
+        raise_for(status);
+        return dict_of(row);
+    }
+
+    py::dict close()
+    {
+        maze_row row;
+        raise_for(maze_generator_close(generator_, &row));
+        return dict_of(row);
+    }
+
+private:
+    static py::dict dict_of(const maze_row &row)
+    {
+        auto cells = py::array_t<std::int8_t>({std::size_t{row.columns}, std::size_t{2}});
+        std::memcpy(cells.mutable_data(), row.cells, std::size_t{row.columns} * 2);
+        py::dict d;
+        d["index"] = row.index;
+        d["z"] = row.z;
+        d["last"] = row.last != 0;
+        d["cells"] = cells;
+        d["far"] = row.far;
+        if (row.top != nullptr) {
+            py::array_t<std::int8_t> top(row.columns);
+            std::memcpy(top.mutable_data(), row.top, row.columns);
+            d["top"] = top;
+        } else {
+            d["top"] = py::none();
+        }
+        return d;
+    }
+
+    maze_generator *generator_ = nullptr;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(maze, m)
+{
+    m.doc() = "Random perfect mazes made with the row-set method row by row, as maze and maze-world make "
+              "them: the same walls and textures for a size and a seed on every platform.";
+    m.attr("__version__") = maze_version();
+    m.attr("MARKED_TEXTURE") = MAZE_MARKED_TEXTURE;
+    static py::exception<std::runtime_error> error(m, "MazeError");
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p)
+                std::rethrow_exception(p);
+        } catch (const maze_failure &e) {
+            PyErr_SetString(error.ptr(), e.what());
+        }
+    });
+    m.def("make", &make, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
+          "The whole maze: a dict with 'cells', a NumPy array of rows x columns x 2 texture numbers,\n"
+          "the top row first, each cell's side wall (x = column, towards column - 1) and the wall below\n"
+          "it (-1 where open); 'far', the far border's wall beside each row; 'top', the top border's\n"
+          "walls, MARKED_TEXTURE above the last column, the exit.");
+    m.def("world", &world, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
+          "The world file's bytes, as `maze-world make --size CxR --seed S` writes them.");
+    m.def("picture", &picture, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
+          "The maze drawn in text, with its total line, as maze shows it on standard error.");
+    m.def("check", &check, py::arg("data"),
+          "Reads and checks a world file's bytes as `maze-world check` does: a dict saying whether it\n"
+          "is valid, its first error and line, its walls, and the perfect maze they enclose.");
+    py::class_<row_maker>(m, "Rows",
+                          "Rows made one at a time in the memory of one row: iterate for the next; rows=0\n"
+                          "makes them without end, until close() makes the last.")
+        .def(py::init<std::uint32_t, std::uint32_t, std::uint32_t>(), py::arg("columns") = 39,
+             py::arg("rows") = 40, py::arg("seed") = 0)
+        .def("__iter__", [](row_maker &r) -> row_maker & { return r; })
+        .def("__next__", &row_maker::next, "The next row: a dict of its index, z, cells, far wall and top.")
+        .def("close", &row_maker::close, "The last row now: the maze ends with it.");
+}

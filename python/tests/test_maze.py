@@ -1,0 +1,94 @@
+"""The Python module as its users meet it, installed: the maze as NumPy
+arrays is the maze the world file holds, the bytes are the program's,
+rows stream without end, and failures are maze.MazeError with the
+library's message."""
+import os
+import subprocess
+
+import numpy
+import pytest
+
+import maze
+
+GOLDEN = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'golden')
+
+
+def walls_of(world):
+    """The walls on the grid of a world file's bytes, the lowest texture a place."""
+    lines = world.decode('ascii').split('\r\n')[1:]
+    walls, i = {}, 0
+    while i + 12 < len(lines):
+        if lines[i] == '':
+            i += 1
+        texture = int(lines[i + 1][2:])
+        along_x = lines[i + 2] == '@ 1'
+        first = i + 3 if along_x else i + 4
+        x0, _, z0 = (float(v) for v in lines[first].split()[:3])
+        x1, _, z1 = (float(v) for v in lines[first + 2].split()[:3])
+        place = (1 if along_x else 0, int(min(x0, x1)), int(min(z0, z1)))
+        walls[place] = min(texture, walls.get(place, 99))
+        i = first + 10
+    return walls
+
+
+@pytest.mark.parametrize('columns,rows,seed', [(39, 40, 1), (1, 1, 7), (30, 20, 2), (5, 60, 4294967295)])
+def test_the_arrays_are_the_walls_of_the_world_file(columns, rows, seed):
+    m = maze.make(columns, rows, seed)
+    assert m['cells'].shape == (rows, columns, 2) and m['cells'].dtype == numpy.int8
+    got = {}
+    for r in range(rows):
+        z = rows - 1 - r
+        for c in range(1, columns + 1):
+            side, below = (int(v) for v in m['cells'][r, c - 1])
+            if side >= 0:
+                got[(0, c, z)] = side
+            if below >= 0:
+                got[(1, c, z)] = below
+        got[(0, columns + 1, z)] = int(m['far'][r])
+    for c in range(1, columns + 1):
+        got[(1, c, rows)] = int(m['top'][c - 1])
+    expected = walls_of(maze.world(columns, rows, seed))
+    del expected[(0, columns + 1, rows)]  # the far border's wall above the top
+    assert got == expected
+    assert m['top'][columns - 1] == maze.MARKED_TEXTURE
+
+
+def test_the_bytes_are_the_programs():
+    with open(os.path.join(GOLDEN, 'seed-1-world.txt'), 'rb') as f:
+        assert maze.world(39, 40, 1) == f.read()
+    with open(os.path.join(GOLDEN, 'seed-1-picture.txt'), 'rb') as f:
+        assert maze.picture(39, 40, 1) == f.read().decode('ascii').replace('\r\n', '\n')
+
+
+def test_check_says_what_a_file_holds():
+    report = maze.check(maze.world(100, 60, 42))
+    assert report['valid'] and report['perfect']
+    assert (report['columns'], report['rows']) == (100, 60)
+    broken = maze.check(b'NUMPOLLIES 3\r\n')
+    assert not broken['valid'] and broken['error_line'] >= 1 and broken['error']
+
+
+def test_rows_stream_without_end_until_closed():
+    rows = maze.Rows(10, 0, 99)
+    for i, row in zip(range(100000), rows):
+        assert row['index'] == i and not row['last']
+    last = rows.close()
+    assert last['last'] and (last['cells'][:, 1] >= 0).all()
+    with pytest.raises(StopIteration):
+        next(rows)
+    whole = maze.make(10, 5, 3)
+    streamed = list(maze.Rows(10, 5, 3))
+    assert numpy.array_equal(numpy.stack([r['cells'] for r in streamed]), whole['cells'])
+    assert streamed[-1]['last'] and streamed[0]['top'] is not None
+
+
+@pytest.mark.parametrize('call', [lambda: maze.make(0, 5), lambda: maze.world(100000, 100000),
+                                  lambda: maze.world(5, 0), lambda: maze.Rows(0, 1)])
+def test_failures_are_maze_errors_with_the_librarys_message(call):
+    with pytest.raises(maze.MazeError, match='cannot be made'):
+        call()
+
+
+def test_every_call_is_documented():
+    for name in ('make', 'world', 'picture', 'check', 'Rows'):
+        assert getattr(maze, name).__doc__
