@@ -49,6 +49,25 @@ for case in "39 40 1" "100 60 42" "7 300 4294967295"; do
             same_bytes $? "$dir/got.txt" "$dir/expected.txt"
     done
 done
+# doc/library.md's examples, as they are written there.
+for kind in c cpp; do
+    awk -v kind="$kind" '$0 == "```" kind { on = 1; next } on && $0 == "```" { exit } on { print }' \
+        "$source_dir/doc/library.md" >"$dir/example.$kind"
+done
+compiler=(cc -std=c99)
+for kind in c cpp; do
+    [ "$kind" = cpp ] && compiler=(c++ -std=c++17)
+    "${compiler[@]}" -Wall -Wextra -Werror -o "$dir/example-$kind" "$dir/example.$kind" \
+        $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs maze) 2>"$dir/.stderr"
+    check "doc/library.md's $kind example builds with pkg-config, warnings as errors" [ $? = 0 ]
+    LD_LIBRARY_PATH="$libdir" "$dir/example-$kind" >"$dir/example-$kind.out" 2>&1
+    printf '%s\n' "$kind: $(cat "$dir/example-$kind.out")"
+done
+check "doc/library.md's C example: the open walls of 1000 rows, then the last row" \
+    grep -Eq '^[0-9]+ open walls, then a last row of 12 cells$' "$dir/example-c.out"
+check "doc/library.md's C++ example: maze's own level, 319361 bytes, a perfect maze of 39 by 40" \
+    grep -qx '319361 bytes, a perfect maze of 39 by 40 cells' "$dir/example-cpp.out"
+
 LD_LIBRARY_PATH="$libdir" "$dir/consumer/world_c" 0 5 1 >/dev/null 2>"$dir/.stderr"
 check "a maze of no columns: exit 1 and the library's message" \
     [ "$?:$(grep -c '^world_c: a maze of that size cannot be made: 1 to 134217727 columns' "$dir/.stderr")" = 1:1 ]

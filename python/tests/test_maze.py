@@ -92,3 +92,12 @@ def test_failures_are_maze_errors_with_the_librarys_message(call):
 def test_every_call_is_documented():
     for name in ('make', 'world', 'picture', 'check', 'Rows'):
         assert getattr(maze, name).__doc__
+
+
+def test_the_documents_example_runs_as_written(capsys):
+    with open(os.path.join(os.path.dirname(__file__), '..', '..', 'doc', 'library.md')) as f:
+        text = f.read()
+    example = text.split('```python\n', 1)[1].split('```', 1)[0]
+    exec(compile(example, 'doc/library.md', 'exec'), {})
+    out = capsys.readouterr().out.splitlines()
+    assert out[0] == '(40, 39, 2) True' and out[1] == 'True' and 'cannot be made' in out[2]
