@@ -217,6 +217,33 @@ check "map --textures: the legend counts the 1641 wall places, says so" \
     [ "$places:$(grep -c '>Wall places by texture<' "$dir/textures.svg")" = 1641:1 ]
 check "map --textures: the legend's one marked wall is \"1 place\", every other count \"places\"" \
     [ "$(grep -oE '>texture [0-9]: [0-9]+ places?<' "$dir/textures.svg" | grep -cE ': 1 place<|: ([02-9]|[0-9]{2,}) places<')" = 6 ]
+# Each texture number is drawn in the mean colour of its image, the
+# legend showing a swatch of the image itself: the program's own, as the
+# models carry them.
+if have python3; then
+    (cd "$dir" && "$world" export world.txt -o own.obj 2>/dev/null)
+    got=$(python3 - "$here" "$dir/textures.svg" "$dir" <<'LOOKS'
+import base64, re, sys
+sys.path.insert(0, sys.argv[1])
+from map_pixels import png_pixels
+svg = open(sys.argv[2]).read()
+right = 0
+for t in '012349':
+    png = open('%s/own-%s.png' % (sys.argv[3], t), 'rb').read()
+    w, h, c, rows = png_pixels('%s/own-%s.png' % (sys.argv[3], t))
+    mean = [round(sum(r[i] for r in rows for i in range(k, len(r), c)) / (w * h)) for k in range(3)]
+    stroke = re.search(r'path\.t%s \{ stroke: #([0-9a-f]{6})' % t, svg).group(1)
+    drawn = [int(stroke[i:i + 2], 16) for i in (0, 2, 4)]
+    swatch = re.search(r'class="t%s" d="[^"]*"/><image [^>]*href="data:image/png;base64,([^"]+)"' % t, svg)
+    right += all(abs(a - b) <= 1 for a, b in zip(mean, drawn)) and swatch is not None and \
+        base64.b64decode(swatch.group(1)) == png
+print(right)
+LOOKS
+)
+    check "map --textures: each texture in its image's mean colour, a swatch of the image in the legend" [ "$got" = 6 ]
+else
+    cannot_run "the map's colours against the images (needs python3)"
+fi
 # The map's title counts the file's walls, as check does.
 "$world" make --size 5x3 --seed 2 --no-picture -o "$dir/small.txt" 2>/dev/null
 for name in world small; do

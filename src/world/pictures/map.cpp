@@ -148,7 +148,8 @@ void begin_map(output_buffer &out, const map_frame &f, const world_summary &s,
             text(out, "path.t");
             output_int(out, t);
             text(out, " { stroke: ");
-            colour(out, texture_colour(t));
+            // Each texture number as its walls look from afar.
+            colour(out, texture_mean_colour(t));
             text(out, "; }\n");
         }
     text(out, "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
@@ -170,8 +171,11 @@ void begin_map(output_buffer &out, const map_frame &f, const world_summary &s,
     text(out, "</g>\n<g id=\"walls\">\n");
 }
 
+// A line of the legend: the stroke of `classes`, with `swatch` (a PNG
+// image) a small square of the image beside it, and the words.
 void legend_line(output_buffer &out, std::int64_t x10, std::int64_t y10, const char *classes,
-                 const char *words, long long number = -1, const char *unit = "")
+                 const char *words, long long number = -1, const char *unit = "",
+                 const std::string *swatch = nullptr)
 {
     text(out, "<path class=\"");
     text(out, classes);
@@ -179,8 +183,18 @@ void legend_line(output_buffer &out, std::int64_t x10, std::int64_t y10, const c
     pixel(out, x10);
     text(out, " ");
     pixel(out, y10 - 30);
-    text(out, "h24\"/><text x=\"");
-    pixel(out, x10 + 320);
+    text(out, "h24\"/>");
+    if (swatch != nullptr) {
+        text(out, "<image x=\"");
+        pixel(out, x10 + 280);
+        text(out, "\" y=\"");
+        pixel(out, y10 - 90);
+        text(out, "\" width=\"12\" height=\"12\" href=\"data:image/png;base64,");
+        output_text(out, swatch->data(), swatch->size());
+        text(out, "\"/>");
+    }
+    text(out, "<text x=\"");
+    pixel(out, x10 + (swatch != nullptr ? 440 : 320));
     text(out, "\" y=\"");
     pixel(out, y10);
     text(out, "\">");
@@ -228,6 +242,7 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     // less than check's, which counts the walls written.
     text(out, o.textures ? "\">Wall places by texture</text>\n" : "\">Walls</text>\n");
     if (o.textures) {
+        texture_set own = own_textures();
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
                 continue;
@@ -238,7 +253,10 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
             words[9] = ':';
             words[10] = ' ';
             words[11] = '\0';
-            legend_line(out, x, y, classes, words, counts[t], counts[t] == 1 ? " place" : " places");
+            int image = texture_index(t);
+            std::string swatch = image >= 0 ? base64_of(own.png[image]) : std::string();
+            legend_line(out, x, y, classes, words, counts[t], counts[t] == 1 ? " place" : " places",
+                        image >= 0 ? &swatch : nullptr);
         }
     } else {
         y += 180;
@@ -427,6 +445,7 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
         marked[0] = m.orientation, marked[1] = m.corners[0].x / 10,
         marked[2] = std::min(m.corners[0].z, m.corners[2].z) / 10;
     if (o.textures) {
+        texture_set own = own_textures();
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
                 continue;

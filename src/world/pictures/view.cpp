@@ -79,32 +79,6 @@ void base64(output_buffer &out, const world_grid &g)
     }
 }
 
-// Bytes in base64.
-std::string base64_text(const std::string &bytes)
-{
-    static const char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
-                          static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                          static_cast<unsigned char>(bytes[i + 2]);
-        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63],
-                              digits[v & 63]};
-        text.append(four, 4);
-    }
-    if (std::size_t held = bytes.size() - i; held > 0) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (held == 2)
-            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63],
-                              held == 2 ? digits[(v >> 6) & 63] : '=', '='};
-        text.append(four, 4);
-    }
-    return text;
-}
 
 // The direction from one cell to the next, as the page names it.
 const char *facing(const maze_cells &m, std::int64_t from, std::int64_t to)
@@ -163,7 +137,7 @@ std::string data_head(const world_summary &s, const maze_cells &m, const char *n
     }
     head += ",\"textures\":[";
     for (int i = 0; i < TEXTURE_COUNT; ++i)
-        head += (i == 0 ? "\"" : ",\"") + base64_text(textures.png[i]) + "\"";
+        head += (i == 0 ? "\"" : ",\"") + base64_of(textures.png[i]) + "\"";
     head += "]";
     head += ",\"x0\":" + std::to_string(g.used_x0) + ",\"z0\":" + std::to_string(g.used_z0) +
             ",\"width\":" + std::to_string(g.used_x1 - g.used_x0 + 1) + ",\"height\":" +

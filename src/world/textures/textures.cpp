@@ -9,6 +9,48 @@ unsigned texture_colour(int texture)
     return colours[texture >= 0 && texture <= 9 ? texture : 6];
 }
 
+unsigned texture_mean_colour(int texture)
+{
+    if (texture_index(texture) < 0)
+        return texture_colour(texture);
+    texture_image image = make_texture(texture);
+    unsigned long sum[3] = {0, 0, 0};
+    std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t p = 0; p < pixels; ++p)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += image.pixels[p * image.channels + c];
+    unsigned rgb = 0;
+    for (int c = 0; c < 3; ++c)
+        rgb = rgb << 8 | static_cast<unsigned>((sum[c] + pixels / 2) / pixels);
+    return rgb;
+}
+
+std::string base64_of(const std::string &bytes)
+{
+    static const char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                          static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                          static_cast<unsigned char>(bytes[i + 2]);
+        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63],
+                              digits[v & 63]};
+        text.append(four, 4);
+    }
+    if (std::size_t held = bytes.size() - i; held > 0) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (held == 2)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        const char four[4] = {digits[v >> 18], digits[(v >> 12) & 63],
+                              held == 2 ? digits[(v >> 6) & 63] : '=', '='};
+        text.append(four, 4);
+    }
+    return text;
+}
+
 int texture_index(int texture)
 {
     for (int i = 0; i < TEXTURE_COUNT; ++i)

@@ -13,6 +13,14 @@
 // The colour of a texture number, as 0xrrggbb, for the map and the models.
 unsigned texture_colour(int texture);
 
+// The mean colour of the program's own image of a texture number, as
+// 0xrrggbb: how its walls look from afar (texture_colour for a number
+// with no image).
+unsigned texture_mean_colour(int texture);
+
+// Bytes in base64, as a data: address carries them.
+std::string base64_of(const std::string &bytes);
+
 // The colour of the walls on the plain map, and of the marked wall.
 constexpr unsigned PLAIN_WALL_COLOUR = 0x222222;
 constexpr unsigned MARKED_WALL_COLOUR = 0xd62728;
