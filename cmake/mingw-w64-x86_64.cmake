@@ -18,6 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C++ and GCC run-time libraries are linked in, so that the .exe files
 # run on a Windows machine (and under Wine) without MinGW's DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The same for the library's DLL: it needs only the system's DLLs.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
 # No Windows GoogleTest is packaged: build it from the sources that
 # Debian's googletest package ships.

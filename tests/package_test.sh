@@ -38,6 +38,10 @@ deb usr/share/doc/maze/copyright
 deb usr/share/doc/maze/changelog.gz
 deb usr/share/bash-completion/completions/maze-world
 zip maze.exe
+zip libmaze.dll
+zip lib/libmaze.dll.a
+zip include/maze/maze.h
+zip include/maze/maze.hpp
 zip maze-world.exe
 zip maze.html
 zip maze-world.html
@@ -113,6 +117,23 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
     check "the unzipped maze.exe under Wine: exit 0" [ "$(status_of "$dir")" = 0 ]
     check "the unzipped maze.exe writes the native build's world file for its second" \
         matches_seed "$dir" world
+    # A caller's C program built with MinGW against the ZIP's library,
+    # run under Wine beside its DLL, writes the native build's bytes.
+    here=$(cd "$(dirname "$0")" && pwd)
+    same_bytes() { [ "$1" = 0 ] && cmp -s "$2" "$3"; }  # same_bytes STATUS GOT EXPECTED
+    if command -v x86_64-w64-mingw32-gcc >/dev/null; then
+        x86_64-w64-mingw32-gcc -Wall -Wextra -Werror -o "$dir/world_c.exe" "$here/consumer/world.c" \
+            -I"$dir/include" -L"$dir/lib" -lmaze 2>"$dir/.mingw"
+        check "a C program builds with MinGW against the ZIP's headers and import library" [ $? = 0 ]
+        for seed in 1 1766000000 4294967295; do
+            "$seeded" "$seed" "$dir/expected.txt" /dev/null
+            (cd "$dir" && "$wine" ./world_c.exe 39 40 "$seed" >got.txt 2>.stderr)
+            check "the MinGW program under Wine, seed $seed: exit 0, the native build's world file" \
+                same_bytes $? "$dir/got.txt" "$dir/expected.txt"
+        done
+    else
+        cannot_run "a MinGW program against the ZIP's library (needs x86_64-w64-mingw32-gcc)"
+    fi
 else
     cannot_run "the Windows package under Wine (needs unzip and wine64)"
 fi

@@ -5,6 +5,10 @@
  */
 #include <stdio.h>
 #include <stdlib.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <maze/maze.h>
 
@@ -21,6 +25,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: world_c COLUMNS ROWS SEED\n");
         return 2;
     }
+#ifdef _WIN32
+    /* The file's own CR LF, not the console's translation of LF. */
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+#endif
     maze_options_default(&options);
     options.columns = (uint32_t)strtoul(argv[1], NULL, 10);
     options.rows = (uint32_t)strtoul(argv[2], NULL, 10);
