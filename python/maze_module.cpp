@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "maze/maze.h"
+#include "maze/maze.hpp"
 
 namespace py = pybind11;
 
@@ -28,16 +28,6 @@ void raise_for(maze_status status)
         throw maze_failure(maze_status_message(status));
 }
 
-maze_options options_of(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
-{
-    maze_options o;
-    maze_options_default(&o);
-    o.columns = columns;
-    o.rows = rows;
-    o.seed = seed;
-    return o;
-}
-
 // The cells of a row (or rows) as an array of (side, below) textures.
 py::array_t<std::int8_t> cells_array(std::size_t rows, std::size_t columns)
 {
@@ -46,7 +36,7 @@ py::array_t<std::int8_t> cells_array(std::size_t rows, std::size_t columns)
 
 py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
 {
-    maze_options o = options_of(columns, rows, seed);
+    maze_options o = maze::options(columns, rows, seed);
     if (columns == 0 || rows == 0)
         raise_for(MAZE_ERROR_SIZE);
     auto cells = cells_array(rows, columns);
@@ -80,7 +70,7 @@ int to_string(void *context, const void *bytes, std::size_t length)
 
 py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
 {
-    maze_options o = options_of(columns, rows, seed);
+    maze_options o = maze::options(columns, rows, seed);
     std::string bytes;
     maze_status status;
     {
@@ -93,7 +83,7 @@ py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
 
 std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
 {
-    maze_options o = options_of(columns, rows, seed);
+    maze_options o = maze::options(columns, rows, seed);
     std::string text;
     raise_for(maze_write(&o, nullptr, nullptr, to_string, &text));
     return text;
@@ -130,7 +120,7 @@ class row_maker {
 public:
     row_maker(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
     {
-        maze_options o = options_of(columns, rows, seed);
+        maze_options o = maze::options(columns, rows, seed);
         raise_for(maze_generator_new(&o, &generator_));
     }
     ~row_maker() { maze_generator_free(generator_); }
