@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "maze/maze.hpp"
 
@@ -168,6 +169,92 @@ private:
     maze_generator *generator_ = nullptr;
 };
 
+// A world file read: its way out, figures and models.
+class read_world {
+public:
+    explicit read_world(const py::bytes &data)
+    {
+        std::string bytes = data;
+        maze_report report;
+        maze_status status = maze_world_read(bytes.data(), bytes.size(), &world_, &report);
+        if (status == MAZE_ERROR_INVALID)
+            throw maze_failure(std::string(maze_status_message(status)) + ": line " +
+                               std::to_string(report.error_line) + ": " + report.error);
+        raise_for(status);
+    }
+    ~read_world() { maze_world_free(world_); }
+    read_world(const read_world &) = delete;
+    read_world &operator=(const read_world &) = delete;
+
+    py::tuple size() const
+    {
+        std::int64_t columns = 0, rows = 0;
+        maze_place exit{};
+        raise_for(maze_world_size(world_, &columns, &rows, &exit));
+        return py::make_tuple(columns, rows);
+    }
+
+    py::tuple exit() const
+    {
+        maze_place e{};
+        raise_for(maze_world_size(world_, nullptr, nullptr, &e));
+        return py::make_tuple(e.column, e.row);
+    }
+
+    py::list solve(py::tuple from, py::object to) const
+    {
+        maze_place a{from[0].cast<std::int64_t>(), from[1].cast<std::int64_t>()}, b{};
+        if (to.is_none())
+            raise_for(maze_world_size(world_, nullptr, nullptr, &b));
+        else
+            b = maze_place{to.cast<py::tuple>()[0].cast<std::int64_t>(), to.cast<py::tuple>()[1].cast<std::int64_t>()};
+        std::size_t length = 0;
+        maze_status status = maze_world_solve(world_, a, b, nullptr, 0, &length);
+        if (status != MAZE_ERROR_SIZE)
+            raise_for(status);
+        std::vector<maze_place> way(length);
+        raise_for(maze_world_solve(world_, a, b, way.data(), way.size(), &length));
+        py::list cells;
+        for (const maze_place &p : way)
+            cells.append(py::make_tuple(p.column, p.row));
+        return cells;
+    }
+
+    py::dict stats() const
+    {
+        maze_stats s;
+        raise_for(maze_world_stats(world_, &s));
+        py::dict d;
+        d["cells"] = s.cells;
+        d["dead_ends"] = s.dead_ends;
+        d["corridors"] = s.corridors;
+        d["junctions"] = s.junctions;
+        d["crossroads"] = s.crossroads;
+        d["longest_path"] = s.longest_path;
+        d["longest_from"] = py::make_tuple(s.longest_from.column, s.longest_from.row);
+        d["longest_to"] = py::make_tuple(s.longest_to.column, s.longest_to.row);
+        d["solution_length"] = s.solution_length;
+        return d;
+    }
+
+    py::bytes glb() const
+    {
+        std::string bytes;
+        raise_for(maze_world_write_glb(world_, to_string, &bytes));
+        return py::bytes(bytes);
+    }
+
+    py::bytes stl(double cell, double wall) const
+    {
+        std::string bytes;
+        raise_for(maze_world_write_stl(world_, cell, wall, to_string, &bytes));
+        return py::bytes(bytes);
+    }
+
+private:
+    maze_world *world_ = nullptr;
+};
+
 }  // namespace
 
 PYBIND11_MODULE(maze, m)
@@ -205,4 +292,17 @@ PYBIND11_MODULE(maze, m)
         .def("__iter__", [](row_maker &r) -> row_maker & { return r; })
         .def("__next__", &row_maker::next, "The next row: a dict of its index, z, cells, far wall and top.")
         .def("close", &row_maker::close, "The last row now: the maze ends with it.");
+    py::class_<read_world>(m, "World",
+                           "A world file's bytes read, whose walls enclose a perfect maze: MazeError with\n"
+                           "check's first error and its line when the file breaks a rule.")
+        .def(py::init<const py::bytes &>(), py::arg("data"))
+        .def("size", &read_world::size, "(columns, rows)")
+        .def("exit", &read_world::exit, "The exit's cell, (column, row), inside the marked wall.")
+        .def("solve", &read_world::solve, py::arg("start"), py::arg("end") = py::none(),
+             "The way from `start` to `end` (the exit by default), both counted: a list of (C, R).")
+        .def("stats", &read_world::stats, "The figures `maze-world stats` gives, as a dict.")
+        .def("glb", &read_world::glb, "The maze as glTF 2.0, binary, with the program's own images.")
+        .def("stl", &read_world::stl, py::arg("cell") = 4.5, py::arg("wall") = 0.2,
+             "The maze as a solid to print, binary STL in millimetres: cells `cell` mm wide,\n"
+             "walls `wall` of a cell thick.");
 }

@@ -17,14 +17,17 @@ library = [
     'src/maze/generator.cpp', 'src/io/output_buffer.cpp', 'src/io/progress.cpp', 'src/io/read_ahead.cpp',
     'src/io/write_behind.cpp', 'src/io/quoted.cpp', 'src/world/read/reader.cpp',
     'src/world/read/reader_fast.cpp', 'src/world/read/reader_parallel.cpp', 'src/world/read/grid.cpp',
-    'src/world/read/check.cpp',
+    'src/world/read/check.cpp', 'src/library/world_api.cpp', 'src/world/walk/paths.cpp',
+    'src/world/textures/textures.cpp', 'src/world/textures/own_textures.cpp',
+    'src/world/textures/png_write.cpp', 'src/world/models/export_gltf.cpp', 'src/world/models/export_stl.cpp',
 ]
 
 module = Pybind11Extension(
     'maze',
     [os.path.relpath(os.path.join(here, 'maze_module.cpp'), here)] +
     [os.path.relpath(os.path.join(root, f), here) for f in library],
-    include_dirs=[os.path.join(root, 'include'), os.path.join(root, 'src')],
+    # stb's image writer, for the program's own images: Debian's libstb-dev.
+    include_dirs=[os.path.join(root, 'include'), os.path.join(root, 'src'), '/usr/include/stb'],
     define_macros=[('MAZE_STATIC', '1')],
     cxx_std=17,
     extra_compile_args=['-O2'],

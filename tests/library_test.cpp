@@ -339,3 +339,89 @@ TEST(Library, ASinkThatFailsHalfWayStopsTheCall)
     budget picture_only{100, {}};
     EXPECT_EQ(maze_write(&o, nullptr, nullptr, sink, &picture_only), MAZE_ERROR_SINK);
 }
+
+TEST(Library, AReadWorldGivesTheProgramsWayFiguresAndModels)
+{
+    std::string world = golden_world();
+    maze_world *w = nullptr;
+    maze_report report;
+    ASSERT_EQ(maze_world_read(world.data(), world.size(), &w, &report), MAZE_OK);
+    ASSERT_EQ(report.valid, 1);
+    std::int64_t columns = 0, rows = 0;
+    maze_place exit{};
+    ASSERT_EQ(maze_world_size(w, &columns, &rows, &exit), MAZE_OK);
+    EXPECT_EQ(columns, 39);
+    EXPECT_EQ(rows, 40);
+    EXPECT_EQ(exit.column, 39);
+    EXPECT_EQ(exit.row, 39);
+    // What `maze-world solve --from 1,0` says: 144 cells, 1 0, 2 0, 2 1 ... 39 39.
+    std::size_t length = 0;
+    EXPECT_EQ(maze_world_solve(w, {1, 0}, exit, nullptr, 0, &length), MAZE_ERROR_SIZE);
+    EXPECT_EQ(length, 144u);
+    std::vector<maze_place> way(length);
+    ASSERT_EQ(maze_world_solve(w, {1, 0}, exit, way.data(), way.size(), &length), MAZE_OK);
+    EXPECT_EQ(way[0].column * 100 + way[0].row, 100);
+    EXPECT_EQ(way[1].column * 100 + way[1].row, 200);
+    EXPECT_EQ(way[2].column * 100 + way[2].row, 201);
+    EXPECT_EQ(way.back().column * 100 + way.back().row, 3939);
+    // Every step to a neighbour; and back the other way, the same cells.
+    for (std::size_t i = 1; i < way.size(); ++i)
+        EXPECT_EQ(std::abs(way[i].column - way[i - 1].column) + std::abs(way[i].row - way[i - 1].row), 1);
+    std::vector<maze_place> back(length);
+    ASSERT_EQ(maze_world_solve(w, exit, {1, 0}, back.data(), back.size(), &length), MAZE_OK);
+    for (std::size_t i = 0; i < way.size(); ++i)
+        EXPECT_EQ(back[way.size() - 1 - i].column * 100 + back[way.size() - 1 - i].row,
+                  way[i].column * 100 + way[i].row);
+    EXPECT_EQ(maze_world_solve(w, {0, 0}, exit, way.data(), way.size(), &length), MAZE_ERROR_CELL);
+    EXPECT_EQ(maze_world_solve(w, {1, 40}, exit, way.data(), way.size(), &length), MAZE_ERROR_CELL);
+    // What `maze-world stats` says of it.
+    maze_stats stats;
+    ASSERT_EQ(maze_world_stats(w, &stats), MAZE_OK);
+    EXPECT_EQ(stats.cells, 1560);
+    EXPECT_EQ(stats.dead_ends, 460);
+    EXPECT_EQ(stats.corridors, 699);
+    EXPECT_EQ(stats.junctions, 344);
+    EXPECT_EQ(stats.crossroads, 57);
+    EXPECT_EQ(stats.longest_path, 201);
+    EXPECT_EQ(stats.longest_from.column * 100 + stats.longest_from.row, 1422);
+    EXPECT_EQ(stats.longest_to.column * 100 + stats.longest_to.row, 3721);
+    EXPECT_EQ(stats.solution_length, 191);
+    // The models, as the program writes them.
+    auto append = [](void *to, const void *bytes, std::size_t n) -> int {
+        static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), n);
+        return 0;
+    };
+    std::string glb, stl;
+    ASSERT_EQ(maze_world_write_glb(w, append, &glb), MAZE_OK);
+    EXPECT_EQ(glb.compare(0, 4, "glTF"), 0);
+    EXPECT_EQ(static_cast<std::size_t>(static_cast<unsigned char>(glb[8]) | static_cast<unsigned char>(glb[9]) << 8 |
+                                       static_cast<unsigned char>(glb[10]) << 16 |
+                                       static_cast<unsigned>(static_cast<unsigned char>(glb[11])) << 24),
+              glb.size());
+    ASSERT_EQ(maze_world_write_stl(w, 4.5, 0.2, append, &stl), MAZE_OK);
+    std::uint32_t facets = 0;
+    std::memcpy(&facets, stl.data() + 80, 4);
+    EXPECT_EQ(stl.size(), 84u + 50u * facets);
+    EXPECT_EQ(maze_world_write_stl(w, 0.1, 0.2, append, &stl), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_write_glb(w, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
+    maze_world_free(w);
+
+    // A broken file, and a valid one that is no maze to walk.
+    maze_world *none = nullptr;
+    std::string broken = world;
+    broken.replace(0, broken.find("\r\n"), "NUMPOLLIES 3");
+    EXPECT_EQ(maze_world_read(broken.data(), broken.size(), &none, &report), MAZE_ERROR_INVALID);
+    EXPECT_EQ(report.error_line, 1);
+    // The maze and one wall off the grid, from (2.5, 3) to (3.5, 3): a
+    // valid file, drawn as it is, but no maze on the grid to walk.
+    std::string off = world;
+    off.replace(0, off.find("\r\n"), "NUMPOLLIES 3362");
+    off += "\r\n$ 0\r\n& 1\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n2.5 0.0 3.0    0.0  0.0\r\n"
+           "3.5 0.0 3.0    1.0  0.0\r\n\r\n& 1\r\n\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n"
+           "3.5 1.0 3.0    1.0  1.0\r\n3.5 0.0 3.0    1.0  0.0\r\n";
+    EXPECT_EQ(maze_world_read(off.data(), off.size(), &none, &report), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(report.valid, 1) << report.error;
+    EXPECT_EQ(report.on_grid, 0);
+    EXPECT_EQ(none, nullptr);
+    maze_world_free(nullptr);
+}

@@ -4,7 +4,8 @@
  * maze-world make use, one row at a time in the memory of one row, for
  * any size and seed, or with no end; writes them as the world file and
  * the text picture those programs write, into the caller's sinks; reads a
- * world file back and checks it as `maze-world check` does.
+ * world file back and checks it as `maze-world check` does, finds its
+ * way out and its figures, and makes its models.
  *
  * Every call returns a status; maze_status_message() says it in words.
  * No call throws, exits or keeps global state: two generators on two
@@ -44,7 +45,9 @@ typedef enum maze_status {
     MAZE_ERROR_SINK = 4,     /* a sink refused the bytes it was given */
     MAZE_ERROR_FINISHED = 5, /* the maze has no more rows */
     MAZE_ERROR_READ = 6,     /* a file descriptor could not be read */
-    MAZE_ERROR_INVALID = 7   /* a world file that breaks a rule */
+    MAZE_ERROR_INVALID = 7,  /* a world file that breaks a rule */
+    MAZE_ERROR_NOT_A_MAZE = 8, /* a valid world file with no perfect maze on the grid to walk */
+    MAZE_ERROR_CELL = 9        /* no such cell in the maze */
 } maze_status;
 
 /* The status in words: a sentence, never NULL. */
@@ -155,6 +158,57 @@ MAZE_API maze_status maze_check_bytes(const void *bytes, size_t length, maze_rep
 
 /* The same, read from the open file descriptor `fd` to its end. */
 MAZE_API maze_status maze_check_fd(int fd, maze_report *report);
+
+/* A world file read, whose walls enclose a perfect maze: its way out
+ * between any two cells, its figures (stats), and its models. */
+typedef struct maze_world maze_world;
+
+/* A cell, C,R as on the map: column C and row R are the x and z of its
+ * lowest corner. */
+typedef struct maze_place {
+    int64_t column, row;
+} maze_place;
+
+/* Reads the world file in `bytes` into *world, and what check finds into
+ * `report` (which may be NULL): MAZE_ERROR_INVALID for a file that breaks
+ * a rule, MAZE_ERROR_NOT_A_MAZE for one with no perfect maze to walk. */
+MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
+                                     maze_report *report);
+
+/* Frees what maze_world_read made; NULL is taken. */
+MAZE_API void maze_world_free(maze_world *world);
+
+/* The maze's size and the exit's cell, inside the marked wall. */
+MAZE_API maze_status maze_world_size(const maze_world *world, int64_t *columns, int64_t *rows,
+                                     maze_place *exit);
+
+/* The way from `from` to `to`, both counted, into `way` (room for
+ * `room` cells; NULL with room 0 asks its length alone), its length
+ * into *length. MAZE_ERROR_CELL for a cell outside the maze;
+ * MAZE_ERROR_SIZE, with *length set, when the room is too small. */
+MAZE_API maze_status maze_world_solve(const maze_world *world, maze_place from, maze_place to,
+                                      maze_place *way, size_t room, size_t *length);
+
+/* The figures `maze-world stats` gives. */
+typedef struct maze_stats {
+    int64_t cells;
+    int64_t dead_ends, corridors, junctions, crossroads; /* cells of 1, 2, 3, 4 openings */
+    int64_t longest_path;        /* in cells, both ends counted */
+    maze_place longest_from, longest_to;
+    int64_t solution_length;     /* the way out from the cell farthest from the exit */
+} maze_stats;
+
+MAZE_API maze_status maze_world_stats(const maze_world *world, maze_stats *stats);
+
+/* The maze as glTF 2.0, binary, with the program's own images, as
+ * `maze-world export -o OUT.glb` writes it. */
+MAZE_API maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context);
+
+/* The maze as a solid to print, binary STL in millimetres: cells
+ * `cell_mm` wide (0.5 to 1000), walls `wall_share` of a cell thick (0.05
+ * to 0.5), as `maze-world export -o OUT.stl --cell MM --wall SHARE`. */
+MAZE_API maze_status maze_world_write_stl(const maze_world *world, double cell_mm, double wall_share,
+                                          maze_sink sink, void *context);
 
 #ifdef __cplusplus
 }

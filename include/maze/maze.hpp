@@ -127,6 +127,85 @@ inline result<maze_report> check(const std::string &bytes)
     return r;
 }
 
+// A world file read, whose walls enclose a perfect maze; it frees its
+// handle when it goes.
+class world {
+public:
+    // The world of `bytes`, or the status that kept it from being read
+    // (with what check found in `report`, where one is given).
+    static result<world> read(const std::string &bytes, maze_report *report = nullptr)
+    {
+        result<world> r;
+        r.status = maze_world_read(bytes.data(), bytes.size(), &r.value.handle_, report);
+        return r;
+    }
+
+    world() = default;
+    world(world &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    world &operator=(world &&other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    world(const world &) = delete;
+    world &operator=(const world &) = delete;
+    ~world() { maze_world_free(handle_); }
+
+    // The way from `from` to `to`, both counted.
+    result<std::vector<maze_place>> solve(maze_place from, maze_place to) const
+    {
+        result<std::vector<maze_place>> r;
+        std::size_t length = 0;
+        r.status = maze_world_solve(handle_, from, to, nullptr, 0, &length);
+        if (r.status != MAZE_ERROR_SIZE && r.status != MAZE_OK)
+            return r;
+        try {
+            r.value.resize(length);
+        } catch (...) {
+            r.status = MAZE_ERROR_MEMORY;
+            return r;
+        }
+        r.status = maze_world_solve(handle_, from, to, r.value.data(), r.value.size(), &length);
+        return r;
+    }
+
+    result<maze_stats> stats() const
+    {
+        result<maze_stats> r;
+        r.status = maze_world_stats(handle_, &r.value);
+        return r;
+    }
+
+    // The glTF binary and the solid to print, as strings of bytes.
+    result<std::string> glb() const
+    {
+        result<std::string> r;
+        r.status = maze_world_write_glb(handle_, append, &r.value);
+        return r;
+    }
+    result<std::string> stl(double cell_mm, double wall_share = 0.2) const
+    {
+        result<std::string> r;
+        r.status = maze_world_write_stl(handle_, cell_mm, wall_share, append, &r.value);
+        return r;
+    }
+
+    maze_world *handle() const { return handle_; }
+
+private:
+    static int append(void *to, const void *bytes, std::size_t length)
+    {
+        try {
+            static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), length);
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
+
+    maze_world *handle_ = nullptr;
+};
+
 }  // namespace maze
 
 #endif

@@ -90,7 +90,7 @@ def test_failures_are_maze_errors_with_the_librarys_message(call):
 
 
 def test_every_call_is_documented():
-    for name in ('make', 'world', 'picture', 'check', 'Rows'):
+    for name in ('make', 'world', 'picture', 'check', 'Rows', 'World'):
         assert getattr(maze, name).__doc__
 
 
@@ -100,4 +100,24 @@ def test_the_documents_example_runs_as_written(capsys):
     example = text.split('```python\n', 1)[1].split('```', 1)[0]
     exec(compile(example, 'doc/library.md', 'exec'), {})
     out = capsys.readouterr().out.splitlines()
-    assert out[0] == '(40, 39, 2) True' and out[1] == 'True' and 'cannot be made' in out[2]
+    assert out[0] == '(40, 39, 2) True' and out[1] == '144 460' and out[2] == 'True'
+    assert 'cannot be made' in out[3]
+
+
+def test_a_read_world_solves_and_measures_as_the_programs_do():
+    with open(os.path.join(GOLDEN, 'seed-1-world.txt'), 'rb') as f:
+        world = maze.World(f.read())
+    assert world.size() == (39, 40) and world.exit() == (39, 39)
+    way = world.solve((1, 0))
+    assert len(way) == 144 and way[:3] == [(1, 0), (2, 0), (2, 1)] and way[-1] == (39, 39)
+    assert world.solve((39, 39), (1, 0)) == way[::-1]
+    stats = world.stats()
+    assert (stats['dead_ends'], stats['corridors'], stats['junctions'], stats['crossroads']) == (460, 699, 344, 57)
+    assert stats['longest_path'] == 201 and stats['solution_length'] == 191
+    assert world.glb()[:4] == b'glTF'
+    stl = world.stl(4.5, 0.2)
+    assert len(stl) == 84 + 50 * int.from_bytes(stl[80:84], 'little')
+    with pytest.raises(maze.MazeError, match='no such cell'):
+        world.solve((0, 0))
+    with pytest.raises(maze.MazeError, match='line 1: the header declares 3 triangles'):
+        maze.World(b'NUMPOLLIES 3\r\n')

@@ -15,6 +15,7 @@
 #include "io/output_buffer.h"
 #include "maze/generator.h"
 #include "maze/rows.h"
+#include "library/check_bytes.h"
 #include "world/read/check.h"
 
 namespace {
@@ -132,6 +133,10 @@ const char *maze_status_message(maze_status status)
         return "the file could not be read";
     case MAZE_ERROR_INVALID:
         return "the world file breaks a rule";
+    case MAZE_ERROR_NOT_A_MAZE:
+        return "the world file's walls enclose no perfect maze on the unit grid to walk";
+    case MAZE_ERROR_CELL:
+        return "no such cell: cells are C,R with C from 1 to the columns and R from 0 to the rows less one";
     }
     return "an unknown status";
 }
@@ -298,16 +303,16 @@ std::unique_ptr<world_reader> new_reader()
     }
 }
 
-// Checks what `reader` reads, `size` bytes (-1: to its end, unknown).
-maze_status check_with(world_reader &reader, std::int64_t size, maze_report *report)
+// Checks what `reader` reads, `size` bytes (-1: to its end, unknown),
+// into `summary` and `report`.
+maze_status check_with(world_reader &reader, std::int64_t size, world_summary &summary, maze_report &report)
 {
     try {
-        std::unique_ptr<world_summary> summary(new world_summary{});
-        bool read = check_world(reader, *summary, size);
+        bool read = check_world(reader, summary, size);
         reader_end(reader);
         if (!read)
             return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
-        fill_report(reader, *summary, *report);
+        fill_report(reader, summary, report);
         return MAZE_OK;
     } catch (const std::bad_alloc &) {
         reader_end(reader);
@@ -317,17 +322,27 @@ maze_status check_with(world_reader &reader, std::int64_t size, maze_report *rep
 
 }  // namespace
 
+maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report)
+{
+    std::unique_ptr<world_reader> reader = new_reader();
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start_bytes(*reader, bytes, length);
+    return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
+}
+
 extern "C" {
 
 maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
 {
     if ((bytes == nullptr && length != 0) || report == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    std::unique_ptr<world_reader> reader = new_reader();
-    if (!reader)
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return library_check(static_cast<const char *>(bytes), length, *summary, *report);
+    } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
-    reader_start_bytes(*reader, static_cast<const char *>(bytes), length);
-    return check_with(*reader, static_cast<std::int64_t>(length), report);
+    }
 }
 
 maze_status maze_check_fd(int fd, maze_report *report)
@@ -338,7 +353,12 @@ maze_status maze_check_fd(int fd, maze_report *report)
     if (!reader)
         return MAZE_ERROR_MEMORY;
     reader_start(*reader, fd);
-    return check_with(*reader, -1, report);
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return check_with(*reader, -1, *summary, *report);
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
 }
 
 }  // extern "C"

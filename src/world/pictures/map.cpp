@@ -242,7 +242,15 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
     // less than check's, which counts the walls written.
     text(out, o.textures ? "\">Wall places by texture</text>\n" : "\">Walls</text>\n");
     if (o.textures) {
-        texture_set own = own_textures();
+        // A swatch of each of the program's own images, in base64, made
+        // once for the lines below.
+        // cppcheck-suppress variableScope
+        std::string swatches[TEXTURE_COUNT];
+        {
+            texture_set own = own_textures();
+            for (int i = 0; i < TEXTURE_COUNT; ++i)
+                swatches[i] = base64_of(own.png[i]);
+        }
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
                 continue;
@@ -254,9 +262,8 @@ void end_map(output_buffer &out, const map_frame &f, const world_summary &s, con
             words[10] = ' ';
             words[11] = '\0';
             int image = texture_index(t);
-            std::string swatch = image >= 0 ? base64_of(own.png[image]) : std::string();
             legend_line(out, x, y, classes, words, counts[t], counts[t] == 1 ? " place" : " places",
-                        image >= 0 ? &swatch : nullptr);
+                        image >= 0 ? &swatches[image] : nullptr);
         }
     } else {
         y += 180;
@@ -445,7 +452,15 @@ void write_grid_map(const world_summary &s, const map_options &o, output_buffer 
         marked[0] = m.orientation, marked[1] = m.corners[0].x / 10,
         marked[2] = std::min(m.corners[0].z, m.corners[2].z) / 10;
     if (o.textures) {
-        texture_set own = own_textures();
+        // A swatch of each of the program's own images, in base64, made
+        // once for the lines below.
+        // cppcheck-suppress variableScope
+        std::string swatches[TEXTURE_COUNT];
+        {
+            texture_set own = own_textures();
+            for (int i = 0; i < TEXTURE_COUNT; ++i)
+                swatches[i] = base64_of(own.png[i]);
+        }
         for (int t = 0; t <= 9; ++t) {
             if (counts[t] == 0)
                 continue;

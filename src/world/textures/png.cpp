@@ -1,6 +1,5 @@
-// PNG files: the program's images encoded through stb's writer, and the
-// user's images read through libspng, a decoder made for untrusted input,
-// checked whole and encoded again.
+// The user's PNG files, read through libspng, a decoder made for
+// untrusted input, checked whole and encoded again (png_write.cpp).
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +12,6 @@
 #include <spng.h>
 
 #include "world/textures/textures.h"
-
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
-std::string png_of(const texture_image &image)
-{
-    int length = 0;
-    unsigned char *bytes = stbi_write_png_to_mem(image.pixels.data(), image.width * image.channels,
-                                                 image.width, image.height, image.channels, &length);
-    if (bytes == nullptr)
-        throw std::bad_alloc();
-    std::string png(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(length));
-    STBIW_FREE(bytes);
-    return png;
-}
 
 namespace {
 

@@ -16,6 +16,8 @@ unsigned texture_mean_colour(int texture)
     texture_image image = make_texture(texture);
     unsigned long sum[3] = {0, 0, 0};
     std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    if (pixels == 0)
+        return texture_colour(texture);
     for (std::size_t p = 0; p < pixels; ++p)
         for (int c = 0; c < 3; ++c)
             sum[c] += image.pixels[p * image.channels + c];

@@ -1,0 +1,173 @@
+// The maze library's read worlds (include/maze/maze.h): a world file
+// checked and kept as its grid, the way between two cells, the figures,
+// and the models, over the parts the programs use (world/read,
+// world/walk, world/models).
+
+#include "maze/maze.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "io/output_buffer.h"
+#include "library/check_bytes.h"
+#include "world/models/export_gltf.h"
+#include "world/models/export_stl.h"
+#include "world/read/check.h"
+#include "world/walk/paths.h"
+#include "world/textures/textures.h"
+
+struct maze_world {
+    world_summary summary;
+    maze_cells maze;
+};
+
+
+namespace {
+
+bool inside(const maze_world &w, maze_place p)
+{
+    return p.column >= 1 && p.column <= w.maze.columns && p.row >= 0 && p.row < w.maze.rows;
+}
+
+maze_place place_of(const maze_cells &m, std::int64_t cell)
+{
+    return maze_place{column_of(m, cell), row_of(m, cell)};
+}
+
+// Writes a model through `write` into `sink`, as a file would take it.
+template <typename Write>
+maze_status write_to_sink(maze_sink sink, void *context, Write write)
+{
+    if (sink == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        std::unique_ptr<output_buffer> out(new output_buffer{});
+        output_start(*out, -1);
+        output_to_sink(*out, sink, context);
+        if (out->error == ENOMEM)
+            return MAZE_ERROR_MEMORY;
+        if (!write(*out))
+            return MAZE_ERROR_SIZE;
+        if (!output_flush(*out))
+            return out->error == ENOMEM ? MAZE_ERROR_MEMORY : MAZE_ERROR_SINK;
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+maze_status maze_world_read(const void *bytes, size_t length, maze_world **world, maze_report *report)
+{
+    if (world == nullptr || (bytes == nullptr && length != 0))
+        return MAZE_ERROR_ARGUMENT;
+    *world = nullptr;
+    std::unique_ptr<maze_world> w(new (std::nothrow) maze_world());
+    if (!w)
+        return MAZE_ERROR_MEMORY;
+    maze_report own{};
+    maze_report *said = report != nullptr ? report : &own;
+    maze_status status = library_check(static_cast<const char *>(bytes), length, w->summary, *said);
+    if (status != MAZE_OK)
+        return status;
+    if (said->valid == 0)
+        return MAZE_ERROR_INVALID;
+    if (maze_of(w->summary, w->maze) != nullptr)
+        return MAZE_ERROR_NOT_A_MAZE;
+    *world = w.release();
+    return MAZE_OK;
+}
+
+void maze_world_free(maze_world *world)
+{
+    delete world;
+}
+
+maze_status maze_world_size(const maze_world *world, int64_t *columns, int64_t *rows, maze_place *exit)
+{
+    if (world == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (columns != nullptr)
+        *columns = world->maze.columns;
+    if (rows != nullptr)
+        *rows = world->maze.rows;
+    if (exit != nullptr)
+        *exit = place_of(world->maze, world->maze.exit);
+    return MAZE_OK;
+}
+
+maze_status maze_world_solve(const maze_world *world, maze_place from, maze_place to, maze_place *way,
+                             size_t room, size_t *length)
+{
+    if (world == nullptr || length == nullptr || (way == nullptr && room != 0))
+        return MAZE_ERROR_ARGUMENT;
+    *length = 0;
+    if (!inside(*world, from) || !inside(*world, to))
+        return MAZE_ERROR_CELL;
+    const maze_cells &m = world->maze;
+    try {
+        maze_walk walk{};
+        walk_from(m, cell_number(m, to.column, to.row), walk);
+        std::int64_t start = cell_number(m, from.column, from.row);
+        *length = static_cast<size_t>(way_length(m, walk, start));
+        if (room < *length || way == nullptr)
+            return MAZE_ERROR_SIZE;
+        std::size_t at = 0;
+        for (std::int64_t cell = start; cell >= 0; cell = next_on_way(m, walk, cell))
+            way[at++] = place_of(m, cell);
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_world_stats(const maze_world *world, maze_stats *figures)
+{
+    if (world == nullptr || figures == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        ::maze_figures f{};
+        figures_of(world->maze, f);
+        figures->cells = f.cells;
+        figures->dead_ends = f.dead_ends;
+        figures->corridors = f.corridors;
+        figures->junctions = f.junctions;
+        figures->crossroads = f.crossroads;
+        figures->longest_path = f.longest_path;
+        figures->longest_from = place_of(world->maze, f.longest_from);
+        figures->longest_to = place_of(world->maze, f.longest_to);
+        figures->solution_length = f.solution_length;
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context)
+{
+    if (world == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    return write_to_sink(sink, context, [&](output_buffer &out) {
+        std::uint64_t size = 0;
+        return write_glb(world->summary, own_textures(), out, size);
+    });
+}
+
+maze_status maze_world_write_stl(const maze_world *world, double cell_mm, double wall_share, maze_sink sink,
+                                 void *context)
+{
+    if (world == nullptr || !(cell_mm >= 0.5 && cell_mm <= 1000) || !(wall_share >= 0.05 && wall_share <= 0.5))
+        return MAZE_ERROR_ARGUMENT;
+    solid_options solid{cell_mm, wall_share, 0.2, 0};
+    return write_to_sink(sink, context, [&](output_buffer &out) {
+        std::uint64_t facets = 0;
+        return write_stl(world->maze, solid, out, facets);
+    });
+}
+
+}  // extern "C"
