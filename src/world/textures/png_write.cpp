@@ -14,11 +14,15 @@
 std::string png_of(const texture_image &image)
 {
     // An image of no pixels is never made nor taken: nothing to encode.
-    if (image.width < 1 || image.height < 1 || image.channels < 1 || image.pixels.empty())
+    if (image.width < 1 || image.height < 1 || image.channels < 1 || image.channels > 4 ||
+        image.width > LARGEST_TEXTURE || image.pixels.empty())
+        throw std::bad_alloc();
+    const int stride = image.width * image.channels;
+    if (stride < 1)
         throw std::bad_alloc();
     int length = 0;
-    unsigned char *bytes = stbi_write_png_to_mem(image.pixels.data(), image.width * image.channels,
-                                                 image.width, image.height, image.channels, &length);
+    unsigned char *bytes = stbi_write_png_to_mem(image.pixels.data(), stride, image.width, image.height,
+                                                 image.channels, &length);
     if (bytes == nullptr)
         throw std::bad_alloc();
     std::string png(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(length));
