@@ -59,16 +59,6 @@ py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
     return maze;
 }
 
-int to_string(void *context, const void *bytes, std::size_t length)
-{
-    try {
-        static_cast<std::string *>(context)->append(static_cast<const char *>(bytes), length);
-        return 0;
-    } catch (...) {
-        return 1;
-    }
-}
-
 py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
 {
     maze_options o = maze::options(columns, rows, seed);
@@ -76,7 +66,7 @@ py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
     maze_status status;
     {
         py::gil_scoped_release free;
-        status = maze_write(&o, to_string, &bytes, nullptr, nullptr);
+        status = maze_write(&o, maze::append_to_string, &bytes, nullptr, nullptr);
     }
     raise_for(status);
     return py::bytes(bytes);
@@ -86,7 +76,7 @@ std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t see
 {
     maze_options o = maze::options(columns, rows, seed);
     std::string text;
-    raise_for(maze_write(&o, nullptr, nullptr, to_string, &text));
+    raise_for(maze_write(&o, nullptr, nullptr, maze::append_to_string, &text));
     return text;
 }
 
@@ -240,14 +230,14 @@ public:
     py::bytes glb() const
     {
         std::string bytes;
-        raise_for(maze_world_write_glb(world_, to_string, &bytes));
+        raise_for(maze_world_write_glb(world_, maze::append_to_string, &bytes));
         return py::bytes(bytes);
     }
 
     py::bytes stl(double cell, double wall) const
     {
         std::string bytes;
-        raise_for(maze_world_write_stl(world_, cell, wall, to_string, &bytes));
+        raise_for(maze_world_write_stl(world_, cell, wall, maze::append_to_string, &bytes));
         return py::bytes(bytes);
     }
 

@@ -15,6 +15,18 @@
 
 namespace maze {
 
+// A sink that appends the bytes to the std::string `to`; out of memory,
+// it refuses them (the call then says MAZE_ERROR_SINK).
+inline int append_to_string(void *to, const void *bytes, std::size_t length)
+{
+    try {
+        static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), length);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
 // A value, or the status that kept the call from making it.
 template <typename T>
 struct result {
@@ -76,16 +88,8 @@ struct written {
 
 inline result<written> write(const maze_options &o)
 {
-    auto append = [](void *to, const void *bytes, std::size_t length) -> int {
-        try {
-            static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), length);
-            return 0;
-        } catch (...) {
-            return 1;  // out of memory: the library says MAZE_ERROR_SINK
-        }
-    };
     result<written> r;
-    r.status = maze_write(&o, append, &r.value.world, append, &r.value.picture);
+    r.status = maze_write(&o, append_to_string, &r.value.world, append_to_string, &r.value.picture);
     return r;
 }
 
@@ -180,29 +184,19 @@ public:
     result<std::string> glb() const
     {
         result<std::string> r;
-        r.status = maze_world_write_glb(handle_, append, &r.value);
+        r.status = maze_world_write_glb(handle_, append_to_string, &r.value);
         return r;
     }
     result<std::string> stl(double cell_mm, double wall_share = 0.2) const
     {
         result<std::string> r;
-        r.status = maze_world_write_stl(handle_, cell_mm, wall_share, append, &r.value);
+        r.status = maze_world_write_stl(handle_, cell_mm, wall_share, append_to_string, &r.value);
         return r;
     }
 
     maze_world *handle() const { return handle_; }
 
 private:
-    static int append(void *to, const void *bytes, std::size_t length)
-    {
-        try {
-            static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), length);
-            return 0;
-        } catch (...) {
-            return 1;
-        }
-    }
-
     maze_world *handle_ = nullptr;
 };
 

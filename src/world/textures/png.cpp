@@ -154,8 +154,6 @@ std::string decode(const std::string &bytes, texture_image &image)
         } catch (const std::bad_alloc &) {
             error = SPNG_EMEM;
         }
-        if (error != 0)
-            problem = refusal(error);
     }
     if (error != 0 && problem.empty())
         problem = refusal(error);
