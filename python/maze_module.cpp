@@ -4,9 +4,11 @@
 // with the library's own message.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,9 +37,19 @@ py::array_t<std::int8_t> cells_array(std::size_t rows, std::size_t columns)
     return py::array_t<std::int8_t>({rows, columns, std::size_t{2}});
 }
 
-py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+// The options of a size, a seed and a shape: loops from 0 to 1, and a
+// bias, or None for the method's own.
+maze_options options_of(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
+                        std::optional<double> bias)
 {
-    maze_options o = maze::options(columns, rows, seed);
+    maze_options o = maze::with_loops(maze::options(columns, rows, seed), loops);
+    return bias ? maze::with_bias(o, *bias) : o;
+}
+
+py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
+              std::optional<double> bias)
+{
+    maze_options o = options_of(columns, rows, seed, loops, bias);
     if (columns == 0 || rows == 0)
         raise_for(MAZE_ERROR_SIZE);
     auto cells = cells_array(rows, columns);
@@ -59,9 +71,10 @@ py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
     return maze;
 }
 
-py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
+                std::optional<double> bias)
 {
-    maze_options o = maze::options(columns, rows, seed);
+    maze_options o = options_of(columns, rows, seed, loops, bias);
     std::string bytes;
     maze_status status;
     {
@@ -72,9 +85,10 @@ py::bytes world(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
     return py::bytes(bytes);
 }
 
-std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
+                    std::optional<double> bias)
 {
-    maze_options o = maze::options(columns, rows, seed);
+    maze_options o = options_of(columns, rows, seed, loops, bias);
     std::string text;
     raise_for(maze_write(&o, nullptr, nullptr, maze::append_to_string, &text));
     return text;
@@ -109,9 +123,10 @@ py::dict check(const py::bytes &data)
 // caller iterates: without end when rows is 0, until close() is called.
 class row_maker {
 public:
-    row_maker(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed)
+    row_maker(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
+              std::optional<double> bias)
     {
-        maze_options o = maze::options(columns, rows, seed);
+        maze_options o = options_of(columns, rows, seed, loops, bias);
         raise_for(maze_generator_new(&o, &generator_));
     }
     ~row_maker() { maze_generator_free(generator_); }
@@ -263,13 +278,19 @@ PYBIND11_MODULE(maze, m)
         }
     });
     m.def("make", &make, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
+          py::arg("loops") = 0.0, py::arg("bias") = py::none(),
           "The whole maze: a dict with 'cells', a NumPy array of rows x columns x 2 texture numbers,\n"
           "the top row first, each cell's side wall (x = column, towards column - 1) and the wall below\n"
           "it (-1 where open); 'far', the far border's wall beside each row; 'top', the top border's\n"
-          "walls, MARKED_TEXTURE above the last column, the exit.");
+          "walls, MARKED_TEXTURE above the last column, the exit. `loops`: the share of dead ends\n"
+          "opened into a neighbour, 0 to 1; `bias`: the chance two neighbours of a row join, 0 to 1\n"
+          "(None: the method's own, about 0.6), as `make --loops` and `--bias` take them.");
     m.def("world", &world, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
-          "The world file's bytes, as `maze-world make --size CxR --seed S` writes them.");
+          py::arg("loops") = 0.0, py::arg("bias") = py::none(),
+          "The world file's bytes, as `maze-world make --size CxR --seed S` writes them\n"
+          "(with --loops and --bias as given).");
     m.def("picture", &picture, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
+          py::arg("loops") = 0.0, py::arg("bias") = py::none(),
           "The maze drawn in text, with its total line, as maze shows it on standard error.");
     m.def("check", &check, py::arg("data"),
           "Reads and checks a world file's bytes as `maze-world check` does: a dict saying whether it\n"
@@ -277,8 +298,8 @@ PYBIND11_MODULE(maze, m)
     py::class_<row_maker>(m, "Rows",
                           "Rows made one at a time in the memory of one row: iterate for the next; rows=0\n"
                           "makes them without end, until close() makes the last.")
-        .def(py::init<std::uint32_t, std::uint32_t, std::uint32_t>(), py::arg("columns") = 39,
-             py::arg("rows") = 40, py::arg("seed") = 0)
+        .def(py::init<std::uint32_t, std::uint32_t, std::uint32_t, double, std::optional<double>>(),
+             py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0, py::arg("loops") = 0.0, py::arg("bias") = py::none())
         .def("__iter__", [](row_maker &r) -> row_maker & { return r; })
         .def("__next__", &row_maker::next, "The next row: a dict of its index, z, cells, far wall and top.")
         .def("close", &row_maker::close, "The last row now: the maze ends with it.");

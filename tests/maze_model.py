@@ -83,12 +83,14 @@ class Maze:
         return next(cell for cell in order if distance[cell] == best)
 
     def way(self, start=None, end=None):
+        """The shortest way; where two sides lead one step nearer, the
+        first of n, s, w, e."""
         end = end or self.exit
-        distance, parent = self.walk(end)
+        distance, _ = self.walk(end)
         cell = start or self.farthest(distance)
         way = [cell]
-        while parent[cell] is not None:
-            cell = parent[cell]
+        while distance[cell] > 0:
+            cell = next(n for n in self.neighbours(cell) if distance[n] == distance[cell] - 1)
             way.append(cell)
         return way
 
@@ -116,10 +118,22 @@ def main():
             distance, _ = maze.walk(cell)
             longest = max(longest, max(distance.values()) + 1)
         cells = len(maze.cells())
+        # Loops: the open walls beyond the cells less one that a tree has.
+        open_walls = sum(len(maze.neighbours(cell)) for cell in maze.cells()) // 2
+        straight = collections.Counter()
+        for c, r in maze.cells():
+            sides = set(maze.neighbours((c, r)))
+            if sides == {(c + 1, r), (c - 1, r)}:
+                straight['x'] += 1
+            if sides == {(c, r + 1), (c, r - 1)}:
+                straight['z'] += 1
         print(json.dumps({'cells': cells, 'dead_ends': openings[1], 'corridors': openings[2],
                           'junctions': openings[3], 'crossroads': openings[4],
                           'dead_end_share': round(openings[1] / cells, 6),
-                          'longest_path': longest, 'solution_length': len(way)}))
+                          'longest_path': longest, 'solution_length': len(way),
+                          'solution_from': list(way[0]), 'loops': open_walls - cells + 1,
+                          'straight_x': straight['x'], 'straight_z': straight['z'],
+                          'longest_path_exact': True}))
     elif what == 'volume':
         cell, wall, base = (float(n) for n in sys.argv[3:6])
         # The walls' height above the base, in cells: a cell unless told.

@@ -78,9 +78,22 @@ typedef struct maze_options {
     uint32_t rows;                   /* 1 or more; 0: rows without end (generator only) */
     uint32_t seed;                   /* the random source's seed */
     const maze_allocator *allocator; /* NULL: malloc and free */
+    /* The maze's character. `loops`: the share of the perfect maze's dead
+     * ends opened into a neighbouring cell, 0 to 1 (0: a perfect maze; 1
+     * leaves none), each opening drawn from a source of the seed's own, so
+     * the maze under the loops is the one seed makes without them. With
+     * loops, a row is handed over one row late, once no dead end can open
+     * into it any more. `bias`, taken when `bias_given` is not 0: the
+     * chance that two neighbours of a row are joined, 0 to 1 (near 1,
+     * long corridors along x; near 0, along z); else the method's own,
+     * about 0.6, which makes maze's mazes. */
+    double loops;
+    double bias;
+    int bias_given;
 } maze_options;
 
-/* The options of maze's own mazes: 39 by 40 cells, seed 0. */
+/* The options of maze's own mazes: 39 by 40 cells, seed 0, no loops,
+ * the method's own bias. */
 MAZE_API void maze_options_default(maze_options *options);
 
 /* A cell of a row. Column c (1 to columns) spans x from c to c + 1; its
@@ -118,7 +131,9 @@ MAZE_API maze_status maze_generator_new(const maze_options *options, maze_genera
 MAZE_API maze_status maze_generator_next_row(maze_generator *generator, maze_row *row);
 
 /* The last row now, closing the maze whatever its rows (a maze without
- * end ends here). MAZE_ERROR_FINISHED when it is closed already. */
+ * end ends here). MAZE_ERROR_FINISHED when it is closed already. With
+ * loops, the row held back comes first: this returns it, and the last
+ * row follows from maze_generator_next_row; row->last says which. */
 MAZE_API maze_status maze_generator_close(maze_generator *generator, maze_row *row);
 
 /* Frees the generator; NULL is taken. */

@@ -48,6 +48,22 @@ inline maze_options options(std::uint32_t columns = 39, std::uint32_t rows = 40,
     return o;
 }
 
+// The same options with loops: `share` of the dead ends opened (0 to 1).
+inline maze_options with_loops(maze_options o, double share)
+{
+    o.loops = share;
+    return o;
+}
+
+// The same options with a bias of their own: the chance that two
+// neighbours of a row join (0 to 1).
+inline maze_options with_bias(maze_options o, double chance)
+{
+    o.bias = chance;
+    o.bias_given = 1;
+    return o;
+}
+
 // A maze made row by row; it frees its handle when it goes.
 class generator {
 public:

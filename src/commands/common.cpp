@@ -79,7 +79,7 @@ int fail_shown(run_state &run, int error)
 
 }  // namespace
 
-int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid)
+int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, bool perfect_only)
 {
     if (int error = input_open(run.input, run.path))
         return fail_shown(run, error);
@@ -87,7 +87,7 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid)
     std::string what = "reading " + run.shown;
     progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
     run.reader.shown = &run.bar;
-    bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid);
+    bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid, perfect_only);
     reader_end(run.reader);
     progress_clear(run.bar);
     if (stop_signal != 0)

@@ -65,7 +65,8 @@ std::string unchanged(const char *a, const char *b = nullptr, bool images = fals
 // -1 when it was read to its end, else the exit status with the reason
 // said; a stop says `outputs_kept`. `run.reader.errors` says whether it
 // is valid.
-int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid);
+int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid,
+               bool perfect_only = false);
 
 // read_input, and -1 only when the file is valid: an invalid one's first
 // error is said on standard error, and 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "commands/command.h"
 #include "commands/common.h"
@@ -14,14 +15,22 @@
 
 namespace {
 
-enum { SIZE, SEED, SECOND, OUTPUT, NO_PICTURE };
+enum { SIZE, SEED, SECOND, OUTPUT, NO_PICTURE, LOOPS, BIAS };
 const option_decl OPTIONS[] = {
     {"--size", true, "--size needs the maze's size, COLUMNSxROWS"},
     {"--seed", true, "--seed needs a whole number from 0 to 4294967295"},
     {"--second", true, "--second needs a second since 1970 or a time like 2026-12-20T04:30:00Z"},
     {"-o", true, "-o needs a file name"},
     {"--no-picture", false, nullptr},
+    {"--loops", true, "--loops needs the share of dead ends to open, from 0 to 1"},
+    {"--bias", true, "--bias needs the chance that a row's neighbours join, from 0 to 1"},
 };
+
+// A share from 0 to 1, as --loops and --bias take it.
+bool parse_share(const char *text, double &value)
+{
+    return parse_decimal(text, value) && value >= 0 && value <= 1;
+}
 
 int run_make(const command &self, const command_args &args, run_state &run)
 {
@@ -85,6 +94,22 @@ int run_make(const command &self, const command_args &args, run_state &run)
                                given);
         q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
     }
+    // The maze's character: loops, and the bias of its rows' joins.
+    maze_shape shape{0, OWN_BIAS};
+    std::string said;
+    if (const char *loops = args.values[LOOPS]) {
+        if (!parse_share(loops, shape.loops))
+            return usage_error(&self, "--loops takes a share of the dead ends from 0 to 1, such as 0.5, not ",
+                               loops);
+        said += std::string(" --loops ") + loops;
+    }
+    if (const char *bias = args.values[BIAS]) {
+        if (!parse_share(bias, shape.bias))
+            return usage_error(&self, "--bias takes a chance from 0 to 1, such as 0.3, not ", bias);
+        said += std::string(" --bias ") + bias;
+    }
+    q.shape = &shape;
+    q.shape_options = said.c_str();
     return make_world(q);
 }
 
@@ -92,13 +117,19 @@ int run_make(const command &self, const command_args &args, run_state &run)
 
 extern const command MAKE_COMMAND = {
     "make",
-    "maze-world make [--size CxR] [--seed N | --second TIME] [-o FILE] [--no-picture]",
+    "maze-world make [--size CxR] [--seed N | --second TIME] [--loops P] [--bias B]\n"
+    "                [-o FILE] [--no-picture]",
     "  Makes a new perfect maze with the generator maze uses: --size columns by\n"
     "  rows (39x40), the random source seeded with --seed N (0 to 4294967295),\n"
     "  or with a second as maze is (--second, as replay takes it; the clock's\n"
     "  current second without either). Writes it to Data/Custom.txt as maze\n"
     "  does, or to FILE (- for standard output), draws it on standard error\n"
-    "  unless --no-picture, and says the seed, which makes it again.\n",
+    "  unless --no-picture, and says the seed, which makes it again.\n"
+    "  --loops P opens that share of the dead ends (0 to 1; 1 leaves none) into a\n"
+    "  neighbouring cell, making loops in the same maze. --bias B is the chance\n"
+    "  (0 to 1) that two neighbours of a row join: near 1, long corridors along\n"
+    "  x; near 0, long corridors along z. Without them the maze is as maze\n"
+    "  makes it (its own bias is about 0.6).\n",
     NOTE_OUTPUT | NOTE_STDOUT | NOTE_SECOND | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 0, 0, nullptr, false, run_make,
 };

@@ -14,6 +14,7 @@
 
 #include "io/output_buffer.h"
 #include "maze/generator.h"
+#include "maze/loops.h"
 #include "maze/rows.h"
 #include "library/check_bytes.h"
 #include "world/read/check.h"
@@ -50,6 +51,10 @@ maze_status check_options(const maze_options *options, bool rows_unbounded)
     if (options->allocator != nullptr &&
         (options->allocator->allocate == nullptr) != (options->allocator->release == nullptr))
         return MAZE_ERROR_ARGUMENT;
+    // A share outside 0 to 1, or not a number, is no shape.
+    if (!(options->loops >= 0 && options->loops <= 1) ||
+        (options->bias_given != 0 && !(options->bias >= 0 && options->bias <= 1)))
+        return MAZE_ERROR_ARGUMENT;
     if (options->columns < 1 || options->columns > MAZE_MOST_COLUMNS)
         return MAZE_ERROR_SIZE;
     if (options->rows == 0)
@@ -59,52 +64,77 @@ maze_status check_options(const maze_options *options, bool rows_unbounded)
     return MAZE_OK;
 }
 
+maze_shape shape_of(const maze_options &options)
+{
+    return {options.loops, options.bias_given != 0 ? options.bias : OWN_BIAS};
+}
+
 }  // namespace
 
 struct maze_generator {
     maze_allocator allocator;
-    maze_rows rows;
-    void *room;  // the one block every array below lives in
+    looped_rows looped;  // its rows alone, without loops
+    bool with_loops;
+    looped_row row;      // with loops, the row handed over last
+    void *room;          // the one block every array below lives in
 };
 
 namespace {
 
-// Room for a maze of `columns`: the row sets, the row, the borders.
+// Room for a maze of `columns`: the row sets, two rows (the second for
+// loops), the borders.
 std::size_t room_for(std::uint64_t columns)
 {
-    return (columns + 1) * 2 * sizeof(std::int32_t) + columns * sizeof(row_cell) + 2 * columns;
+    return (columns + 1) * 2 * sizeof(std::int32_t) + 2 * columns * sizeof(row_cell) + 2 * columns;
 }
 
-void lay_out(maze_rows &m, void *room, std::uint64_t columns)
+void lay_out(looped_rows &l, void *room, std::uint64_t columns)
 {
+    maze_rows &m = l.rows;
     auto *p = static_cast<unsigned char *>(room);
     m.next = reinterpret_cast<std::int32_t *>(p);
     m.prev = m.next + columns + 1;
     m.cells = reinterpret_cast<row_cell *>(m.prev + columns + 1);
-    m.top = reinterpret_cast<std::int8_t *>(m.cells + columns);
+    l.spare = m.cells + columns;
+    m.top = reinterpret_cast<std::int8_t *>(l.spare + columns);
     m.bottom = m.top + columns;
 }
 
 void fill_row(const maze_generator &g, maze_row &row)
 {
     static_assert(sizeof(row_cell) == sizeof(maze_cell), "a row's cells are handed over as they are");
-    const maze_rows &m = g.rows;
-    row.index = static_cast<std::uint64_t>(m.made - 1);
-    row.z = (m.rows != 0 ? m.rows : 0) - m.made;
-    row.last = m.closed ? 1 : 0;
+    const maze_rows &m = g.looped.rows;
     row.columns = static_cast<std::uint32_t>(m.columns);
-    row.cells = reinterpret_cast<const maze_cell *>(m.cells);
-    row.far = m.far;
-    row.top = m.made == 1 ? m.top : nullptr;
+    row.top = nullptr;
+    if (g.with_loops) {
+        const looped_row &r = g.row;
+        row.index = static_cast<std::uint64_t>(r.index);
+        row.last = r.last ? 1 : 0;
+        row.cells = reinterpret_cast<const maze_cell *>(r.cells);
+        row.far = r.far;
+    } else {
+        row.index = static_cast<std::uint64_t>(m.made - 1);
+        row.last = m.closed ? 1 : 0;
+        row.cells = reinterpret_cast<const maze_cell *>(m.cells);
+        row.far = m.far;
+    }
+    row.z = (m.rows != 0 ? m.rows : 0) - 1 - static_cast<std::int64_t>(row.index);
+    if (row.index == 0)
+        row.top = m.top;
 }
 
 maze_status next_row(maze_generator *g, maze_row *row, bool close)
 {
     if (g == nullptr || row == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    if (g->rows.closed)
-        return MAZE_ERROR_FINISHED;
-    (void)rows_next(g->rows, close);
+    if (g->with_loops) {
+        if (!loops_next(g->looped, close, g->row))
+            return MAZE_ERROR_FINISHED;
+    } else {
+        if (g->looped.rows.closed)
+            return MAZE_ERROR_FINISHED;
+        (void)rows_next(g->looped.rows, close);
+    }
     fill_row(*g, *row);
     return MAZE_OK;
 }
@@ -154,6 +184,9 @@ void maze_options_default(maze_options *options)
     options->rows = 40;
     options->seed = 0;
     options->allocator = nullptr;
+    options->loops = 0;
+    options->bias = 0;
+    options->bias_given = 0;
 }
 
 maze_status maze_generator_new(const maze_options *options, maze_generator **generator)
@@ -177,8 +210,13 @@ maze_status maze_generator_new(const maze_options *options, maze_generator **gen
     *g = maze_generator{};
     g->allocator = a;
     g->room = room;
-    lay_out(g->rows, room, options->columns);
-    rows_start(g->rows, options->columns, options->rows, options->seed);
+    lay_out(g->looped, room, options->columns);
+    maze_shape shape = shape_of(*options);
+    g->with_loops = shape.loops > 0;
+    if (g->with_loops)
+        loops_start(g->looped, options->columns, options->rows, options->seed, shape);
+    else
+        rows_start(g->looped.rows, options->columns, options->rows, options->seed, shape.bias);
     *generator = g;
     return MAZE_OK;
 }
@@ -225,7 +263,7 @@ maze_status maze_make(const maze_options *options, maze_cell *cells, size_t cell
             far[r] = row.far;
         }
     }
-    std::memcpy(top, g->rows.top, columns);
+    std::memcpy(top, g->looped.rows.top, columns);
     maze_generator_free(g);
     return made;
 }
@@ -237,9 +275,14 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     if (checked != MAZE_OK)
         return checked;
     const maze_allocator &a = allocator_of(*options);
-    // The run with its two buffers (64 KiB each), and the row sets.
-    void *block = a.allocate(a.context, sizeof(maze_run));
+    // The run with its two buffers (64 KiB each), and the row sets; a
+    // shaped maze's row maker, and its room, besides.
+    maze_shape shape = shape_of(*options);
+    bool shaped = !shape_is_plain(shape);
+    void *block = a.allocate(a.context, sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0));
     std::size_t sets_room = (std::size_t{options->columns} + 1) * 2 * sizeof(std::int32_t);
+    if (shaped)
+        sets_room += room_for(options->columns);
     void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
     if (sets == nullptr) {
         if (block != nullptr)
@@ -257,9 +300,20 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
         output_to_sink(run->picture, picture, picture_context);
         if (run->world.out.error == ENOMEM || run->picture.error == ENOMEM)
             status = MAZE_ERROR_MEMORY;
-        else if (!generate_maze(*run, options->seed) || !output_flush(run->picture))
-            status = run->world.out.error == ENOMEM || run->picture.error == ENOMEM ? MAZE_ERROR_MEMORY
-                                                                                   : MAZE_ERROR_SINK;
+        looped_rows *looped = nullptr;
+        if (shaped) {
+            // cppcheck-suppress legacyUninitvar ; made in the caller's memory
+            looped = ::new (static_cast<unsigned char *>(block) + sizeof(maze_run)) looped_rows();
+            lay_out(*looped, next + 2 * (options->columns + 1), options->columns);
+        }
+        if (status == MAZE_OK) {
+            bool made = shaped ? generate_shaped_maze(*run, options->seed, shape, *looped)
+                               : generate_maze(*run, options->seed);
+            if (!made || !output_flush(run->picture))
+                status = run->world.out.error == ENOMEM || run->picture.error == ENOMEM
+                             ? MAZE_ERROR_MEMORY
+                             : MAZE_ERROR_SINK;
+        }
         run->~maze_run();
     }
     a.release(a.context, sets);

@@ -128,7 +128,7 @@ void finish_picture(maze_run &run)
     int length = std::snprintf(line, sizeof line, "\nTotal %d\n",
                                static_cast<int>(run.world.polygon_count));
     output_text(run.picture, line, static_cast<std::size_t>(length));
-    if (run.world.polygon_count != maze_triangles(run.columns, run.rows))
+    if (run.world.polygon_count != run.header_count)
         picture_text(run, "Oh no, you need set NUMPOLLIES at the top of the output file "
                           "to the above number\n");
 }
@@ -168,7 +168,8 @@ bool generate_maze(maze_run &run, std::uint32_t seed)
 {
     run.set_prev[0] = 1;
     run.rows_left = run.rows;
-    write_world_header(run.world, static_cast<std::int32_t>(maze_triangles(run.columns, run.rows)));
+    run.header_count = static_cast<std::int32_t>(maze_triangles(run.columns, run.rows));
+    write_world_header(run.world, run.header_count);
     random_seed(run.random, seed);
 
     start_rows(run);
@@ -182,6 +183,76 @@ bool generate_maze(maze_run &run, std::uint32_t seed)
     if (must_stop(run))
         return false;
     make_last_row(run);
+    if (must_stop(run))
+        return false;
+    finish_picture(run);
+    return output_flush(run.world.out) && !must_stop(run);
+}
+
+namespace {
+
+// A row of a shaped maze, written as the generator writes a row: in a
+// middle row each cell's wall below and then its side, and the far
+// border's wall after the row; in the last row each side and then the
+// bottom border again.
+void write_shaped_row(maze_run &run, const looped_row &row, const maze_rows &m, std::int32_t z)
+{
+    for (std::int32_t c = run.columns; c >= 1; --c) {
+        if (must_stop(run))
+            return;
+        const row_cell &cell = row.cells[c - 1];
+        if (row.last) {
+            if (cell.side >= 0)
+                put_vertical_wall(run.world, c, 0, cell.side);
+            put_horizontal_wall(run.world, c, 0, m.bottom[c - 1]);
+        } else {
+            if (cell.below >= 0)
+                put_horizontal_wall(run.world, c, z, cell.below);
+            if (cell.side >= 0)
+                put_vertical_wall(run.world, c, z, cell.side);
+        }
+        picture_put(run, row.last || cell.below >= 0 ? '_' : ' ', cell.side >= 0 ? '|' : '.');
+    }
+    if (!row.last) {
+        picture_text(run, "\n|");
+        put_vertical_wall(run.world, run.columns + 1, z, row.far);
+    }
+}
+
+}  // namespace
+
+bool generate_shaped_maze(maze_run &run, std::uint32_t seed, const maze_shape &shape,
+                          looped_rows &looped)
+{
+    // The header comes first and counts the triangles, so the walls the
+    // loops open are counted before anything is written.
+    std::int64_t opened = shape.loops > 0 ? loops_opened(looped, run.columns, run.rows, seed, shape) : 0;
+    run.header_count = static_cast<std::int32_t>(maze_triangles(run.columns, run.rows) - 2 * opened);
+    write_world_header(run.world, run.header_count);
+    loops_start(looped, run.columns, run.rows, seed, shape);
+    const maze_rows &m = looped.rows;
+
+    // The start's walls: the bottom and top borders, the far border
+    // beside the last row and above the top, and the picture's top line.
+    for (std::int32_t c = run.columns; c >= 1; --c) {
+        if (must_stop(run))
+            return false;
+        picture_put(run, '.', '_');
+        put_horizontal_wall(run.world, c, 0, m.bottom[c - 1]);
+        put_horizontal_wall(run.world, c, run.rows, m.top[c - 1]);
+    }
+    picture_text(run, "\n|");
+    put_vertical_wall(run.world, run.columns + 1, 0, m.far_bottom);
+    put_vertical_wall(run.world, run.columns + 1, run.rows, m.far_above);
+
+    looped_row row{};
+    for (std::int32_t z = run.rows - 1; loops_next(looped, false, row); --z) {
+        if (must_stop(run))
+            return false;
+        write_shaped_row(run, row, m, z);
+        if (run.shown != nullptr && !row.last)
+            progress_tick(*run.shown, run.rows - z);
+    }
     if (must_stop(run))
         return false;
     finish_picture(run);

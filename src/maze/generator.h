@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "maze/constants.h"
+#include "maze/loops.h"
 #include "io/output_buffer.h"
 #include "maze/random.h"
 #include "maze/world_file.h"
@@ -46,6 +47,7 @@ struct maze_run {
     // When this points at a non-zero value, the run stops at the next cell.
     const stop_flag *stop;
     progress *shown;  // told of the rows made, or null
+    std::int32_t header_count;  // the triangles the header says
 };
 
 // Points the run at a maze of `columns` by `rows` cells, whose row sets
@@ -71,6 +73,15 @@ void maze_start(maze_run &run, int world_fd, int picture_fd,
 // requested. Both are checked at every cell, so that neither waits for
 // the end of a long row.
 bool generate_maze(maze_run &run, std::uint32_t seed);
+
+// Makes the maze of `seed` in `shape`, a maze with loops or a bias of
+// its own, whose rows `looped` makes in its room (loops.h): every wall
+// written in the order and with the texture generate_maze would give it,
+// but those the loops open left out, and the header's count less two
+// for each. With loops the maze is made twice, first to count the walls
+// opened, since the header comes first. Returns as generate_maze does.
+bool generate_shaped_maze(maze_run &run, std::uint32_t seed, const maze_shape &shape,
+                          looped_rows &looped);
 
 // A decision: yes when a wide draw lies above JOIN_THRESHOLD.
 inline bool draw_says_yes(random_source &random)

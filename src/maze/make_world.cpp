@@ -38,7 +38,8 @@ output_file world;
 char world_room[OUTPUT_BUFFER_SIZE];
 char picture_room[OUTPUT_BUFFER_SIZE];
 
-int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev);
+int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev,
+              looped_rows *looped);
 
 // Prints "maze: <message>" on a line of its own. Nothing is printed when
 // standard error is not there to take it.
@@ -109,10 +110,17 @@ int make_world(const world_request &request)
     // A size other than the built one has row sets of its own, made now.
     // (With malloc: nothing in maze's run may throw, so that the program
     // loads none of the C++ library's exception machinery.)
-    bool built = request.columns == MAZE_COLUMNS && request.rows == MAZE_ROWS;
+    // A shaped maze is made by the row maker, in a room of its own: its
+    // sets, two rows of cells and the borders above and below.
+    bool shaped = request.shape != nullptr && !shape_is_plain(*request.shape);
+    bool built = request.columns == MAZE_COLUMNS && request.rows == MAZE_ROWS && !shaped;
     std::int32_t *sets = nullptr;
+    looped_rows looped{};
     if (!built) {
-        std::size_t room = (static_cast<std::size_t>(request.columns) + 1) * 2 * sizeof(std::int32_t);
+        std::size_t columns = static_cast<std::size_t>(request.columns);
+        std::size_t sets_room = (columns + 1) * 2 * sizeof(std::int32_t);
+        std::size_t room = shaped ? 2 * sets_room + 2 * columns * sizeof(row_cell) + 2 * columns
+                                  : sets_room;
         sets = static_cast<std::int32_t *>(std::malloc(room));
         if (sets == nullptr) {
             report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(request.columns),
@@ -121,14 +129,24 @@ int make_world(const world_request &request)
         }
     }
     std::int32_t *next = sets, *prev = built ? nullptr : sets + request.columns + 1;
-    int status = run_world(request, built, next, prev);
+    if (shaped) {
+        maze_rows &m = looped.rows;
+        m.next = prev + request.columns + 1;
+        m.prev = m.next + request.columns + 1;
+        m.cells = reinterpret_cast<row_cell *>(m.prev + request.columns + 1);
+        looped.spare = m.cells + request.columns;
+        m.top = reinterpret_cast<std::int8_t *>(looped.spare + request.columns);
+        m.bottom = m.top + request.columns;
+    }
+    int status = run_world(request, built, next, prev, shaped ? &looped : nullptr);
     std::free(sets);
     return status;
 }
 
 namespace {
 
-int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev)
+int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev,
+              looped_rows *looped)
 {
     const char *path = q.path != nullptr ? q.path : WORLD_PATH;
     const char *shown = std::strcmp(path, "-") == 0 ? "standard output" : path;
@@ -171,7 +189,8 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
     bool shown_picture = !q.picture;
     int error;
     std::int64_t kept_second = q.second;
-    bool made = generate_maze(run, q.seed);
+    bool made = looped != nullptr ? generate_shaped_maze(run, q.seed, *q.shape, *looped)
+                                  : generate_maze(run, q.seed);
     if (made) {
         if (q.picture)
             shown_picture = output_flush(run.picture);
@@ -187,8 +206,9 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         progress_clear(*q.shown);
     if (made && error == 0) {
         if (q.say_seed)
-            report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u makes again",
-                   shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed);
+            report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u%s makes again",
+                   shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed,
+                   q.shape_options != nullptr ? q.shape_options : "");
         return shown_picture ? 0 : 1;
     }
     bool replacing = world.replacing;
@@ -222,6 +242,8 @@ int make_world(const char *program, std::int64_t second, bool stamp)
     q.columns = MAZE_COLUMNS;
     q.rows = MAZE_ROWS;
     q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
+    q.shape = nullptr;
+    q.shape_options = nullptr;
     q.stamp = stamp;
     q.second = second;
     q.picture = true;

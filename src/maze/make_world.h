@@ -7,6 +7,7 @@
 
 #include "io/output_buffer.h"
 #include "io/progress.h"
+#include "maze/loops.h"
 
 struct world_request {
     const char *program;  // messages start with it
@@ -17,6 +18,8 @@ struct world_request {
     const char *path;
     std::int32_t columns, rows;  // a size maze_triangles allows
     std::uint32_t seed;
+    const maze_shape *shape;  // loops or a bias of its own; null: a maze as maze makes
+    const char *shape_options; // the options that give the shape, said with the seed, or null
     bool stamp;           // date the new file `second`
     std::int64_t second;
     bool picture;         // show the picture on standard error

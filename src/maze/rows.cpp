@@ -9,6 +9,12 @@ bool says_yes(random_source &random)
     return random_wide(random) > JOIN_THRESHOLD;
 }
 
+// Whether two neighbours of a row join, as the maze's bias has it.
+bool joins(maze_rows &m)
+{
+    return m.own_join ? says_yes(m.random) : draw_30(m.random) < m.join_below;
+}
+
 // A wall's texture, drawn as the world file's writer draws it for every
 // wall it writes.
 std::int8_t texture(random_source &random)
@@ -39,7 +45,7 @@ void middle_row(maze_rows &m)
     std::int32_t *next = m.next, *prev = m.prev;
     for (std::int64_t c = m.columns; c >= 1; --c) {
         row_cell &cell = m.cells[c - 1];
-        bool side_open = c != prev[c - 1] && says_yes(m.random);
+        bool side_open = c != prev[c - 1] && joins(m);
         if (side_open)
             splice(next, prev, c);
         bool below_closed = c != prev[c] && says_yes(m.random);
@@ -59,12 +65,13 @@ void last_row(maze_rows &m)
     std::int32_t *next = m.next, *prev = m.prev;
     for (std::int64_t c = m.columns; c >= 1; --c) {
         row_cell &cell = m.cells[c - 1];
-        bool join = c != prev[c - 1] && (next[c] == c || says_yes(m.random));
+        bool join = c != prev[c - 1] && (next[c] == c || joins(m));
         if (join)
             splice(next, prev, c);
         cell.side = join ? std::int8_t{-1} : texture(m.random);
         std::int8_t below = texture(m.random);
         cell.below = below < m.bottom[c - 1] ? below : m.bottom[c - 1];
+        m.bottom[c - 1] = below;  // for a writer that writes the border again
         detach(next, prev, c);
     }
     m.far = m.far_bottom;
@@ -72,9 +79,18 @@ void last_row(maze_rows &m)
 
 }  // namespace
 
-void rows_start(maze_rows &m, std::int64_t columns, std::int64_t rows, std::uint32_t seed)
+std::uint32_t share_limit(double share)
+{
+    constexpr double SCALE = 1 << 30;
+    return share <= 0 ? 0 : share >= 1 ? 1u << 30 : static_cast<std::uint32_t>(share * SCALE + 0.5);
+}
+
+void rows_start(maze_rows &m, std::int64_t columns, std::int64_t rows, std::uint32_t seed,
+                double bias)
 {
     random_seed(m.random, seed);
+    m.own_join = bias < 0;
+    m.join_below = m.own_join ? 0 : share_limit(bias);
     m.columns = columns;
     m.rows = rows;
     m.made = 0;
@@ -90,7 +106,7 @@ void rows_start(maze_rows &m, std::int64_t columns, std::int64_t rows, std::uint
         m.next[c] = m.prev[c] = static_cast<std::int32_t>(c);
     }
     m.far_bottom = texture(m.random);
-    (void)texture(m.random);  // the far border's wall above the top, outside the maze
+    m.far_above = texture(m.random);
 }
 
 bool rows_next(maze_rows &m, bool last)

@@ -133,7 +133,16 @@ void write_world_header(world_file &world, std::int32_t polygon_total)
 
 void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
 {
-    int texture = draw_texture(world);
+    put_horizontal_wall(world, x, z, draw_texture(world));
+}
+
+void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z)
+{
+    put_vertical_wall(world, x, z, draw_texture(world));
+}
+
+void put_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z, int texture)
+{
     bool marked = x == world.marked_x && z == world.marked_z;
     if (marked)
         texture = MARKED_TEXTURE;
@@ -151,9 +160,8 @@ void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z)
     world.polygon_count += 2;
 }
 
-void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z)
+void put_vertical_wall(world_file &world, std::int32_t x, std::int32_t z, int texture)
 {
-    int texture = draw_texture(world);
     coordinate_text place = coordinate(x);
     coordinate_text start = coordinate(std::int64_t{z} + 1);
     coordinate_text end = coordinate(z);

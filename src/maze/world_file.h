@@ -32,3 +32,8 @@ void write_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z);
 
 // The wall along z from (x, z + 1) to (x, z); orientation 0.
 void write_vertical_wall(world_file &world, std::int32_t x, std::int32_t z);
+
+// The same walls with a texture already drawn, for a maze made before it
+// is written (the marked wall's place still makes it the marked one).
+void put_horizontal_wall(world_file &world, std::int32_t x, std::int32_t z, int texture);
+void put_vertical_wall(world_file &world, std::int32_t x, std::int32_t z, int texture);

@@ -64,8 +64,9 @@ void maze_problem(world_reader &reader, world_summary &summary, const char *deta
 }
 
 // The walls as standing walls of a grid of cells, the borders complete,
-// and the open inner walls joining every cell to every other exactly once.
-void check_maze(world_reader &reader, world_summary &summary)
+// and the open inner walls joining every cell to every other: exactly
+// once with `perfect_only`, else the loops they close counted.
+void check_maze(world_reader &reader, world_summary &summary, bool perfect_only)
 {
     const world_grid &g = summary.grid;
     char detail[200];
@@ -120,10 +121,16 @@ void check_maze(world_reader &reader, world_summary &summary)
     std::size_t n = static_cast<std::size_t>(columns);
     std::vector<std::int32_t> parent(2 * n);
     std::int64_t joined = 0;
+    std::int64_t loops = 0;
+    // A join within one set closes a loop: counted, or with perfect_only
+    // the first such wall said.
     auto join = [&](std::int32_t a, std::int32_t b, std::int32_t row_first, std::int64_t x,
                     std::int64_t z) {
         std::int32_t ra = find(parent, a), rb = find(parent, b);
         if (ra == rb) {
+            ++loops;
+            if (!perfect_only)
+                return true;
             (void)std::snprintf(detail, sizeof detail,
                                 "the open wall at x = %lld, z = %lld makes a second path between "
                                 "two cells",
@@ -162,12 +169,17 @@ void check_maze(world_reader &reader, world_summary &summary)
                             "them",
                             static_cast<long long>(columns) * rows,
                             static_cast<long long>(columns * rows - joined));
-        maze_problem(reader, summary, detail);
+        if (perfect_only)
+            maze_problem(reader, summary, detail);
+        else
+            reader_error(reader, 0, RULE_REACHABLE, detail);
         return;
     }
     summary.outside = walls_outside(g, columns, rows);
     summary.above_top = z_wall(columns + 1, rows) ? 1 : 0;
-    summary.perfect = true;
+    summary.connected = true;
+    summary.loops = loops;
+    summary.perfect = loops == 0;
 }
 
 // What a check keeps of a wall the reader has read.
@@ -251,7 +263,7 @@ std::int64_t walls_so_far(std::int64_t bytes_read, std::int64_t header_count)
 }
 
 bool check_world(world_reader &reader, world_summary &summary, std::int64_t size,
-                 bool keep_off_grid)
+                 bool keep_off_grid, bool perfect_only)
 {
     summary.walls = summary.along_x = 0;
     std::fill(std::begin(summary.textures), std::end(summary.textures), 0);
@@ -262,7 +274,8 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
     summary.columns = summary.rows = 0;
     summary.written_twice = summary.bottom_twice = 0;
     summary.outside = summary.above_top = 0;
-    summary.perfect = false;
+    summary.perfect = summary.connected = false;
+    summary.loops = 0;
     summary.off_grid.clear();
     summary.off_grid.shrink_to_fit();
     try {
@@ -301,7 +314,7 @@ bool check_world(world_reader &reader, world_summary &summary, std::int64_t size
         }
         summary.maze_checked = summary.on_grid && reader.errors == 0;
         if (summary.maze_checked)
-            check_maze(reader, summary);
+            check_maze(reader, summary, perfect_only);
         else if (!summary.on_grid && reader.errors == 0 && summary.grid.given_up)
             // Walls off the grid are drawn as they are, those on it from
             // the grid: without one, no command can draw the file.

@@ -28,6 +28,7 @@ const world_rule_text WORLD_RULES[RULE_COUNT] = {
                 "foot of end; then top of start, top of end, foot of end"},
     {"one-marked", "exactly one wall is marked"},
     {"perfect-maze", "walls on the unit grid enclose a perfect maze"},
+    {"reachable", "walls on the unit grid enclose a maze in which every cell can be reached"},
 };
 
 namespace {

@@ -35,6 +35,7 @@ enum world_rule {
     RULE_CORNERS,
     RULE_ONE_MARKED,
     RULE_PERFECT_MAZE,
+    RULE_REACHABLE,
     RULE_COUNT
 };
 

@@ -1,15 +1,17 @@
 #include "world/walk/paths.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 const char *maze_of(const world_summary &s, maze_cells &m)
 {
     if (!s.on_grid)
         return "the walls are not all on the unit grid: there is no maze to walk";
-    if (!s.maze_checked || !s.perfect)
-        return "the walls enclose no perfect maze";
+    if (!s.maze_checked || !s.connected)
+        return "the walls enclose no maze whose every cell can be reached";
     m.grid = &s.grid;
+    m.loops = s.loops;
     m.columns = s.columns;
     m.rows = s.rows;
     // The marked wall on the border, and the one cell inside it.
@@ -63,7 +65,10 @@ const unsigned BUT_SIDE[5] = {0xE, 0xD, 0xB, 0x7, 0xF};
 
 }  // namespace
 
-void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
+namespace {
+
+// Each cell's open sides, in the high half of its byte; the low half clear.
+void fill_sides(const maze_cells &m, maze_walk &walk)
 {
     // Each cell's open sides first, in the high half of its byte, a row at
     // a time: the walk comes back to a cell once for each side it leaves
@@ -91,6 +96,12 @@ void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
         row[m.columns - 1] &= static_cast<unsigned char>(~(0x10u << STEP_W));
         row[0] &= static_cast<unsigned char>(~(0x10u << STEP_E));
     }
+}
+
+// The walk through a tree: out along each open side and back.
+void walk_tree(const maze_cells &m, std::int64_t root, maze_walk &walk)
+{
+    unsigned char *toward = walk.toward.data();
     walk.root = walk.farthest = root;
     walk.farthest_steps = 0;
     toward[root] |= AT_ROOT;
@@ -123,6 +134,74 @@ void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
     }
 }
 
+
+// The walk through a maze with loops: breadth first, a ring of distances
+// at a time, so that every cell's step leads back along a shortest way.
+// Of the sides that lead one step nearer, a cell's step is the first of
+// n, s, w, e, as the page's way out takes it. `fringe`, when not null,
+// keeps the last cells reached, the farthest, with their distances, as
+// many as it holds.
+constexpr unsigned UNREACHED = 7, FRESH = 8;
+
+struct fringe_cells {
+    std::vector<std::int64_t> cells, steps;  // a ring
+    std::size_t next = 0, kept = 0;
+};
+
+void walk_rings(const maze_cells &m, std::int64_t root, maze_walk &walk, fringe_cells *fringe)
+{
+    unsigned char *toward = walk.toward.data();
+    const std::size_t cells = walk.toward.size();
+    for (std::size_t c = 0; c < cells; ++c)
+        toward[c] = static_cast<unsigned char>((toward[c] & 0xF0u) | UNREACHED);
+    toward[root] = static_cast<unsigned char>((toward[root] & 0xF0u) | AT_ROOT);
+    walk.root = walk.farthest = root;
+    walk.farthest_steps = 0;
+    std::vector<std::int64_t> ring{root}, next;
+    for (std::int64_t steps = 0; !ring.empty(); ++steps) {
+        std::int64_t farthest = -1;
+        for (std::int64_t cell : ring) {
+            farthest = cell > farthest ? cell : farthest;
+            if (fringe != nullptr && !fringe->cells.empty()) {
+                fringe->cells[fringe->next] = cell;
+                fringe->steps[fringe->next] = steps;
+                fringe->next = (fringe->next + 1) % fringe->cells.size();
+                fringe->kept = std::min(fringe->kept + 1, fringe->cells.size());
+            }
+            unsigned sides = toward[cell] >> 4;
+            while (sides != 0) {
+                auto d = static_cast<unsigned>(__builtin_ctz(sides));
+                sides &= sides - 1;
+                std::int64_t n = cell + STEP_X[d] + STEP_Z[d] * m.columns;
+                unsigned t = toward[n], back = d ^ 1u;
+                if ((t & 7u) == UNREACHED) {
+                    toward[n] = static_cast<unsigned char>((t & 0xF0u) | FRESH | back);
+                    next.push_back(n);
+                } else if ((t & FRESH) != 0 && back < (t & 7u)) {
+                    toward[n] = static_cast<unsigned char>((t & 0xF8u) | back);
+                }
+            }
+        }
+        walk.farthest = farthest;
+        walk.farthest_steps = steps;
+        for (std::int64_t n : next)
+            toward[n] = static_cast<unsigned char>(toward[n] & ~FRESH);
+        ring.swap(next);
+        next.clear();
+    }
+}
+
+}  // namespace
+
+void walk_from(const maze_cells &m, std::int64_t root, maze_walk &walk)
+{
+    fill_sides(m, walk);
+    if (m.loops == 0)
+        walk_tree(m, root, walk);
+    else
+        walk_rings(m, root, walk, nullptr);
+}
+
 std::int64_t next_on_way(const maze_cells &m, const maze_walk &walk, std::int64_t cell)
 {
     unsigned d = walk.toward[static_cast<std::size_t>(cell)] & 7u;
@@ -145,6 +224,60 @@ void mark_way(const maze_cells &m, maze_walk &walk, std::int64_t start)
         walk.toward[static_cast<std::size_t>(c)] |= ON_WAY;
 }
 
+namespace {
+
+// The longest shortest way of a maze with loops, whose ends two sweeps
+// have given as a first guess (f.longest_*). Of the cells farthest from
+// the middle of that way, ring by ring from the farthest, each one's
+// farthest cell is found; once the longest found is at least twice the
+// ring's distance, no way between two nearer cells can be longer, and
+// the figure is exact. The cells looked from are the last that the walk
+// from the middle reaches, as many as a budget of cells visited allows,
+// so a large maze whose bound is not met in time says its figure is at
+// least what was found.
+constexpr std::int64_t LONGEST_BUDGET = std::int64_t{1} << 26;
+
+void longest_with_loops(const maze_cells &m, maze_walk &walk, maze_figures &f)
+{
+    std::int64_t longest = f.longest_path - 1;  // in steps
+    std::int64_t middle = f.longest_to;
+    for (std::int64_t k = 0; k < longest / 2; ++k)
+        middle = next_on_way(m, walk, middle);
+    fringe_cells fringe;
+    std::int64_t kept = std::max<std::int64_t>(1, std::min(f.cells, LONGEST_BUDGET / f.cells));
+    fringe.cells.resize(static_cast<std::size_t>(kept));
+    fringe.steps.resize(static_cast<std::size_t>(kept));
+    walk_rings(m, middle, walk, &fringe);
+    auto found = [&](std::int64_t from) {
+        if (walk.farthest_steps > longest) {
+            longest = walk.farthest_steps;
+            f.longest_from = from;
+            f.longest_to = walk.farthest;
+        }
+    };
+    found(middle);
+    f.longest_exact = false;
+    std::size_t size = fringe.cells.size();
+    std::size_t at = (fringe.next + size - 1) % size;
+    for (std::size_t n = 0; n < fringe.kept; ++n, at = (at + size - 1) % size) {
+        std::int64_t ring = fringe.steps[at];
+        if (longest >= 2 * ring) {
+            f.longest_exact = true;
+            break;
+        }
+        std::int64_t from = fringe.cells[at];
+        walk_rings(m, from, walk, nullptr);
+        found(from);
+    }
+    // Every cell looked from, or the rest too near to matter.
+    if (!f.longest_exact)
+        f.longest_exact = fringe.kept == static_cast<std::size_t>(f.cells) ||
+                          longest >= 2 * fringe.steps[(fringe.next + size - fringe.kept) % size];
+    f.longest_path = longest + 1;
+}
+
+}  // namespace
+
 void figures_of(const maze_cells &m, maze_figures &f)
 {
     f = maze_figures{};
@@ -153,6 +286,7 @@ void figures_of(const maze_cells &m, maze_figures &f)
     // The default way out: from the cell farthest from the exit.
     walk_from(m, m.exit, walk);
     f.solution_length = walk.farthest_steps + 1;
+    f.solution_from = walk.farthest;
     // Openings a cell: the sides open within the maze, which the walk
     // keeps in each cell's high four bits, a count for each of the 16.
     std::int64_t by_sides[16] = {};
@@ -163,6 +297,9 @@ void figures_of(const maze_cells &m, maze_figures &f)
         counts[(sides & 1) + (sides >> 1 & 1) + (sides >> 2 & 1) + (sides >> 3)] += by_sides[sides];
     f.dead_ends = counts[1];
     f.corridors = counts[2];
+    f.straight_z = by_sides[1u << STEP_N | 1u << STEP_S];
+    f.straight_x = by_sides[1u << STEP_W | 1u << STEP_E];
+    f.loops = m.loops;
     f.junctions = counts[3];
     f.crossroads = counts[4];
     // The longest path of a tree: the cell farthest from any cell is one
@@ -171,4 +308,7 @@ void figures_of(const maze_cells &m, maze_figures &f)
     walk_from(m, walk.farthest, walk);
     f.longest_to = walk.farthest;
     f.longest_path = walk.farthest_steps + 1;
+    f.longest_exact = true;
+    if (m.loops != 0)
+        longest_with_loops(m, walk, f);
 }

@@ -1,7 +1,7 @@
-// Ways through a perfect maze read from a world file: its cells and their
-// open sides, the exit inside the marked wall, the distance of every cell
-// from one, the way between two cells, and the figures that people who
-// study mazes compare. Cells are (C, R) as on the map: columns 1 to
+// Ways through a maze read from a world file, perfect or with loops: its
+// cells and their open sides, the exit inside the marked wall, the
+// distance of every cell from one, the shortest way between two cells,
+// and the figures that people who study mazes compare. Cells are (C, R) as on the map: columns 1 to
 // `columns`, rows 0 to `rows` - 1; cell (C, R) covers x from C to C + 1
 // and z from R to R + 1. Memory: a byte a cell, besides the grid's; time
 // linear in the cells.
@@ -16,6 +16,7 @@ struct maze_cells {
     const world_grid *grid;
     std::int64_t columns, rows;
     std::int64_t exit;  // the cell inside the marked wall
+    std::int64_t loops; // none: a perfect maze, a tree
     int marked_orientation;            // the marked wall's: ALONG_X or ALONG_Z
     std::int64_t marked_x, marked_z;  // its place, as grid_wall names it
 };
@@ -44,9 +45,11 @@ enum step : unsigned char { STEP_N = 0, STEP_S = 1, STEP_W = 2, STEP_E = 3, AT_R
 constexpr unsigned char ON_WAY = 8;  // marks a cell of the way, for mark_way
 
 // A walk through the maze from one cell, its root: every cell's step
-// towards the root, a byte a cell. A perfect maze is a tree, so the walk
-// goes out along each open side and back, with nothing to remember but
-// these steps: no queue, no stack, no distances.
+// towards the root along a shortest way, a byte a cell. A perfect maze is
+// a tree, so the walk goes out along each open side and back, with
+// nothing to remember but these steps: no queue, no stack, no distances.
+// A maze with loops is walked breadth first, holding a ring of cells at
+// one distance at a time.
 struct maze_walk {
     std::vector<unsigned char> toward;  // a step, or AT_ROOT; | ON_WAY; in the high four
                                         // bits the cell's open sides, 1 << step each
@@ -70,10 +73,14 @@ void mark_way(const maze_cells &m, maze_walk &walk, std::int64_t start);
 
 struct maze_figures {
     std::int64_t cells;
+    std::int64_t loops;                                        // open walls beyond a tree's
     std::int64_t dead_ends, corridors, junctions, crossroads;  // 1, 2, 3, 4 openings
-    std::int64_t longest_path;                                 // in cells, both ends included
+    std::int64_t straight_x, straight_z;                       // corridors straight along x, z
+    std::int64_t longest_path;  // the longest shortest way, in cells, both ends included
+    bool longest_exact;         // false: at least that long (a large maze with loops)
     std::int64_t longest_from, longest_to;                     // its ends
-    std::int64_t solution_length;                              // the default way out, in cells
+    std::int64_t solution_length;  // the default way out, in cells
+    std::int64_t solution_from;    // its start: the cell farthest from the exit
 };
 
 // The figures of the maze.
