@@ -28,13 +28,13 @@ _maze_world()
     fi
     local command=${COMP_WORDS[1]} options output world='*.txt'
     case $command in
-    check) options='' ;;
+    check) options='--perfect' ;;
     map) options='--textures --solution -o' output='*.svg' ;;
     export) options='-o --textures --fit --cell --wall' output='*.@(obj|glb|stl)' ;;
     solve) options='--from --to --picture' ;;
     stats) options='--json' ;;
     view) options='-o --textures' output='*.html' ;;
-    make) options='--size --seed --second -o --no-picture' output='*.txt' world='' ;;
+    make) options='--size --seed --second --loops --bias -o --no-picture' output='*.txt' world='' ;;
     replay) options='' world='' ;;
     help) options='' world='' ;;
     *) return ;;

@@ -97,7 +97,108 @@ done <<'REFUSED'
 --seed 0x10|--seed takes a whole number from 0 to 4294967295, not 0x10
 --seed 1 --second 2|--seed and --second both choose the maze: give one
 --second yesterday|--second takes a second since 1970 or a time like 2026-12-20T04:30:00Z, not yesterday
+--loops 1.5|--loops takes a share of the dead ends from 0 to 1, such as 0.5, not 1.5
+--loops -0.5|--loops takes a share of the dead ends from 0 to 1, such as 0.5, not -0.5
+--loops 05|--loops takes a share of the dead ends from 0 to 1, such as 0.5, not 05
+--loops half|--loops takes a share of the dead ends from 0 to 1, such as 0.5, not half
+--bias 1.01|--bias takes a chance from 0 to 1, such as 0.3, not 1.01
+--bias 1e-1|--bias takes a chance from 0 to 1, such as 0.3, not 1e-1
+--bias nan|--bias takes a chance from 0 to 1, such as 0.3, not nan
 REFUSED
+
+# --- loops and bias ---------------------------------------------------------
+
+dir=$(fresh shapes)
+"$world" make --seed 1 --no-picture -o "$dir/plain.txt" 2>/dev/null
+for args in "--loops 0" "--loops 0.0"; do
+    # shellcheck disable=SC2086
+    run_world "$dir" make --seed 1 $args --no-picture -o same.txt
+    check "make --seed 1 $args: the bytes of the maze without loops" cmp -s "$dir/same.txt" "$dir/plain.txt"
+done
+run_world "$dir" make --seed 1 --loops 0.5 -o loops.txt
+check "make --loops 0.5: exit 0, and the seed line names the options that make it again" \
+    [ "$(status_of "$dir"):$(seed_line_of "$dir/.stderr")" = \
+      "0:maze-world: loops.txt: a 39 by 40 maze of seed 1, which --seed 1 --loops 0.5 makes again" ]
+picture_of "$dir/.stderr" >"$dir/loops-picture.txt"
+run_world "$dir" make --seed 1 --loops 0.5 --no-picture -o again.txt
+check "make --loops 0.5 twice: the same bytes" cmp -s "$dir/loops.txt" "$dir/again.txt"
+# The loops only take walls out of the seed's perfect maze, inner walls
+# alone; check finds as many loops as walls went, the header counts what
+# is left, and the picture draws the walls that stand.
+python3 - "$dir/plain.txt" "$dir/loops.txt" >"$dir/taken.txt" <<'TAKEN'
+import sys
+def records(path):
+    lines = open(path, 'rb').read().decode('ascii').split('\r\n')
+    walls = []
+    for i, line in enumerate(lines):
+        if line.startswith('@ '):
+            x, _, z = (float(n) for n in lines[i + 1].split()[:3])
+            _, _, ez = (float(n) for n in lines[i + 3].split()[:3])
+            texture = lines[i - 2 if line == '@ 1' else i - 3]
+            walls.append((line, x, min(z, ez) if line == '@ 0' else z, texture))
+    return lines[0], walls[::2]
+_, plain = records(sys.argv[1])
+header, loops = records(sys.argv[2])
+kept = iter(plain)
+# In the file's order, each wall of the maze with loops is the next of the
+# perfect maze's that is not taken out, with its texture.
+taken = []
+for wall in loops:
+    for w in kept:
+        if w == wall:
+            break
+        taken.append(w)
+    else:
+        print('not in the perfect maze:', wall)
+taken += list(kept)
+inner = all(w[0] == '@ 1' and 1 <= w[1] <= 39 and 1 <= w[2] <= 39 or
+            w[0] == '@ 0' and 2 <= w[1] <= 39 and 0 <= w[2] <= 39 for w in taken)
+print(len(taken), 'inner' if inner else 'some on a border', header)
+TAKEN
+read -r taken where header <"$dir/taken.txt"
+check "make --loops 0.5 takes inner walls alone out of the seed's perfect maze, the rest in order with their textures" \
+    [ "$where:$header" = "inner:NUMPOLLIES $((3360 - 2 * taken))" ]
+run_world "$dir" check loops.txt
+check "check of make --loops 0.5: valid, as many loops as walls were taken out" \
+    [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stdout")" = "0:a maze of 39 by 40 cells with $taken loops" ]
+"$world" solve --picture "$dir/loops.txt" 2>/dev/null | tr '*#' ' _' >"$dir/drawn.txt"
+check "make --loops 0.5: its picture draws the walls that stand, as solve --picture does" \
+    [ "$(head -n 41 "$dir/loops-picture.txt")" = "$(cat "$dir/drawn.txt")" ]
+check "make --loops 0.5: the picture's total counts the triangles written" \
+    [ "$(tail -n 1 "$dir/loops-picture.txt")" = "Total $((3360 - 2 * taken))" ]
+# Every dead end opened, in mazes of several sizes and shapes: none is
+# left but where a maze one cell wide has no inner wall to open.
+while IFS='|' read -r args left; do
+    # shellcheck disable=SC2086
+    "$world" make $args --loops 1 --no-picture -o "$dir/all.txt" 2>/dev/null
+    run_world "$dir" stats all.txt --json
+    check "make $args --loops 1: $left dead ends left" \
+        [ "$(status_of "$dir"):$(python3 -c 'import json, sys; print(json.load(sys.stdin)["dead_ends"])' <"$dir/.stdout")" = "0:$left" ]
+done <<'ALL'
+--seed 1|0
+--seed 2 --size 100x100|0
+--seed 3 --size 2x2|0
+--seed 4 --size 1x9|2
+--seed 5 --size 9x1|2
+--seed 6 --size 60x5 --bias 0.9|0
+--seed 7 --size 5x60 --bias 0.1|0
+ALL
+# The bias moves the maze's character the way it should, over 300 x 300
+# cells: near 0 the straight cells run along z, near 1 along x.
+shares() {  # shares ARGS...: the straight cells' shares along x and along z, in thousandths
+    "$world" make --size 300x300 "$@" --no-picture -o "$dir/biased.txt" 2>/dev/null
+    "$world" stats "$dir/biased.txt" --json |
+        python3 -c 'import json, sys; d = json.load(sys.stdin); print(1000 * d["straight_x"] // d["cells"], 1000 * d["straight_z"] // d["cells"])'
+}
+read -r own_x own_z <<<"$(shares --seed 1)"
+read -r low_x low_z <<<"$(shares --seed 1 --bias 0.05)"
+read -r high_x high_z <<<"$(shares --seed 1 --bias 0.95)"
+along_z() { [ "$low_z" -ge 700 ] && [ "$low_x" -le 5 ]; }
+along_x() { [ "$high_x" -ge $((2 * own_x)) ] && [ "$high_x" -ge $((2 * high_z)) ]; }
+check "--bias 0.05: most cells straight along z, hardly any along x (${low_x}, ${low_z} in 1000; the method's own ${own_x}, ${own_z})" \
+    along_z
+check "--bias 0.95: twice the method's own share straight along x, and twice that along z (${high_x}, ${high_z} in 1000)" \
+    along_x
 # The largest sizes that fit are taken (not made here: gigabytes).
 run_world "$dir" make --size 1x536870909 --no-picture -o /dev/full
 check "make of the largest maze a count holds: taken, and the full disk said" \

@@ -470,7 +470,8 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
                                            std::size_t first_read, bool as_stream,
-                                           bool keep_off_grid, std::size_t parallel_chunk)
+                                           bool keep_off_grid, std::size_t parallel_chunk,
+                                           bool perfect_only)
 {
     capture_file file("maze-check");
     int fd = open_copy(file, bytes);
@@ -484,7 +485,8 @@ std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast,
         result->reader.parallel_threads = 3;
     }
     bool read = check_world(result->reader, result->summary,
-                            as_stream ? -1 : static_cast<std::int64_t>(bytes.size()), keep_off_grid);
+                            as_stream ? -1 : static_cast<std::int64_t>(bytes.size()), keep_off_grid,
+                            perfect_only);
     reader_end(result->reader);
 #ifdef _WIN32
     _close(fd);

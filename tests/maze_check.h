@@ -105,7 +105,8 @@ std::string records_read(const std::string &bytes, bool fast, std::size_t first_
 std::unique_ptr<checked_world> check_bytes(const std::string &bytes, bool fast = true,
                                            std::size_t first_read = 0, bool as_stream = false,
                                            bool keep_off_grid = false,
-                                           std::size_t parallel_chunk = 0);
+                                           std::size_t parallel_chunk = 0,
+                                           bool perfect_only = false);
 
 struct output_buffer;
 // What `write` writes into an output buffer, as bytes.

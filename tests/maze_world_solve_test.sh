@@ -98,7 +98,6 @@ seed-1.txt --to 39,40|2|maze-world: 39,40 is no cell of this maze: cells are C,R
 seed-1.txt --from 3|2|maze-world: a cell is C,R, two whole numbers, not 3
 seed-1.txt --from|2|maze-world: --from needs a cell, C,R
 marked-inside.txt|1|marked-inside.txt: the marked wall is not on the border
-loop.txt|1|loop.txt: the open wall at x = 39, z = 39 makes a second path between two cells
 off-grid.txt|1|off-grid.txt: the walls are not all on the unit grid: there is no maze to walk
 REFUSED
 
@@ -122,13 +121,54 @@ for seed in 1 77; do
     expected=$(model figures "$dir/seed-$seed.txt" | python3 -c 'import json, sys; d = json.load(sys.stdin)
 print("cells: %d (39 by 40)" % d["cells"])
 print("dead ends: %d (%.1f %% of the cells)" % (d["dead_ends"], 100 * d["dead_end_share"]))
-print("corridors: %d\njunctions: %d\ncrossroads: %d" % (d["corridors"], d["junctions"], d["crossroads"]))
+print("corridors: %d (%d straight along x, %d along z)" % (d["corridors"], d["straight_x"], d["straight_z"]))
+print("junctions: %d\ncrossroads: %d" % (d["junctions"], d["crossroads"]))
 print("longest path: %d cells" % d["longest_path"])
 print("way out: %d cells" % d["solution_length"])')
     got=$(sed 's/, from .*//' "$dir/.stdout")
     check "stats of seed $seed: every figure for people, as the model counts them" \
         [ "$(status_of "$dir"):$got" = "0:$expected" ]
 done
+
+# --- mazes with loops ---------------------------------------------------------
+
+# Mazes with loops, made by make --loops and --bias, and the seed-1 file
+# with one inner wall taken out: solve finds the shortest way, the first
+# of n, s, w, e where two sides lead one step nearer; stats gives the
+# model's figures, the longest shortest way found from every cell; map
+# --solution draws that way.
+"$world" make --seed 1 --loops 0.5 --no-picture -o "$dir/loops-half.txt" 2>/dev/null
+"$world" make --seed 77 --loops 1 --no-picture -o "$dir/loops-all.txt" 2>/dev/null
+"$world" make --size 30x20 --seed 9 --loops 0.3 --bias 0.9 --no-picture -o "$dir/loops-across.txt" 2>/dev/null
+"$world" make --size 20x30 --seed 5 --loops 0.7 --bias 0.05 --no-picture -o "$dir/loops-up.txt" 2>/dev/null
+for name in loop loops-half loops-all loops-across loops-up; do
+    run_world "$dir" solve "$name.txt"
+    check "solve $name.txt: exit 0 and the model's shortest way" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/$name.txt")" ]
+    run_world "$dir" solve "$name.txt" --from 1,0 --to 12,17
+    check "solve $name.txt --from 1,0 --to 12,17: the model's shortest way" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = "0:$(model way "$dir/$name.txt" 1,0 12,17)" ]
+    run_world "$dir" stats "$name.txt" --json
+    got=$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+for k in ("longest_path_from", "longest_path_to"): d.pop(k)
+print(json.dumps(d))' <"$dir/.stdout")
+    check "stats --json of $name.txt: the model's figures, loops and longest shortest way" \
+        [ "$got" = "$(model figures "$dir/$name.txt")" ]
+    run_world "$dir" map "$name.txt" --solution -o "$name.svg"
+    way_points=$(grep -o '<path class="way" d="[^"]*"' "$dir/$name.svg" | head -n 1 | sed 's/.*d="//; s/"$//' |
+        tr 'ML' '\n\n' | sed '/^$/d')
+    rows=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import maze_model
+print(maze_model.read(sys.argv[2])[3])' "$here" "$dir/$name.txt")
+    columns=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import maze_model
+print(maze_model.read(sys.argv[2])[2])' "$here" "$dir/$name.txt")
+    expected_points=$(model way "$dir/$name.txt" |
+        awk -v c="$columns" -v r="$rows" '{ printf "%d %d\n", 40 + (c + 1 - ($1 + 0.5)) * 16, 40 + (r + 1 - ($2 + 0.5)) * 16 }')
+    check "map --solution of $name.txt draws the model's shortest way" [ "$way_points" = "$expected_points" ]
+done
+run_world "$dir" stats loops-all.txt
+check "stats of a maze whose dead ends are all opened: no dead end, its loops and the longest shortest way said" \
+    [ "$(status_of "$dir"):$(grep -c -e '^dead ends: 0 (0.0 % of the cells)$' -e '^loops: [1-9][0-9]*$' \
+        -e '^longest shortest way: [0-9]* cells, from ' "$dir/.stdout")" = 0:3 ]
 
 # Of cells equally far from the exit, the way starts at the first in the
 # picture's reading order; these seeds have such ties (seed 8 first).

@@ -62,7 +62,7 @@ done
 run_world "$dir" --help
 check "--help: exit 0, the usage on standard output and nothing on standard error" \
     [ "$(status_of "$dir"):$(head -n 1 "$dir/.stdout"):$(wc -c <"$dir/.stderr")" = \
-      "0:usage: maze-world check FILE:0" ]
+      "0:usage: maze-world check [--perfect] FILE:0" ]
 run_world "$dir" --version
 check "--version: exit 0 and the version alone" \
     [ "$(status_of "$dir"):$(grep -Ec '^maze-world [0-9]+\.[0-9]+\.[0-9]+$' "$dir/.stdout")" = 0:1 ]
@@ -198,8 +198,32 @@ a header of no walls|printf 'NUMPOLLIES 0\r\n' >broken.txt|broken.txt: 0 walls a
 LF line ends|sed 's/\r$//' world.txt >broken.txt|broken.txt:1: the line ends with LF alone, not CR LF
 a NUL byte in a line|sed '6s/\r$/\x00junk\r/' world.txt >broken.txt|broken.txt:6: the line holds a byte that no world file holds (0x00)
 two marked walls|sed '3s/.*/$ 1\r/; 4s/.*/\& 9\r/; 10s/.*/\& 9\r/' world.txt >broken.txt|broken.txt: 2 walls are marked, not one
-a loop|inner_wall_gone|broken.txt: the open wall at x = 39, z = 39 makes a second path between two cells
 BROKEN
+
+# A loop is no fault: check counts it, and map and export draw the maze;
+# check --perfect refuses it, with the wall that closes it.
+dir=$(fresh loop)
+cp "$work/check/seed-1.txt" "$dir/world.txt"
+(cd "$dir" && inner_wall_gone)
+run_world "$dir" check broken.txt
+check "check of a maze with a loop: exit 0, and its loop counted" \
+    [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stdout")" = "0:a maze of 39 by 40 cells with 1 loop" ]
+run_world "$dir" check --perfect broken.txt
+check "check --perfect of a maze with a loop: exit 1 and the wall that closes it" \
+    [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = \
+      "1:broken.txt: the open wall at x = 39, z = 39 makes a second path between two cells" ]
+run_world "$dir" check --perfect world.txt
+check "check --perfect of a perfect maze: exit 0, perfect" \
+    [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stdout")" = \
+      "0:a perfect maze of 39 by 40 cells: one path between any two cells" ]
+made_whole() {  # made_whole OUT: exit 0, no error said, OUT written
+    [ "$(status_of "$dir")" = 0 ] && ! grep -qv 'mm thick$' "$dir/.stderr" && [ -s "$dir/$1" ]
+}
+for out in out.svg out.obj out.glb out.stl; do
+    case $out in *.svg) verb=map ;; *) verb=export ;; esac
+    run_world "$dir" "$verb" broken.txt -o "$out"
+    check "$verb -o $out of a maze with a loop: exit 0, made" made_whole "$out"
+done
 
 # --- map ------------------------------------------------------------------
 

@@ -232,12 +232,19 @@ TEST(WorldReader, WallsThatAreNoPerfectMaze)
     std::vector<std::string> gone(lines.begin(), lines.begin() + static_cast<long>(at));
     gone.insert(gone.end(), lines.begin() + static_cast<long>(at) + 14, lines.end());
     gone[0] = "NUMPOLLIES 3358";
+    // A maze with a loop is valid, its loop counted; asked for a perfect
+    // maze, the check refuses it.
     auto result = check_bytes(joined(gone));
-    EXPECT_EQ(result->reader.errors, 1);
-    EXPECT_EQ(result->reader.first_error_rule, RULE_PERFECT_MAZE);
-    EXPECT_NE(std::string(result->reader.first_error).find("second path"), std::string::npos)
-        << result->reader.first_error;
+    EXPECT_EQ(result->reader.errors, 0) << result->reader.first_error;
+    EXPECT_TRUE(result->summary.connected);
+    EXPECT_EQ(result->summary.loops, 1);
     EXPECT_FALSE(result->summary.perfect);
+    auto perfect = check_bytes(joined(gone), true, 0, false, false, 0, true);
+    EXPECT_EQ(perfect->reader.errors, 1);
+    EXPECT_EQ(perfect->reader.first_error_rule, RULE_PERFECT_MAZE);
+    EXPECT_NE(std::string(perfect->reader.first_error).find("second path"), std::string::npos)
+        << perfect->reader.first_error;
+    EXPECT_FALSE(perfect->summary.perfect);
 }
 
 // A wall along z at (x, z), as maze writes it, with texture 0.
@@ -271,11 +278,17 @@ TEST(WorldReader, AClosedOffPartIsNoPerfectMaze)
             for (const std::string &line : wall_along_z(x, z))
                 more.push_back(line);
             more[0] = "NUMPOLLIES 3362";
-            auto result = check_bytes(joined(more));
-            EXPECT_EQ(result->reader.errors, 1);
-            EXPECT_EQ(result->reader.first_error_rule, RULE_PERFECT_MAZE);
-            EXPECT_EQ(std::string(result->reader.first_error),
-                      "the walls split the 1560 cells into 2 parts with no path between them");
+            // A cell that cannot be reached breaks the rule of a maze
+            // with loops and that of a perfect maze, in the same words.
+            for (bool perfect_only : {false, true}) {
+                auto result = check_bytes(joined(more), true, 0, false, false, 0, perfect_only);
+                EXPECT_EQ(result->reader.errors, 1);
+                EXPECT_EQ(result->reader.first_error_rule,
+                          perfect_only ? RULE_PERFECT_MAZE : RULE_REACHABLE);
+                EXPECT_EQ(std::string(result->reader.first_error),
+                          "the walls split the 1560 cells into 2 parts with no path between them");
+                EXPECT_FALSE(result->summary.connected);
+            }
             closed = true;
         }
     EXPECT_TRUE(closed);

@@ -117,8 +117,7 @@ int run_make(const command &self, const command_args &args, run_state &run)
 
 extern const command MAKE_COMMAND = {
     "make",
-    "maze-world make [--size CxR] [--seed N | --second TIME] [--loops P] [--bias B]\n"
-    "                [-o FILE] [--no-picture]",
+    "maze-world make [--size CxR] [--seed N | --second TIME] [--loops P] [--bias B] [-o FILE] [--no-picture]",
     "  Makes a new perfect maze with the generator maze uses: --size columns by\n"
     "  rows (39x40), the random source seeded with --seed N (0 to 4294967295),\n"
     "  or with a second as maze is (--second, as replay takes it; the clock's\n"
