@@ -114,6 +114,7 @@ py::dict check(const py::bytes &data)
     report["walls_along_x"] = r.walls_along_x;
     report["on_grid"] = r.on_grid != 0;
     report["perfect"] = r.perfect != 0;
+    report["loops"] = r.loops;
     report["columns"] = r.columns;
     report["rows"] = r.rows;
     return report;
@@ -239,6 +240,11 @@ public:
         d["longest_from"] = py::make_tuple(s.longest_from.column, s.longest_from.row);
         d["longest_to"] = py::make_tuple(s.longest_to.column, s.longest_to.row);
         d["solution_length"] = s.solution_length;
+        d["solution_from"] = py::make_tuple(s.solution_from.column, s.solution_from.row);
+        d["loops"] = s.loops;
+        d["straight_x"] = s.straight_x;
+        d["straight_z"] = s.straight_z;
+        d["longest_exact"] = s.longest_exact != 0;
         return d;
     }
 
@@ -264,7 +270,7 @@ private:
 
 PYBIND11_MODULE(maze, m)
 {
-    m.doc() = "Random perfect mazes made with the row-set method row by row, as maze and maze-world make "
+    m.doc() = "Random mazes, perfect or with loops, made with the row-set method row by row, as maze and maze-world make "
               "them: the same walls and textures for a size and a seed on every platform.";
     m.attr("__version__") = maze_version();
     m.attr("MARKED_TEXTURE") = MAZE_MARKED_TEXTURE;
@@ -294,7 +300,8 @@ PYBIND11_MODULE(maze, m)
           "The maze drawn in text, with its total line, as maze shows it on standard error.");
     m.def("check", &check, py::arg("data"),
           "Reads and checks a world file's bytes as `maze-world check` does: a dict saying whether it\n"
-          "is valid, its first error and line, its walls, and the perfect maze they enclose.");
+          "is valid, its first error and line, its walls, and the maze they enclose, perfect or with\n"
+          "its loops counted.");
     py::class_<row_maker>(m, "Rows",
                           "Rows made one at a time in the memory of one row: iterate for the next; rows=0\n"
                           "makes them without end, until close() makes the last.")
@@ -304,7 +311,7 @@ PYBIND11_MODULE(maze, m)
         .def("__next__", &row_maker::next, "The next row: a dict of its index, z, cells, far wall and top.")
         .def("close", &row_maker::close, "The last row now: the maze ends with it.");
     py::class_<read_world>(m, "World",
-                           "A world file's bytes read, whose walls enclose a perfect maze: MazeError with\n"
+                           "A world file's bytes read, whose walls enclose a maze, perfect or with loops: MazeError with\n"
                            "check's first error and its line when the file breaks a rule.")
         .def(py::init<const py::bytes &>(), py::arg("data"))
         .def("size", &read_world::size, "(columns, rows)")

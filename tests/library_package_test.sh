@@ -40,12 +40,15 @@ check "pkg-config knows the library's version" \
     [ "$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --modversion maze)" = 1.0.0 ]
 
 same_bytes() { [ "$1" = 0 ] && cmp -s "$2" "$3"; }  # same_bytes STATUS GOT EXPECTED
-for case in "39 40 1" "100 60 42" "7 300 4294967295"; do
-    read -r columns rows seed <<<"$case"
-    "$world" make --size "${columns}x$rows" --seed "$seed" --no-picture -o "$dir/expected.txt" 2>/dev/null
+for case in "39 40 1" "100 60 42" "7 300 4294967295" "39 40 1 0.5" "60 30 8 1 0.2"; do
+    read -r columns rows seed loops bias <<<"$case"
+    shape=() options=()
+    [ -n "$loops" ] && shape+=("$loops") options+=(--loops "$loops")
+    [ -n "$bias" ] && shape+=("$bias") options+=(--bias "$bias")
+    "$world" make --size "${columns}x$rows" --seed "$seed" "${options[@]}" --no-picture -o "$dir/expected.txt" 2>/dev/null
     for program in consumer/world_c consumer/world_static consumer/world_cpp world_pc; do
-        LD_LIBRARY_PATH="$libdir" "$dir/$program" "$columns" "$rows" "$seed" >"$dir/got.txt" 2>"$dir/.stderr"
-        check "$(basename "$program") $columns x $rows seed $seed: exit 0, the bytes of maze-world make" \
+        LD_LIBRARY_PATH="$libdir" "$dir/$program" "$columns" "$rows" "$seed" "${shape[@]}" >"$dir/got.txt" 2>"$dir/.stderr"
+        check "$(basename "$program") $columns x $rows seed $seed ${options[*]}: exit 0, the bytes of maze-world make" \
             same_bytes $? "$dir/got.txt" "$dir/expected.txt"
     done
 done

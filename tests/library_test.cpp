@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -112,18 +113,100 @@ const size_seed SIZES[] = {{39, 40, 1}, {39, 40, 1766000000}, {1, 1, 7}, {1, 9, 
 
 }  // namespace
 
+// The shapes of a maze: as maze makes it, with loops, with a bias.
+struct shape {
+    const char *what;
+    double loops, bias;  // bias < 0: the method's own
+};
+const shape SHAPES[] = {{"as maze makes it", 0, -1}, {"loops 0.5", 0.5, -1}, {"loops 1, bias 0.3", 1, 0.3},
+                        {"bias 0.9", 0, 0.9}};
+
+maze_options shaped(maze_options o, const shape &h)
+{
+    o = maze::with_loops(o, h.loops);
+    return h.bias >= 0 ? maze::with_bias(o, h.bias) : o;
+}
+
 TEST(Library, RowsStreamedAreTheWallsOfTheWorldFileWritten)
 {
-    for (const size_seed &s : SIZES) {
-        SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows) + " seed " + std::to_string(s.seed));
-        maze_options o = maze::options(s.columns, s.rows, s.seed);
+    for (const size_seed &s : SIZES)
+        for (const shape &h : SHAPES) {
+            SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows) + " seed " +
+                         std::to_string(s.seed) + ", " + h.what);
+            maze_options o = shaped(maze::options(s.columns, s.rows, s.seed), h);
+            auto written = maze::write(o);
+            ASSERT_TRUE(written) << written.message();
+            std::map<place, int> file = walls_of(written.value.world);
+            // The far border's wall above the top is written, but no cell's.
+            file.erase(place{0, s.columns + 1, s.rows});
+            EXPECT_EQ(walls_of_rows(o), file);
+        }
+}
+
+// Loops open walls of the seed's perfect maze and nothing else; the file
+// is valid, its loops counted, and at 1 no dead end is left.
+TEST(Library, LoopsOpenTheSeedsPerfectMaze)
+{
+    maze_options plain = maze::options(39, 40, 1);
+    std::map<place, int> perfect = walls_of_rows(plain);
+    for (double share : {0.25, 1.0}) {
+        SCOPED_TRACE("loops " + std::to_string(share));
+        maze_options o = maze::with_loops(plain, share);
+        std::map<place, int> looped = walls_of_rows(o);
+        std::size_t opened = 0;
+        for (const auto &[where, texture] : perfect) {
+            auto found = looped.find(where);
+            if (found == looped.end())
+                ++opened;
+            else
+                EXPECT_EQ(found->second, texture);
+        }
+        EXPECT_EQ(looped.size() + opened, perfect.size());
+        EXPECT_GT(opened, 100u);
         auto written = maze::write(o);
-        ASSERT_TRUE(written) << written.message();
-        std::map<place, int> file = walls_of(written.value.world);
-        // The far border's wall above the top is written, but no cell's.
-        file.erase(place{0, s.columns + 1, s.rows});
-        EXPECT_EQ(walls_of_rows(o), file);
+        ASSERT_TRUE(written);
+        maze_report report;
+        ASSERT_EQ(maze_check_bytes(written.value.world.data(), written.value.world.size(), &report), MAZE_OK);
+        EXPECT_EQ(report.valid, 1) << report.error;
+        EXPECT_EQ(report.perfect, 0);
+        EXPECT_EQ(report.loops, static_cast<std::int64_t>(opened));
+        EXPECT_EQ(report.columns, 39);
+        maze_world *w = nullptr;
+        ASSERT_EQ(maze_world_read(written.value.world.data(), written.value.world.size(), &w, nullptr), MAZE_OK);
+        maze_stats stats;
+        ASSERT_EQ(maze_world_stats(w, &stats), MAZE_OK);
+        EXPECT_EQ(stats.loops, static_cast<std::int64_t>(opened));
+        EXPECT_EQ(stats.longest_exact, 1);
+        if (share == 1.0) {
+            EXPECT_EQ(stats.dead_ends, 0);
+        }
+        maze_world_free(w);
     }
+}
+
+// With loops a row is handed over once the row below it is made; closing
+// hands over the row held back, then the last.
+TEST(Library, AMazeWithLoopsWithoutEndClosesAfterTheRowHeldBack)
+{
+    maze_generator *g = nullptr;
+    maze_options o = maze::with_loops(maze::options(12, 0, 5), 1);
+    ASSERT_EQ(maze_generator_new(&o, &g), MAZE_OK);
+    maze_row row;
+    for (int r = 0; r < 1000; ++r) {
+        ASSERT_EQ(maze_generator_next_row(g, &row), MAZE_OK);
+        ASSERT_EQ(row.index, static_cast<std::uint64_t>(r));
+        ASSERT_EQ(row.last, 0);
+    }
+    ASSERT_EQ(maze_generator_close(g, &row), MAZE_OK);
+    EXPECT_EQ(row.index, 1000u);
+    EXPECT_EQ(row.last, 0);
+    ASSERT_EQ(maze_generator_next_row(g, &row), MAZE_OK);
+    EXPECT_EQ(row.index, 1001u);
+    EXPECT_EQ(row.last, 1);
+    for (std::uint32_t c = 1; c <= 12; ++c)
+        EXPECT_GE(row.cells[c - 1].below, 0);
+    EXPECT_EQ(maze_generator_next_row(g, &row), MAZE_ERROR_FINISHED);
+    maze_generator_free(g);
 }
 
 TEST(Library, TheWorldFileAndPictureAreTheProgramsBytes)
@@ -281,6 +364,8 @@ TEST(Library, EveryBadInputHasItsStatus)
                             [](void *, void *) {}, nullptr};
     maze_options starved = good;
     starved.allocator = &empty;
+    maze_options below = maze::with_loops(good, -0.1), past = maze::with_loops(good, 1.5),
+                 nan_loops = maze::with_loops(good, std::nan("")), biased = maze::with_bias(good, 2);
     struct {
         const char *what;
         maze_status got, wanted;
@@ -302,6 +387,10 @@ TEST(Library, EveryBadInputHasItsStatus)
          MAZE_ERROR_SIZE},
         {"a world file with no memory", maze_write(&starved, nullptr, nullptr, nullptr, nullptr),
          MAZE_ERROR_MEMORY},
+        {"loops below 0", maze_generator_new(&below, &g), MAZE_ERROR_ARGUMENT},
+        {"loops past 1", maze_write(&past, nullptr, nullptr, nullptr, nullptr), MAZE_ERROR_ARGUMENT},
+        {"loops not a number", maze_make(&nan_loops, cells, 4, far, 2, top, 2), MAZE_ERROR_ARGUMENT},
+        {"a bias past 1", maze_generator_new(&biased, &g), MAZE_ERROR_ARGUMENT},
         {"checking no bytes into a report", maze_check_bytes(nullptr, 5, nullptr), MAZE_ERROR_ARGUMENT},
         {"checking a closed descriptor", maze_check_fd(-1, nullptr), MAZE_ERROR_ARGUMENT},
     };

@@ -2,7 +2,8 @@
  *
  * Makes random perfect mazes with the row-set method that maze and
  * maze-world make use, one row at a time in the memory of one row, for
- * any size and seed, or with no end; writes them as the world file and
+ * any size and seed, or with no end, and with loops or a bias of their
+ * own if asked; writes them as the world file and
  * the text picture those programs write, into the caller's sinks; reads a
  * world file back and checks it as `maze-world check` does, finds its
  * way out and its figures, and makes its models.
@@ -46,7 +47,7 @@ typedef enum maze_status {
     MAZE_ERROR_FINISHED = 5, /* the maze has no more rows */
     MAZE_ERROR_READ = 6,     /* a file descriptor could not be read */
     MAZE_ERROR_INVALID = 7,  /* a world file that breaks a rule */
-    MAZE_ERROR_NOT_A_MAZE = 8, /* a valid world file with no perfect maze on the grid to walk */
+    MAZE_ERROR_NOT_A_MAZE = 8, /* a valid world file with no maze on the grid to walk */
     MAZE_ERROR_CELL = 9        /* no such cell in the maze */
 } maze_status;
 
@@ -164,7 +165,9 @@ typedef struct maze_report {
     int64_t walls_along_x;
     int on_grid;            /* every corner a whole number */
     int perfect;            /* the walls enclose a perfect maze */
-    int64_t columns, rows;  /* of that maze */
+    int64_t columns, rows;  /* of the maze, perfect or with loops, whose every cell
+                               can be reached; 0 when there is none */
+    int64_t loops;          /* its open walls beyond a perfect maze's */
 } maze_report;
 
 /* Reads and checks the world file in `bytes`. MAZE_OK whether or not it
@@ -174,8 +177,9 @@ MAZE_API maze_status maze_check_bytes(const void *bytes, size_t length, maze_rep
 /* The same, read from the open file descriptor `fd` to its end. */
 MAZE_API maze_status maze_check_fd(int fd, maze_report *report);
 
-/* A world file read, whose walls enclose a perfect maze: its way out
- * between any two cells, its figures (stats), and its models. */
+/* A world file read, whose walls enclose a maze whose every cell can be
+ * reached, perfect or with loops: its shortest way between any two
+ * cells, its figures (stats), and its models. */
 typedef struct maze_world maze_world;
 
 /* A cell, C,R as on the map: column C and row R are the x and z of its
@@ -186,7 +190,9 @@ typedef struct maze_place {
 
 /* Reads the world file in `bytes` into *world, and what check finds into
  * `report` (which may be NULL): MAZE_ERROR_INVALID for a file that breaks
- * a rule, MAZE_ERROR_NOT_A_MAZE for one with no perfect maze to walk. */
+ * a rule (a cell that cannot be reached among them), MAZE_ERROR_NOT_A_MAZE
+ * for one with no maze to walk (walls off the grid, the marked wall not
+ * on the border). */
 MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
                                      maze_report *report);
 
@@ -197,7 +203,8 @@ MAZE_API void maze_world_free(maze_world *world);
 MAZE_API maze_status maze_world_size(const maze_world *world, int64_t *columns, int64_t *rows,
                                      maze_place *exit);
 
-/* The way from `from` to `to`, both counted, into `way` (room for
+/* The shortest way from `from` to `to` (of two as short, the one that at
+ * each cell steps first n, then s, w, e), both counted, into `way` (room for
  * `room` cells; NULL with room 0 asks its length alone), its length
  * into *length. MAZE_ERROR_CELL for a cell outside the maze;
  * MAZE_ERROR_SIZE, with *length set, when the room is too small. */
@@ -208,9 +215,13 @@ MAZE_API maze_status maze_world_solve(const maze_world *world, maze_place from, 
 typedef struct maze_stats {
     int64_t cells;
     int64_t dead_ends, corridors, junctions, crossroads; /* cells of 1, 2, 3, 4 openings */
-    int64_t longest_path;        /* in cells, both ends counted */
+    int64_t longest_path;        /* the longest shortest way, in cells, both ends counted */
     maze_place longest_from, longest_to;
     int64_t solution_length;     /* the way out from the cell farthest from the exit */
+    int64_t loops;               /* open walls beyond a perfect maze's */
+    int64_t straight_x, straight_z; /* corridors straight along x, along z */
+    maze_place solution_from;    /* the way out's start */
+    int longest_exact;           /* 0: longest_path is at least that (a large maze with loops) */
 } maze_stats;
 
 MAZE_API maze_status maze_world_stats(const maze_world *world, maze_stats *stats);

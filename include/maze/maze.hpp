@@ -147,7 +147,7 @@ inline result<maze_report> check(const std::string &bytes)
     return r;
 }
 
-// A world file read, whose walls enclose a perfect maze; it frees its
+// A world file read, whose walls enclose a maze, perfect or with loops; it frees its
 // handle when it goes.
 class world {
 public:

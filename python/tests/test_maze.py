@@ -31,9 +31,11 @@ def walls_of(world):
     return walls
 
 
-@pytest.mark.parametrize('columns,rows,seed', [(39, 40, 1), (1, 1, 7), (30, 20, 2), (5, 60, 4294967295)])
-def test_the_arrays_are_the_walls_of_the_world_file(columns, rows, seed):
-    m = maze.make(columns, rows, seed)
+@pytest.mark.parametrize('columns,rows,seed,loops,bias', [
+    (39, 40, 1, 0, None), (1, 1, 7, 0, None), (30, 20, 2, 0, None), (5, 60, 4294967295, 0, None),
+    (39, 40, 1, 0.5, None), (30, 20, 2, 1, 0.2), (20, 30, 3, 0, 0.9)])
+def test_the_arrays_are_the_walls_of_the_world_file(columns, rows, seed, loops, bias):
+    m = maze.make(columns, rows, seed, loops=loops, bias=bias)
     assert m['cells'].shape == (rows, columns, 2) and m['cells'].dtype == numpy.int8
     got = {}
     for r in range(rows):
@@ -47,7 +49,7 @@ def test_the_arrays_are_the_walls_of_the_world_file(columns, rows, seed):
         got[(0, columns + 1, z)] = int(m['far'][r])
     for c in range(1, columns + 1):
         got[(1, c, rows)] = int(m['top'][c - 1])
-    expected = walls_of(maze.world(columns, rows, seed))
+    expected = walls_of(maze.world(columns, rows, seed, loops=loops, bias=bias))
     del expected[(0, columns + 1, rows)]  # the far border's wall above the top
     assert got == expected
     assert m['top'][columns - 1] == maze.MARKED_TEXTURE
@@ -66,6 +68,22 @@ def test_check_says_what_a_file_holds():
     assert (report['columns'], report['rows']) == (100, 60)
     broken = maze.check(b'NUMPOLLIES 3\r\n')
     assert not broken['valid'] and broken['error_line'] >= 1 and broken['error']
+
+
+def test_loops_open_the_seeds_maze_and_every_command_takes_them():
+    plain, looped = walls_of(maze.world(39, 40, 1)), walls_of(maze.world(39, 40, 1, loops=1))
+    opened = set(plain) - set(looped)
+    assert set(looped) <= set(plain) and len(opened) > 300
+    report = maze.check(maze.world(39, 40, 1, loops=1))
+    assert report['valid'] and not report['perfect'] and report['loops'] == len(opened)
+    stats = maze.World(maze.world(39, 40, 1, loops=1)).stats()
+    assert stats['dead_ends'] == 0 and stats['loops'] == len(opened) and stats['longest_exact']
+    # The bias moves the straight cells: near 0 along z, near 1 along x.
+    low = maze.World(maze.world(100, 100, 1, bias=0.05)).stats()
+    high = maze.World(maze.world(100, 100, 1, bias=0.95)).stats()
+    assert low['straight_z'] > 10 * low['straight_x'] and high['straight_x'] > 2 * high['straight_z']
+    with pytest.raises(maze.MazeError, match='a value the call does not take'):
+        maze.make(10, 10, 1, loops=1.5)
 
 
 def test_rows_stream_without_end_until_closed():

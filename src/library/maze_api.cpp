@@ -164,7 +164,7 @@ const char *maze_status_message(maze_status status)
     case MAZE_ERROR_INVALID:
         return "the world file breaks a rule";
     case MAZE_ERROR_NOT_A_MAZE:
-        return "the world file's walls enclose no perfect maze on the unit grid to walk";
+        return "the world file's walls enclose no maze on the unit grid to walk";
     case MAZE_ERROR_CELL:
         return "no such cell: cells are C,R with C from 1 to the columns and R from 0 to the rows less one";
     }
@@ -343,8 +343,10 @@ void fill_report(const world_reader &reader, const world_summary &summary, maze_
     report.walls_along_x = summary.along_x;
     report.on_grid = summary.on_grid ? 1 : 0;
     report.perfect = summary.maze_checked && summary.perfect ? 1 : 0;
-    report.columns = report.perfect != 0 ? summary.columns : 0;
-    report.rows = report.perfect != 0 ? summary.rows : 0;
+    bool connected = summary.maze_checked && summary.connected;
+    report.columns = connected ? summary.columns : 0;
+    report.rows = connected ? summary.rows : 0;
+    report.loops = connected ? summary.loops : 0;
 }
 
 // A reader with its buffer (large: not on the stack), or null.

@@ -142,6 +142,11 @@ maze_status maze_world_stats(const maze_world *world, maze_stats *figures)
         figures->longest_from = place_of(world->maze, f.longest_from);
         figures->longest_to = place_of(world->maze, f.longest_to);
         figures->solution_length = f.solution_length;
+        figures->loops = f.loops;
+        figures->straight_x = f.straight_x;
+        figures->straight_z = f.straight_z;
+        figures->solution_from = place_of(world->maze, f.solution_from);
+        figures->longest_exact = f.longest_exact ? 1 : 0;
         return MAZE_OK;
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;

@@ -1,7 +1,7 @@
 /* A caller's C program: the world file of a maze of a size and seed on
  * standard output, through the library's sink; a status said on failure.
  *
- * usage: world_c COLUMNS ROWS SEED >FILE
+ * usage: world_c COLUMNS ROWS SEED [LOOPS [BIAS]] >FILE
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,8 +21,8 @@ int main(int argc, char **argv)
 {
     maze_options options;
     maze_status status;
-    if (argc != 4) {
-        fprintf(stderr, "usage: world_c COLUMNS ROWS SEED\n");
+    if (argc < 4 || argc > 6) {
+        fprintf(stderr, "usage: world_c COLUMNS ROWS SEED [LOOPS [BIAS]]\n");
         return 2;
     }
 #ifdef _WIN32
@@ -33,6 +33,12 @@ int main(int argc, char **argv)
     options.columns = (uint32_t)strtoul(argv[1], NULL, 10);
     options.rows = (uint32_t)strtoul(argv[2], NULL, 10);
     options.seed = (uint32_t)strtoul(argv[3], NULL, 10);
+    if (argc > 4)
+        options.loops = strtod(argv[4], NULL);
+    if (argc > 5) {
+        options.bias = strtod(argv[5], NULL);
+        options.bias_given = 1;
+    }
     status = maze_write(&options, to_file, stdout, NULL, NULL);
     if (status != MAZE_OK || fflush(stdout) != 0) {
         fprintf(stderr, "world_c: %s\n", maze_status_message(status));
