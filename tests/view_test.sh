@@ -55,10 +55,13 @@ first, second = [i for i in range(marker, marker + 14) if out[i].startswith('& '
 out[marker], out[first], out[second] = '$ 1', '& 9', '& 9'
 open(sys.argv[2], 'wb').write('\r\n'.join(out).encode('ascii'))
 MOVE
-    for wanted in "39x40 4" "39x40 6" "30x20 2" "side" "100x100 3"; do
-        read -r size seed <<<"$wanted"
+    # Mazes with loops among them: the page starts on the shortest way.
+    for wanted in "39x40 4" "39x40 6" "30x20 2" "side" "100x100 3" "39x40 7 --loops 0.6" \
+                  "30x20 9 --loops 1 --bias 0.8"; do
+        read -r size seed shape <<<"$wanted"
         [ "$wanted" = side ] && seed=side ||
-        "$world" make --size "$size" --seed "$seed" --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
+        # shellcheck disable=SC2086
+        "$world" make --size "$size" --seed "$seed" $shape --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
         "$world" view "$dir/m-$seed.txt" -o "$dir/m-$seed.html"
         read -r start heading exit < <(python3 - "$here" "$dir/m-$seed.txt" <<'MODEL'
 import subprocess, sys
