@@ -165,6 +165,17 @@ print(maze_model.read(sys.argv[2])[2])' "$here" "$dir/$name.txt")
         awk -v c="$columns" -v r="$rows" '{ printf "%d %d\n", 40 + (c + 1 - ($1 + 0.5)) * 16, 40 + (r + 1 - ($2 + 0.5)) * 16 }')
     check "map --solution of $name.txt draws the model's shortest way" [ "$way_points" = "$expected_points" ]
 done
+# Past what its walks may spend, stats says the longest way it found is
+# a lower bound; its ends are that far apart all the same.
+"$world" make --size 300x300 --seed 2 --loops 1 --no-picture -o "$dir/loops-large.txt" 2>/dev/null
+run_world "$dir" stats loops-large.txt --json
+read -r from to length exact <<<"$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+print("%d,%d %d,%d %d %s" % (*d["longest_path_from"], *d["longest_path_to"], d["longest_path"], d["longest_path_exact"]))' <"$dir/.stdout")"
+check "stats --json of a 300 x 300 maze with loops: not proven exact, and its ends that far apart" \
+    [ "$exact:$(model way "$dir/loops-large.txt" "$from" "$to" | wc -l)" = "False:$length" ]
+run_world "$dir" stats loops-large.txt
+check "stats of it for people: the longest shortest way is at least that" \
+    grep -qx "longest shortest way: at least $length cells, from $from to $to" "$dir/.stdout"
 run_world "$dir" stats loops-all.txt
 check "stats of a maze whose dead ends are all opened: no dead end, its loops and the longest shortest way said" \
     [ "$(status_of "$dir"):$(grep -c -e '^dead ends: 0 (0.0 % of the cells)$' -e '^loops: [1-9][0-9]*$' \

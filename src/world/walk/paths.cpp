@@ -231,20 +231,26 @@ namespace {
 // the middle of that way, ring by ring from the farthest, each one's
 // farthest cell is found; once the longest found is at least twice the
 // ring's distance, no way between two nearer cells can be longer, and
-// the figure is exact. The cells looked from are the last that the walk
-// from the middle reaches, as many as a budget of cells visited allows,
-// so a large maze whose bound is not met in time says its figure is at
-// least what was found.
-constexpr std::int64_t LONGEST_BUDGET = std::int64_t{1} << 26;
+// the figure is exact. The cells walked from are the last the walk from
+// the middle reaches, as many as a budget of cells visited allows; where
+// they run out first, the longest found is said to be at least that. A
+// maze past some 2.8 million cells, which the budget gives fewer than
+// three walks, keeps the two sweeps' guess, at the cost of a perfect
+// maze's figures.
+constexpr std::int64_t LONGEST_BUDGET = std::int64_t{1} << 23;
 
 void longest_with_loops(const maze_cells &m, maze_walk &walk, maze_figures &f)
 {
+    f.longest_exact = false;
+    std::int64_t walks = LONGEST_BUDGET / f.cells;
+    if (walks < 3)
+        return;
     std::int64_t longest = f.longest_path - 1;  // in steps
     std::int64_t middle = f.longest_to;
     for (std::int64_t k = 0; k < longest / 2; ++k)
         middle = next_on_way(m, walk, middle);
     fringe_cells fringe;
-    std::int64_t kept = std::max<std::int64_t>(1, std::min(f.cells, LONGEST_BUDGET / f.cells));
+    std::int64_t kept = std::min(f.cells, walks - 1);
     fringe.cells.resize(static_cast<std::size_t>(kept));
     fringe.steps.resize(static_cast<std::size_t>(kept));
     walk_rings(m, middle, walk, &fringe);
@@ -256,12 +262,13 @@ void longest_with_loops(const maze_cells &m, maze_walk &walk, maze_figures &f)
         }
     };
     found(middle);
-    f.longest_exact = false;
+    // From the farthest ring in: exact once the way found is at least
+    // twice the ring's distance, or once every cell is walked from, or
+    // when the cells left are too near to matter.
     std::size_t size = fringe.cells.size();
     std::size_t at = (fringe.next + size - 1) % size;
     for (std::size_t n = 0; n < fringe.kept; ++n, at = (at + size - 1) % size) {
-        std::int64_t ring = fringe.steps[at];
-        if (longest >= 2 * ring) {
+        if (longest >= 2 * fringe.steps[at]) {
             f.longest_exact = true;
             break;
         }
@@ -269,10 +276,9 @@ void longest_with_loops(const maze_cells &m, maze_walk &walk, maze_figures &f)
         walk_rings(m, from, walk, nullptr);
         found(from);
     }
-    // Every cell looked from, or the rest too near to matter.
-    if (!f.longest_exact)
-        f.longest_exact = fringe.kept == static_cast<std::size_t>(f.cells) ||
-                          longest >= 2 * fringe.steps[(fringe.next + size - fringe.kept) % size];
+    std::int64_t nearest = fringe.steps[(fringe.next + size - fringe.kept) % size];
+    f.longest_exact = f.longest_exact || fringe.kept == static_cast<std::size_t>(f.cells) ||
+                      longest >= 2 * nearest;
     f.longest_path = longest + 1;
 }
 
