@@ -1,4 +1,4 @@
-// maze-world solve FILE: the way out of a perfect maze, a cell a line, or
+// maze-world solve FILE: the way out of a maze, the shortest, a cell a line, or
 // the maze's picture with the way marked.
 #include <algorithm>
 #include <cerrno>
@@ -97,9 +97,10 @@ extern const command SOLVE_COMMAND = {
     "maze-world solve FILE [--from C,R] [--to C,R] [--picture]",
     "  Prints the way out, a cell \"C R\" a line, from the cell farthest from the\n"
     "  exit (the cell inside the marked wall) to the exit, and its length on\n"
-    "  standard error; --from and --to choose its ends. --picture prints the\n"
-    "  maze as maze draws it instead, the way marked: * a cell of the way open\n"
-    "  below, # one with a wall below.\n",
+    "  standard error; --from and --to choose its ends. In a maze with loops\n"
+    "  it is the shortest way. --picture prints the maze as maze draws it\n"
+    "  instead, the way marked: * a cell of the way open below, # one with a\n"
+    "  wall below.\n",
     NOTE_INPUT | NOTE_CELLS | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after solve", false, run_solve,
 };

@@ -1,4 +1,4 @@
-// maze-world stats FILE: the figures of a perfect maze.
+// maze-world stats FILE: the figures of a maze, perfect or with loops.
 #include <iterator>
 
 #include "commands/command.h"
@@ -28,8 +28,9 @@ int run_stats(const command &, const command_args &args, run_state &run)
 extern const command STATS_COMMAND = {
     "stats",
     "maze-world stats FILE [--json]",
-    "  Prints the maze's figures: cells, dead ends, corridors, junctions,\n"
-    "  crossroads, the longest path and the way out; --json as one JSON object.\n",
+    "  Prints the maze's figures: cells, dead ends, corridors (and the straight\n"
+    "  ones), junctions, crossroads, loops, the longest path (with loops, the\n"
+    "  longest shortest way) and the way out; --json as one JSON object.\n",
     NOTE_INPUT,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after stats", false, run_stats,
 };
