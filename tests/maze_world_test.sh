@@ -225,6 +225,55 @@ for out in out.svg out.obj out.glb out.stl; do
     check "$verb -o $out of a maze with a loop: exit 0, made" made_whole "$out"
 done
 
+# A part closed off, in a perfect maze and in one with loops: cell 20,17
+# walled in on every side. check names it, the one cell that cannot be
+# reached from 1,0, as the tests' model finds.
+for name in seed-1 loops; do
+    if [ "$name" = loops ]; then
+        "$world" make --seed 1 --loops 0.5 --no-picture -o "$dir/whole.txt" 2>/dev/null
+    else
+        cp "$dir/world.txt" "$dir/whole.txt"
+    fi
+    expected=$(python3 - "$here" "$dir/whole.txt" "$dir/split.txt" <<'SPLIT'
+import sys
+sys.path.insert(0, sys.argv[1])
+import maze_model
+lines = open(sys.argv[2], 'rb').read().decode('ascii').split('\r\n')
+walls = maze_model.read(sys.argv[2])[0]
+v = lambda vx, vy, vz, u, w: '%d.0 %d.0 %d.0    %d.0  %d.0' % (vx, vy, vz, u, w)
+def along_z(x, z):
+    return ['$ 0', '& 0', '', '@ 0', v(x, 1, z + 1, 0, 1), v(x, 0, z + 1, 0, 0), v(x, 0, z, 1, 0),
+            '', '& 0', '', '@ 0', v(x, 1, z + 1, 0, 1), v(x, 1, z, 1, 1), v(x, 0, z, 1, 0)]
+def along_x(x, z):
+    return ['', '$ 0', '& 0', '@ 1', v(x, 1, z, 0, 1), v(x, 0, z, 0, 0), v(x + 1, 0, z, 1, 0),
+            '', '& 0', '', '@ 1', v(x, 1, z, 0, 1), v(x + 1, 1, z, 1, 1), v(x + 1, 0, z, 1, 0)]
+c, r = 20, 17
+for place, record in (((0, c, r), along_z(c, r)), ((0, c + 1, r), along_z(c + 1, r)),
+                      ((1, c, r), along_x(c, r)), ((1, c, r + 1), along_x(c, r + 1))):
+    if place not in walls:
+        lines = lines[:-1] + record + lines[-1:]
+        lines[0] = 'NUMPOLLIES %d' % (int(lines[0].split()[1]) + 2)
+open(sys.argv[3], 'wb').write('\r\n'.join(lines).encode('ascii'))
+maze = maze_model.Maze(sys.argv[3])
+# The parts, and the first cell in the picture's reading order (the
+# highest row, then the highest column) that 1,0 does not reach.
+parts, seen = 0, set()
+for cell in maze.cells():
+    if cell not in seen:
+        parts += 1
+        seen |= set(maze.walk(cell)[0])
+distance, _ = maze.walk((1, 0))
+cut = [cell for cell in sorted(maze.cells(), key=lambda c: (-c[1], -c[0])) if cell not in distance]
+print('%d %d,%d' % (parts, *cut[0]))
+SPLIT
+)
+    read -r parts cell <<<"$expected"
+    run_world "$dir" check split.txt
+    check "check of $name with cell 20,17 walled in: exit 1, the model's parts ($parts) and first cell cut off ($cell)" \
+        [ "$(status_of "$dir"):$(cat "$dir/.stdout")" = \
+          "1:split.txt: the walls split the 1560 cells into $parts parts with no path between them: cell $cell cannot be reached from cell 1,0" ]
+done
+
 # --- map ------------------------------------------------------------------
 
 dir=$(fresh map)

@@ -285,8 +285,12 @@ TEST(WorldReader, AClosedOffPartIsNoPerfectMaze)
                 EXPECT_EQ(result->reader.errors, 1);
                 EXPECT_EQ(result->reader.first_error_rule,
                           perfect_only ? RULE_PERFECT_MAZE : RULE_REACHABLE);
-                EXPECT_EQ(std::string(result->reader.first_error),
-                          "the walls split the 1560 cells into 2 parts with no path between them");
+                // The cell named is the model's, in the end-to-end tests.
+                EXPECT_EQ(std::string(result->reader.first_error).rfind(
+                              "the walls split the 1560 cells into 2 parts with no path between them: "
+                              "cell ", 0),
+                          0u)
+                    << result->reader.first_error;
                 EXPECT_FALSE(result->summary.connected);
             }
             closed = true;

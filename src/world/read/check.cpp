@@ -57,6 +57,42 @@ std::int64_t walls_outside(const world_grid &g, std::int64_t columns, std::int64
     return outside;
 }
 
+// A cell that cannot be reached from cell 1,0 (column 1, row 0), the
+// first in the picture's reading order (the highest row, then the highest
+// column), found by a walk over the whole grid: asked only of a file
+// already found split, so its memory (a bit a cell) is spent on no other.
+void unreached_cell(const world_grid &g, std::int64_t columns, std::int64_t rows,
+                    std::int64_t &column, std::int64_t &row)
+{
+    std::vector<bool> seen(static_cast<std::size_t>(columns * rows));
+    std::vector<std::int64_t> left{0};
+    seen[0] = true;
+    auto open = [&](int orientation, std::int64_t x, std::int64_t z) {
+        return grid_wall(g, orientation, x, z) < 0;
+    };
+    while (!left.empty()) {
+        std::int64_t cell = left.back();
+        left.pop_back();
+        std::int64_t x = cell % columns + 1, z = cell / columns;
+        auto go = [&](bool can, std::int64_t next) {
+            if (can && !seen[static_cast<std::size_t>(next)]) {
+                seen[static_cast<std::size_t>(next)] = true;
+                left.push_back(next);
+            }
+        };
+        go(z + 1 < rows && open(ALONG_X, x, z + 1), cell + columns);
+        go(z > 0 && open(ALONG_X, x, z), cell - columns);
+        go(x < columns && open(ALONG_Z, x + 1, z), cell + 1);
+        go(x > 1 && open(ALONG_Z, x, z), cell - 1);
+    }
+    for (std::int64_t cell = columns * rows - 1; cell >= 0; --cell)
+        if (!seen[static_cast<std::size_t>(cell)]) {
+            column = cell % columns + 1;
+            row = cell / columns;
+            return;
+        }
+}
+
 void maze_problem(world_reader &reader, world_summary &summary, const char *detail)
 {
     summary.perfect = false;
@@ -164,11 +200,14 @@ void check_maze(world_reader &reader, world_summary &summary, bool perfect_only)
         }
     }
     if (joined != columns * rows - 1) {
+        std::int64_t column = 0, row = 0;
+        unreached_cell(g, columns, rows, column, row);
         (void)std::snprintf(detail, sizeof detail,
                             "the walls split the %lld cells into %lld parts with no path between "
-                            "them",
+                            "them: cell %lld,%lld cannot be reached from cell 1,0",
                             static_cast<long long>(columns) * rows,
-                            static_cast<long long>(columns * rows - joined));
+                            static_cast<long long>(columns * rows - joined),
+                            static_cast<long long>(column), static_cast<long long>(row));
         if (perfect_only)
             maze_problem(reader, summary, detail);
         else
