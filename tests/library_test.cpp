@@ -184,6 +184,35 @@ TEST(Library, LoopsOpenTheSeedsPerfectMaze)
     }
 }
 
+// A size, a seed and a shape make the same bytes on every platform and
+// build: the FNV-1a hashes of two shaped mazes' world files and pictures,
+// as this build first wrote them (the Windows build runs this under Wine).
+std::uint64_t fnv1a(const std::string &bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+TEST(Library, AShapedMazeIsTheSameBytesEverywhere)
+{
+    struct {
+        maze_options o;
+        std::uint64_t world, picture;
+    } cases[] = {
+        {maze::with_loops(maze::options(39, 40, 1), 0.5), 14869586925049566802ull, 15765782398239640886ull},
+        {maze::with_bias(maze::with_loops(maze::options(60, 30, 8), 1), 0.2), 18370929565103122783ull,
+         14270938385857698721ull},
+    };
+    for (const auto &c : cases) {
+        auto written = maze::write(c.o);
+        ASSERT_TRUE(written) << written.message();
+        EXPECT_EQ(fnv1a(written.value.world), c.world) << c.o.columns;
+        EXPECT_EQ(fnv1a(written.value.picture), c.picture) << c.o.columns;
+    }
+}
+
 // With loops a row is handed over once the row below it is made; closing
 // hands over the row held back, then the last.
 TEST(Library, AMazeWithLoopsWithoutEndClosesAfterTheRowHeldBack)

@@ -304,7 +304,7 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
         if (shaped) {
             // cppcheck-suppress legacyUninitvar ; made in the caller's memory
             looped = ::new (static_cast<unsigned char *>(block) + sizeof(maze_run)) looped_rows();
-            lay_out(*looped, next + 2 * (options->columns + 1), options->columns);
+            lay_out(*looped, next + 2 * (std::size_t{options->columns} + 1), options->columns);
         }
         if (status == MAZE_OK) {
             bool made = shaped ? generate_shaped_maze(*run, options->seed, shape, *looped)

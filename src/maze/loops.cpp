@@ -18,21 +18,20 @@ void open_dead_ends(looped_rows &l, row_cell *row, row_cell *above, bool last)
     const std::int64_t columns = l.rows.columns;
     for (std::int64_t c = columns; c >= 1; --c) {
         row_cell &cell = row[c - 1];
-        // The four sides, each an inner wall that is open, closed, or none.
-        std::int8_t *wall[4] = {above != nullptr ? &above[c - 1].below : nullptr,
-                                !last ? &cell.below : nullptr,
-                                c > 1 ? &cell.side : nullptr,
-                                c < columns ? &row[c].side : nullptr};
+        // The four sides, each an inner wall that is open or closed, or
+        // none (a border).
         int open = 0, closed = 0;
         std::int8_t *closed_walls[4];
-        for (std::int8_t *w : wall) {
-            if (w == nullptr)
-                continue;
-            if (*w < 0)
+        auto side = [&](std::int8_t *w) {
+            if (w != nullptr && *w < 0)
                 ++open;
-            else
+            else if (w != nullptr)
                 closed_walls[closed++] = w;
-        }
+        };
+        side(above != nullptr ? &above[c - 1].below : nullptr);
+        side(!last ? &cell.below : nullptr);
+        side(c > 1 ? &cell.side : nullptr);
+        side(c < columns ? &row[c].side : nullptr);
         // A border counts as a wall: one way in through the inner walls
         // is a dead end.
         if (open != 1 || closed == 0)

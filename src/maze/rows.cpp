@@ -1,5 +1,7 @@
 #include "maze/rows.h"
 
+#include <cmath>
+
 #include "maze/constants.h"
 
 namespace {
@@ -82,7 +84,7 @@ void last_row(maze_rows &m)
 std::uint32_t share_limit(double share)
 {
     constexpr double SCALE = 1 << 30;
-    return share <= 0 ? 0 : share >= 1 ? 1u << 30 : static_cast<std::uint32_t>(share * SCALE + 0.5);
+    return share <= 0 ? 0 : share >= 1 ? 1u << 30 : static_cast<std::uint32_t>(std::lround(share * SCALE));
 }
 
 void rows_start(maze_rows &m, std::int64_t columns, std::int64_t rows, std::uint32_t seed,
