@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgtest-dev valgrind faketime locales util-linux strace time
           librsvg2-bin assimp-utils admesh prusa-slicer python3 chromium bash-completion acl attr
-          libstb-dev libspng-dev pkg-config blender python3-numpy)
+          libstb-dev libspng-dev pkg-config blender python3-numpy clang lld)
 missing=()
 for p in "${packages[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")

@@ -22,6 +22,35 @@ check "the page of the 39 x 40 maze is small: $size bytes, its walls' images in 
     [ "$size" -lt 153600 ]
 check "the page asks for no other file: no src, no href, no url(), no import" \
     not grep -Eq '(src|href)=|url\(|import |fetch\(|XMLHttpRequest' "$dir/view.html"
+# The page's maze maker against the program's mazes: the module the page
+# carries, run by Node, makes each one's grid as the page of it holds.
+made_pages=() maker_cases=()
+for wanted in "39 40 1 0 -" "39 40 1766000000 0 -" "10 10 7 0 -" "100 100 3 0.5 -" \
+              "300 300 4294967295 1 0.3" "1 1 5 0 -" "7 60 9 0 0.9" "30 20 77 0 -"; do
+    read -r columns rows seed loops bias <<<"$wanted"
+    shape=()
+    [ "$loops" != 0 ] && shape+=(--loops "$loops")
+    [ "$bias" != - ] && shape+=(--bias "$bias")
+    "$world" make --size "${columns}x$rows" --seed "$seed" "${shape[@]}" --no-picture -o "$dir/made-$seed.txt" 2>/dev/null
+    "$world" view "$dir/made-$seed.txt" -o "$dir/made-$seed.html"
+    maker_cases+=("$dir/made-$seed.html" "$columns" "$rows" "$seed" "$loops" "$bias")
+    [ "$loops:$bias" = "0:-" ] && made_pages+=("$dir/made-$seed.html" "$columns" "$rows" "$seed")
+done
+has_maker=
+grep -q '<script id="maker" type="application/octet-stream">AGFzbQ' "$dir/view.html" && has_maker=yes
+if [ -n "$has_maker" ]; then
+    pass "the page carries its maze maker, a WebAssembly module"
+else
+    cannot_run "the page's maze maker (the build needs clang and lld: tests/install-dependencies.sh)"
+fi
+if [ -n "$has_maker" ] && have node; then
+    node "$here/page_maker_test.js" "$dir/view.html" "${maker_cases[@]}" >"$dir/maker.log" 2>&1
+    status=$?
+    sed 's/^/    /' "$dir/maker.log"
+    check "the page's maker makes every maze as maze-world make does, wall for wall" [ "$status" = 0 ]
+elif [ -n "$has_maker" ]; then
+    cannot_run "the page's maker against the program (needs node)"
+fi
 cp "$here/golden/seed-1-world.txt" "$dir/a <b>&c.txt"
 (cd "$dir" && "$world" view 'a <b>&c.txt' -o named.html)
 check "a file's name with HTML's characters is written as text in the title" \
@@ -80,6 +109,14 @@ MODEL
     status=$?
     sed 's/^/    /' "$dir/pages.log"
     check "pages of other mazes: their start, its heading and their exit" [ "$status" = 0 ]
+    # New mazes made in the page: its maker, the address, the form.
+    if [ -n "$has_maker" ]; then
+        mkdir -p "$dir/shots"
+        node "$here/view_maker_test.js" "$dir/view.html" "$dir/shots" "${made_pages[@]}" >"$dir/made.log" 2>&1
+        status=$?
+        sed 's/^/    /' "$dir/made.log"
+        check "new mazes made in the page: the program's walls and start, the address, the form" [ "$status" = 0 ]
+    fi
     # The OBJ model as a viewer that draws one side of a face draws it:
     # three.js, its loaders and their default materials. Every wall of a
     # 1 x 1 maze and one inner wall of seed 1 and its marked wall, whole

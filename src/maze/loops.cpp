@@ -1,7 +1,5 @@
 #include "maze/loops.h"
 
-#include <utility>
-
 namespace {
 
 // Seeds the loops' source apart from the maze's own, whose sequence it

@@ -1,7 +1,5 @@
 #include "maze/rows.h"
 
-#include <cmath>
-
 #include "maze/constants.h"
 
 namespace {
@@ -84,7 +82,10 @@ void last_row(maze_rows &m)
 std::uint32_t share_limit(double share)
 {
     constexpr double SCALE = 1 << 30;
-    return share <= 0 ? 0 : share >= 1 ? 1u << 30 : static_cast<std::uint32_t>(std::lround(share * SCALE));
+    // Rounded to the nearest by hand: the share is positive here, and the
+    // maker is also built for the page, where no C library is at hand.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): share * SCALE lies in (0, 2^30)
+    return share <= 0 ? 0 : share >= 1 ? 1u << 30 : static_cast<std::uint32_t>(share * SCALE + 0.5);
 }
 
 void rows_start(maze_rows &m, std::int64_t columns, std::int64_t rows, std::uint32_t seed,

@@ -5,7 +5,7 @@ const js = require('@eslint/js');
 
 const browser = {
   window: 'readonly', document: 'readonly', Image: 'readonly', location: 'readonly', history: 'readonly',
-  performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly',
+  performance: 'readonly', requestAnimationFrame: 'readonly', atob: 'readonly', WebAssembly: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly',
 };
 // The page runs in a browser, with its windows' globals.
@@ -18,7 +18,7 @@ module.exports = [
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: browser },
     // The view's scripts run as one script in the page: what each one
     // defines, the next ones use (they say so in a global comment).
-    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT)$' }] },
+    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT|mazeOf|startOf|startMaker|makeMaze|addressOf|MADE_SIZES)$' }] },
   },
   {
     files: ['tests/*.js', 'tests/node/eslint.config.js', 'bench/*.js'],

@@ -12,6 +12,8 @@ extern const char VIEW_HTML[];
 extern const std::size_t VIEW_HTML_SIZE;
 extern const char VIEW_SCRIPT[];
 extern const std::size_t VIEW_SCRIPT_SIZE;
+extern const char VIEW_MAKER[];
+extern const std::size_t VIEW_MAKER_SIZE;
 
 namespace {
 
@@ -175,6 +177,11 @@ void each_piece(const view_page &made, Text text, Walls walls)
         } else if (page.compare(marker, 8, "@SCRIPT@") == 0) {
             text(VIEW_SCRIPT, VIEW_SCRIPT_SIZE);
             at = marker + 8;
+        } else if (page.compare(marker, 7, "@MAKER@") == 0) {
+            // The maze maker, in base64: none where the build made none.
+            static const std::string maker = base64_of(std::string(VIEW_MAKER, VIEW_MAKER_SIZE));
+            text(maker.data(), maker.size());
+            at = marker + 7;
         } else {
             text("@", 1);
             at = marker + 1;

@@ -1,13 +1,15 @@
 // The page: reads the maze, places the player (from the address, or at
 // the start), and runs the loop that walks and draws as time passes; the
 // keys, the mouse (a drag, or a click that captures it), touch (a drag
-// turns, held buttons walk), the map, the help, the address, and what is
-// said on reaching the way out.
+// turns, held buttons walk), the map, the help, the address, what is
+// said on reaching the way out, and new mazes made in the page.
 'use strict';
-/* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap */
+/* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap,
+   startMaker, makeMaze, addressOf, MADE_SIZES, crypto */
 
 (() => {
-  const maze = readMaze(document.getElementById('maze'));
+  const fileMaze = readMaze(document.getElementById('maze'));
+  let maze = fileMaze;
   const scene = document.getElementById('scene');
   const mapCanvas = document.getElementById('map');
   const help = document.getElementById('help');
@@ -17,8 +19,9 @@
   const walking = document.getElementById('walking');
   const root = document.documentElement;
 
-  const player = placeFromFragment(maze, location.hash) || startPlace(maze);
-  const [startC, startR] = cellOf(player);
+  const opened = addressOf(location.hash);
+  const player = placeFromFragment(maze, opened.at || location.hash) || startPlace(maze);
+  let [startC, startR] = cellOf(player);
   let showWay = false;
   let way = null;
   let wayFrom = '';
@@ -71,6 +74,11 @@
   const keys = new Set();
   const WALK_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyS', 'KeyA', 'KeyD'];
   window.addEventListener('keydown', (event) => {
+    // Keys typed into the new maze's form are the form's.
+    if (event.target && event.target.closest && event.target.closest('#new')) {
+      if (event.key === 'Escape') newPanel.hidden = true;
+      return;
+    }
     if (WALK_KEYS.includes(event.code)) {
       keys.add(event.code);
       event.preventDefault();
@@ -80,8 +88,13 @@
       toggleWay();
     } else if (event.key === '?') {
       toggleHelp();
+    } else if (event.code === 'KeyN') {
+      // Not typed into the seed field it opens.
+      event.preventDefault();
+      toggleNew();
     } else if (event.key === 'Escape') {
       help.hidden = true;
+      newPanel.hidden = true;
       mapCanvas.hidden = true;
       if (document.pointerLockElement === scene) document.exitPointerLock();
     }
@@ -162,15 +175,28 @@
       mapCanvas.hidden = false;
       return;
     }
-    const place = placeFromFragment(maze, location.hash);
+    const asked = addressOf(location.hash);
+    if (asked.seed !== null && asked.size && !isShown(asked)) {
+      makeAndShow(asked.size, asked.seed, asked.at);
+      return;
+    }
+    const place = placeFromFragment(maze, asked.at || location.hash);
     if (!place) return;
     player.x = place.x;
     player.z = place.z;
     player.angle = place.angle;
     written = location.hash;
   });
+  // A made maze's address names its seed and size, so that a link opens
+  // it again; the file's own maze's, its place alone.
+  function addressPrefix() {
+    return maze.seed === undefined ? '#' : `#seed=${maze.seed}&size=${maze.columns}x${maze.rows}&`;
+  }
+  function isShown(asked) {
+    return maze.seed === asked.seed && maze.columns === asked.size[0] && maze.rows === asked.size[1];
+  }
   function keepAddress() {
-    const fragment = fragmentOf(player);
+    const fragment = addressPrefix() + fragmentOf(player).slice(1);
     if (fragment !== written) {
       history.replaceState(null, '', fragment);
       written = fragment;
@@ -191,6 +217,82 @@
     root.dataset.walked = walked.toFixed(3);
     root.dataset.shortest = String(shortest);
   }
+
+  // New mazes: the maker, once its module is in, behind N and its button.
+  const newPanel = document.getElementById('new');
+  const newSize = document.getElementById('new-size');
+  const newSeed = document.getElementById('new-seed');
+  const newButton = document.getElementById('new-button');
+  let maker = null;
+  function showMaze(next, place) {
+    maze = next;
+    document.title = maze.title;
+    renderer = startRenderer();
+    const at = place || startPlace(maze);
+    player.x = at.x;
+    player.z = at.z;
+    player.angle = at.angle;
+    [startC, startR] = cellOf(player);
+    walkedSince = null;
+    walked = 0;
+    arrived = false;
+    way = null;
+    wayFrom = '';
+    written = '';
+    keepAddress();
+    root.dataset.made = maze.seed === undefined ? '' : `${maze.seed} ${maze.columns}x${maze.rows}`;
+  }
+  function makeAndShow(size, seed, at) {
+    if (!maker) {
+      pending = { size, seed, at };
+      return;
+    }
+    const made = makeMaze(maker, fileMaze, size[0], size[1], seed);
+    if (!made) return;
+    newPanel.hidden = true;
+    showMaze(made, at ? placeFromFragment(made, at) : null);
+  }
+  let pending = opened.seed !== null && opened.size ? { size: opened.size, seed: opened.seed, at: opened.at } : null;
+  function randomSeed() {
+    const one = new Uint32Array(1);
+    crypto.getRandomValues(one);
+    return one[0];
+  }
+  function toggleNew() {
+    if (!maker) return;
+    newPanel.hidden = !newPanel.hidden;
+    if (!newPanel.hidden) {
+      // The maze's own size, and no seed: Enter alone makes a random one.
+      newSize.value = `${maze.columns}x${maze.rows}`;
+      newSeed.value = '';
+      newSeed.focus();
+    }
+  }
+  const sizes = [[fileMaze.columns, fileMaze.rows], ...MADE_SIZES.filter(([c, r]) =>
+    c !== fileMaze.columns || r !== fileMaze.rows)];
+  for (const [c, r] of sizes) {
+    const option = document.createElement('option');
+    option.value = `${c}x${r}`;
+    option.textContent = c === fileMaze.columns && r === fileMaze.rows ? `${c} × ${r}, as the file` : `${c} × ${r}`;
+    newSize.append(option);
+  }
+  newPanel.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const typed = newSeed.value.trim();
+    const seed = /^\d{1,10}$/.test(typed) && Number(typed) <= 4294967295 ? Number(typed) : randomSeed();
+    const [c, r] = newSize.value.split('x').map(Number);
+    makeAndShow([c, r], seed, null);
+  });
+  document.getElementById('new-close').addEventListener('click', () => { newPanel.hidden = true; });
+  newButton.addEventListener('click', toggleNew);
+  startMaker(document.getElementById('maker').textContent.trim()).then((made) => {
+    maker = made;
+    if (!maker) return;
+    newButton.hidden = false;
+    root.dataset.maker = 'ready';
+    if (pending) makeAndShow(pending.size, pending.seed, pending.at);
+    pending = null;
+  }, () => {});
 
   let last = performance.now();
   let frames = 0;

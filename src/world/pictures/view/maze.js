@@ -9,6 +9,13 @@ function readMaze(element) {
   for (let i = 0; i < text.length; i++) {
     points[i] = text.charCodeAt(i);
   }
+  return mazeOf(data, points);
+}
+
+// A maze of the page's data's fields and its grid's points, a byte each:
+// the wall along x from the point in the low four bits, along z in the
+// high four, each its texture plus one.
+function mazeOf(data, points) {
   const maze = {
     title: data.title,
     columns: data.columns,
@@ -40,6 +47,52 @@ function readMaze(element) {
   return maze;
 }
 
+// Every cell's distance from (c, r), by cell number (r * columns + c - 1).
+function distancesFrom(maze, c, r) {
+  const columns = maze.columns;
+  const number = (cc, rr) => rr * columns + cc - 1;
+  const distance = new Int32Array(columns * maze.rows).fill(-1);
+  const queue = new Int32Array(columns * maze.rows);
+  let head = 0;
+  let tail = 0;
+  distance[number(c, r)] = 0;
+  queue[tail++] = number(c, r);
+  while (head < tail) {
+    const cell = queue[head++];
+    for (const [nc, nr] of openNeighbours(maze, cell % columns + 1, Math.floor(cell / columns))) {
+      const n = number(nc, nr);
+      if (distance[n] < 0) {
+        distance[n] = distance[cell] + 1;
+        queue[tail++] = n;
+      }
+    }
+  }
+  return distance;
+}
+
+// The cell farthest from the exit, and the way it faces along the way
+// out, as maze-world starts a page: of cells equally far, the first in
+// the text picture's reading order (the highest row, then the highest
+// column).
+function startOf(maze) {
+  const distance = distancesFrom(maze, maze.exit[0], maze.exit[1]);
+  let best = -1;
+  let start = maze.exit;
+  for (let r = maze.rows - 1; r >= 0; r--) {
+    for (let c = maze.columns; c >= 1; c--) {
+      const d = distance[r * maze.columns + c - 1];
+      if (d > best) {
+        best = d;
+        start = [c, r];
+      }
+    }
+  }
+  const way = wayOut(maze, start[0], start[1]);
+  if (way.length < 2) return { start, facing: 'n' };
+  const [dc, dr] = [way[1][0] - start[0], way[1][1] - start[1]];
+  return { start, facing: dc > 0 ? 'w' : dc < 0 ? 'e' : dr > 0 ? 'n' : 's' };
+}
+
 // The cells next to (c, r) through an open side.
 function openNeighbours(maze, c, r) {
   const next = [];
@@ -54,24 +107,7 @@ function openNeighbours(maze, c, r) {
 function wayOut(maze, c, r) {
   const columns = maze.columns;
   const number = (cc, rr) => rr * columns + cc - 1;
-  const cells = columns * maze.rows;
-  const distance = new Int32Array(cells).fill(-1);
-  const queue = new Int32Array(cells);
-  let head = 0;
-  let tail = 0;
-  const exit = number(maze.exit[0], maze.exit[1]);
-  distance[exit] = 0;
-  queue[tail++] = exit;
-  while (head < tail) {
-    const cell = queue[head++];
-    for (const [nc, nr] of openNeighbours(maze, cell % columns + 1, Math.floor(cell / columns))) {
-      const n = number(nc, nr);
-      if (distance[n] < 0) {
-        distance[n] = distance[cell] + 1;
-        queue[tail++] = n;
-      }
-    }
-  }
+  const distance = distancesFrom(maze, maze.exit[0], maze.exit[1]);
   const way = [[c, r]];
   let at = number(c, r);
   while (distance[at] > 0) {
