@@ -90,7 +90,8 @@ MOVE
         read -r size seed shape <<<"$wanted"
         [ "$wanted" = side ] && seed=side ||
         # shellcheck disable=SC2086
-        "$world" make --size "$size" --seed "$seed" $shape --no-picture -o "$dir/m-$seed.txt" 2>/dev/null
+        "$world" make --size "$size" --seed "$seed" $shape --no-picture -o "$dir/m-$seed.txt" 2>"$dir/make.log" ||
+            fail "make --size $size --seed $seed $shape: $(cat "$dir/make.log")"
         "$world" view "$dir/m-$seed.txt" -o "$dir/m-$seed.html"
         read -r start heading exit < <(python3 - "$here" "$dir/m-$seed.txt" <<'MODEL'
 import subprocess, sys
@@ -109,6 +110,31 @@ MODEL
     status=$?
     sed 's/^/    /' "$dir/pages.log"
     check "pages of other mazes: their start, its heading and their exit" [ "$status" = 0 ]
+    # The live region's words at three poses, as the tests' model has
+    # them, and the banner at the exit below the door.
+    mapfile -t said < <(python3 - "$here" "$here/golden/seed-1-world.txt" <<'SAID'
+import sys
+sys.path.insert(0, sys.argv[1])
+import maze_model
+m = maze_model.Maze(sys.argv[2])
+distance, _ = m.walk(m.exit)
+step = {'n': (0, 1), 's': (0, -1), 'w': (1, 0), 'e': (-1, 0)}
+left = {'n': 'w', 'w': 's', 's': 'e', 'e': 'n'}
+right = {'n': 'e', 'e': 's', 's': 'w', 'w': 'n'}
+for c, r, f in ((20, 19, 'n'), (1, 0, 'e'), (39, 39, 'w')):
+    near = set(m.neighbours((c, r)))
+    side = lambda d: 'open' if (c + step[d][0], r + step[d][1]) in near else 'wall'
+    d = distance[(c, r)]
+    away = "you are in the exit's cell" if d == 0 else 'the exit is %d %s away' % (d, 'cell' if d == 1 else 'cells')
+    print('#at=%d,%d,%s' % (c, r, f))
+    print('%d,%d facing %s: %s ahead, %s left, %s right; %s' % (c, r, f, side(f), side(left[f]), side(right[f]), away))
+SAID
+)
+    mkdir -p "$dir/shots"
+    node "$here/view_said_test.js" "$dir/view.html" "$dir/shots" "${said[@]}" >"$dir/said.log" 2>&1
+    status=$?
+    sed 's/^/    /' "$dir/said.log"
+    check "the live region's words at three poses, and the banner at the exit below the door" [ "$status" = 0 ]
     # New mazes made in the page: its maker, the address, the form.
     if [ -n "$has_maker" ]; then
         mkdir -p "$dir/shots"

@@ -5,7 +5,7 @@
 // said on reaching the way out, and new mazes made in the page.
 'use strict';
 /* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap,
-   startMaker, makeMaze, addressOf, MADE_SIZES, crypto */
+   startMaker, makeMaze, addressOf, MADE_SIZES, crypto, localStorage, headingName, openNeighbours, distancesFrom */
 
 (() => {
   const fileMaze = readMaze(document.getElementById('maze'));
@@ -15,6 +15,9 @@
   const help = document.getElementById('help');
   const banner = document.getElementById('banner');
   const summary = document.getElementById('summary');
+  const bestLine = document.getElementById('best');
+  const bannerNew = document.getElementById('banner-new');
+  const said = document.getElementById('said');
   const problem = document.getElementById('problem');
   const walking = document.getElementById('walking');
   const root = document.documentElement;
@@ -75,8 +78,8 @@
   const WALK_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyS', 'KeyA', 'KeyD'];
   window.addEventListener('keydown', (event) => {
     // Keys typed into the new maze's form are the form's.
-    if (event.target && event.target.closest && event.target.closest('#new')) {
-      if (event.key === 'Escape') newPanel.hidden = true;
+    if (event.target && event.target.closest && event.target.closest('#new') && !newPanel.hidden) {
+      if (event.key === 'Escape') closeNew();
       return;
     }
     if (WALK_KEYS.includes(event.code)) {
@@ -94,7 +97,7 @@
       toggleNew();
     } else if (event.key === 'Escape') {
       help.hidden = true;
-      newPanel.hidden = true;
+      closeNew();
       mapCanvas.hidden = true;
       if (document.pointerLockElement === scene) document.exitPointerLock();
     }
@@ -216,6 +219,20 @@
       `the shortest way from where you began is ${shortest} ${shortest === 1 ? 'cell' : 'cells'}.`;
     root.dataset.walked = walked.toFixed(3);
     root.dataset.shortest = String(shortest);
+    // The best time for this maze, kept by the browser for this page.
+    const key = `maze-world best: ${maze.seed === undefined ? maze.title : maze.seed} ${maze.columns}x${maze.rows}`;
+    let best = null;
+    try {
+      const kept = Number(localStorage.getItem(key));
+      best = kept > 0 ? Math.min(kept, seconds) : seconds;
+      if (walkedSince !== null) localStorage.setItem(key, String(best));
+    } catch {
+      // A browser that keeps nothing for a page from a file: no best.
+    }
+    bestLine.textContent = best !== null && walkedSince !== null
+      ? (best === seconds ? 'Your best time for this maze.' : `Your best for this maze: ${best.toFixed(1)} s.`) : '';
+    root.dataset.best = best !== null ? best.toFixed(3) : '';
+    bannerNew.hidden = !maker;
   }
 
   // New mazes: the maker, once its module is in, behind N and its button.
@@ -249,7 +266,7 @@
     }
     const made = makeMaze(maker, fileMaze, size[0], size[1], seed);
     if (!made) return;
-    newPanel.hidden = true;
+    closeNew();
     showMaze(made, at ? placeFromFragment(made, at) : null);
   }
   let pending = opened.seed !== null && opened.size ? { size: opened.size, seed: opened.seed, at: opened.at } : null;
@@ -258,15 +275,23 @@
     crypto.getRandomValues(one);
     return one[0];
   }
+  // The form closed, and the keys given back to the walk: a field left
+  // focused while hidden would still take them.
+  function closeNew() {
+    if (newPanel.contains(document.activeElement)) document.activeElement.blur();
+    newPanel.hidden = true;
+  }
   function toggleNew() {
     if (!maker) return;
-    newPanel.hidden = !newPanel.hidden;
     if (!newPanel.hidden) {
-      // The maze's own size, and no seed: Enter alone makes a random one.
-      newSize.value = `${maze.columns}x${maze.rows}`;
-      newSeed.value = '';
-      newSeed.focus();
+      closeNew();
+      return;
     }
+    newPanel.hidden = false;
+    // The maze's own size, and no seed: Enter alone makes a random one.
+    newSize.value = `${maze.columns}x${maze.rows}`;
+    newSeed.value = '';
+    newSeed.focus();
   }
   const sizes = [[fileMaze.columns, fileMaze.rows], ...MADE_SIZES.filter(([c, r]) =>
     c !== fileMaze.columns || r !== fileMaze.rows)];
@@ -283,8 +308,34 @@
     const [c, r] = newSize.value.split('x').map(Number);
     makeAndShow([c, r], seed, null);
   });
-  document.getElementById('new-close').addEventListener('click', () => { newPanel.hidden = true; });
+  document.getElementById('new-close').addEventListener('click', closeNew);
   newButton.addEventListener('click', toggleNew);
+  bannerNew.addEventListener('click', () => { if (newPanel.hidden) toggleNew(); });
+
+  // What a screen reader says after each step or turn: the cell, the way
+  // faced, what is ahead, left and right, and how far the exit is.
+  const LEFT_OF = { n: 'w', w: 's', s: 'e', e: 'n' };
+  const RIGHT_OF = { n: 'e', e: 's', s: 'w', w: 'n' };
+  const STEP = { n: [0, 1], s: [0, -1], w: [1, 0], e: [-1, 0] };
+  let toExit = null;
+  let toExitOf = null;
+  let lastSaid = '';
+  function sayWhere(c, r, facing) {
+    if (toExitOf !== maze) {
+      toExit = distancesFrom(maze, maze.exit[0], maze.exit[1]);
+      toExitOf = maze;
+    }
+    const open = openNeighbours(maze, c, r).map(([nc, nr]) => `${nc - c},${nr - r}`);
+    const side = (d) => (open.includes(STEP[d].join(',')) ? 'open' : 'wall');
+    const away = toExit[r * maze.columns + c - 1];
+    const exit = away === 0 ? 'you are in the exit\'s cell' : `the exit is ${away} ${away === 1 ? 'cell' : 'cells'} away`;
+    const words = `${c},${r} facing ${facing}: ${side(facing)} ahead, ${side(LEFT_OF[facing])} left, ` +
+      `${side(RIGHT_OF[facing])} right; ${exit}`;
+    if (words !== lastSaid) {
+      said.textContent = words;
+      lastSaid = words;
+    }
+  }
   startMaker(document.getElementById('maker').textContent.trim()).then((made) => {
     maker = made;
     if (!maker) return;
@@ -315,6 +366,7 @@
       sayArrival(now);
     }
     banner.hidden = !atExit;
+    if (maze.inside(c, r)) sayWhere(c, r, headingName(player.angle));
     if (renderer) renderer.draw(player);
     if (!mapCanvas.hidden) {
       if (showWay && wayFrom !== `${c},${r}`) {
