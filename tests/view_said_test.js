@@ -1,13 +1,16 @@
-// What the page says for a screen reader, in headless Chromium: at each
-// pose an address gives, its live region's words, the cell, the way
+// What the page says, in headless Chromium: at each pose an address
+// gives, its live region's words for a screen reader, the cell, the way
 // faced, what is ahead, left and right, and how far the exit is, as the
-// tests' own model has them; and at the exit, the banner below the door,
-// on a desktop and on an upright phone, with screenshots to look at.
+// tests' own model has them; at the exit, the banner below the door, on a
+// desktop and on an upright phone; and the help on a phone upright and
+// turned: below the buttons, each line readable or its foot saying more
+// is below, closed by its button, a tap outside and Escape. Screenshots
+// go to SHOTS_DIR to be looked at.
 //
 // usage: node view_said_test.js PAGE SHOTS_DIR HASH WORDS [HASH WORDS ...]
 'use strict';
 const path = require('path');
-const { launch, cases } = require('./browser.js');
+const { launch, cases, countKeys, press } = require('./browser.js');
 
 const [pagePath, shots, ...rest] = process.argv.slice(2);
 const { check, done } = cases();
@@ -22,6 +25,7 @@ async function open(page, hash) {
 async function main() {
   const browser = await launch();
   const page = await browser.newPage();
+  await countKeys(page);
   for (let i = 0; i + 1 < rest.length; i += 2) {
     const [hash, words] = [rest[i], rest[i + 1]];
     await open(page, hash);
@@ -45,6 +49,43 @@ async function main() {
       box.top > box.height * 0.5 && box.bottom <= box.height && box.left >= 0 && box.right <= box.width,
       JSON.stringify(box));
     if (shots) await page.screenshot({ path: path.join(shots, `exit-${name}.png`) });
+  }
+  /* global Event -- the page's, used inside it */
+  // The help on a phone, upright and turned.
+  for (const [name, width, height] of [['upright', 390, 844], ['turned', 844, 390]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await open(page, '');
+    const helpBox = () => page.evaluate(() => {
+      const h = document.getElementById('help');
+      const r = h.getBoundingClientRect();
+      const b = document.getElementById('buttons').getBoundingClientRect();
+      return { hidden: h.hidden, top: r.top, bottom: r.bottom, under: b.bottom, more: h.dataset.more,
+        fits: h.scrollHeight <= h.clientHeight + 2 };
+    });
+    await page.tap('#help-button');
+    const box = await helpBox();
+    check(`on a phone ${name}, ? opens the help below the buttons, within the screen`,
+      !box.hidden && box.top >= box.under && box.bottom <= height, JSON.stringify(box));
+    check(`on a phone ${name}, the help fits, or its foot says more is below`,
+      box.fits ? box.more === 'no' : box.more === 'yes', JSON.stringify(box));
+    if (shots) await page.screenshot({ path: path.join(shots, `help-${name}.png`) });
+    if (!box.fits) {
+      await page.evaluate(() => {
+        const h = document.getElementById('help');
+        h.scrollTop = h.scrollHeight;
+        h.dispatchEvent(new Event('scroll'));
+      });
+      check(`on a phone ${name}, scrolled to its end, the help no longer says more is below`,
+        (await helpBox()).more === 'no');
+    }
+    await page.tap('#help-close');
+    check(`on a phone ${name}, the help's close button closes it`, (await helpBox()).hidden);
+    await page.tap('#help-button');
+    await page.touchscreen.tap(20, height - 20);
+    check(`on a phone ${name}, a tap outside the help closes it`, (await helpBox()).hidden);
+    await page.tap('#help-button');
+    await press(page, 'Escape');
+    check(`on a phone ${name}, Escape closes the help`, (await helpBox()).hidden);
   }
   await browser.close();
   done();

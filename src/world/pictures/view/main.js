@@ -70,9 +70,22 @@
     showWay = !showWay;
     if (showWay) mapCanvas.hidden = false;
   }
+  // Help closes with its close button, a tap or click outside it, and
+  // Escape; while more of it is below, its foot says so.
+  function markMore() {
+    const more = help.scrollTop + help.clientHeight < help.scrollHeight - 2;
+    help.dataset.more = more ? 'yes' : 'no';
+  }
   function toggleHelp() {
     help.hidden = !help.hidden;
+    if (!help.hidden) markMore();
   }
+  help.addEventListener('scroll', markMore);
+  window.addEventListener('resize', () => { if (!help.hidden) markMore(); });
+  document.getElementById('help-close').addEventListener('click', () => { help.hidden = true; });
+  document.addEventListener('pointerdown', (event) => {
+    if (!help.hidden && !help.contains(event.target) && !event.target.closest('#buttons')) help.hidden = true;
+  }, true);
 
   const keys = new Set();
   const WALK_KEYS = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyS', 'KeyA', 'KeyD'];
