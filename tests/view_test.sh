@@ -12,6 +12,16 @@ root=$(dirname "$here")
 source "$here/e2e_lib.sh"
 
 dir=$(fresh view)
+# node_case DESCRIPTION LOG SCRIPT ARGS...: a Node.js test script's run,
+# its lines shown indented, passing when it exits 0.
+node_case() {
+    local what=$1 log=$2
+    shift 2
+    node "$@" >"$log" 2>&1
+    local status=$?
+    sed 's/^/    /' "$log"
+    check "$what" [ "$status" = 0 ]
+}
 cp "$here/golden/seed-1-world.txt" "$dir/seed-1.txt"
 (cd "$dir" && "$world" view seed-1.txt -o view.html)
 check "view: exit 0, one page" [ $? = 0 -a -s "$dir/view.html" ]
@@ -44,10 +54,8 @@ else
     cannot_run "the page's maze maker (the build needs clang and lld: tests/install-dependencies.sh)"
 fi
 if [ -n "$has_maker" ] && have node; then
-    node "$here/page_maker_test.js" "$dir/view.html" "${maker_cases[@]}" >"$dir/maker.log" 2>&1
-    status=$?
-    sed 's/^/    /' "$dir/maker.log"
-    check "the page's maker makes every maze as maze-world make does, wall for wall" [ "$status" = 0 ]
+    node_case "the page's maker makes every maze as maze-world make does, wall for wall" "$dir/maker.log" \
+        "$here/page_maker_test.js" "$dir/view.html" "${maker_cases[@]}"
 elif [ -n "$has_maker" ]; then
     cannot_run "the page's maker against the program (needs node)"
 fi
@@ -131,17 +139,12 @@ for c, r, f in ((20, 19, 'n'), (1, 0, 'e'), (39, 39, 'w')):
 SAID
 )
     mkdir -p "$dir/shots"
-    node "$here/view_said_test.js" "$dir/view.html" "$dir/shots" "${said[@]}" >"$dir/said.log" 2>&1
-    status=$?
-    sed 's/^/    /' "$dir/said.log"
-    check "the live region's words at three poses, and the banner at the exit below the door" [ "$status" = 0 ]
+    node_case "the live region's words at three poses, the banner at the exit below the door, the help on a phone" \
+        "$dir/said.log" "$here/view_said_test.js" "$dir/view.html" "$dir/shots" "${said[@]}"
     # New mazes made in the page: its maker, the address, the form.
     if [ -n "$has_maker" ]; then
-        mkdir -p "$dir/shots"
-        node "$here/view_maker_test.js" "$dir/view.html" "$dir/shots" "${made_pages[@]}" >"$dir/made.log" 2>&1
-        status=$?
-        sed 's/^/    /' "$dir/made.log"
-        check "new mazes made in the page: the program's walls and start, the address, the form" [ "$status" = 0 ]
+        node_case "new mazes made in the page: the program's walls and start, the address, the form" \
+            "$dir/made.log" "$here/view_maker_test.js" "$dir/view.html" "$dir/shots" "${made_pages[@]}"
     fi
     # The OBJ model as a viewer that draws one side of a face draws it:
     # three.js, its loaders and their default materials. Every wall of a
