@@ -14,8 +14,9 @@
 
 extern "C" {
 
-// Where the module's data ends and its free memory begins (wasm-ld).
-extern unsigned char __heap_base;
+// Where the module's data ends and its free memory begins: the linker's
+// own name for it, which is why it is reserved.
+extern unsigned char __heap_base;  // NOLINT(bugprone-reserved-identifier)
 
 void *memset(void *to, int value, unsigned long length)
 {
@@ -69,9 +70,9 @@ __attribute__((export_name("make_maze"))) unsigned char *make_maze(std::uint32_t
 {
     if (columns < 1 || rows < 1 || columns > MOST_SIDE || rows > MOST_SIDE)
         return nullptr;
-    const unsigned long width = columns + 1, height = rows + 1;
-    const unsigned long sets = 2 * (columns + 1) * sizeof(std::int32_t);
-    const unsigned long cells = 2 * columns * sizeof(row_cell);
+    const unsigned long width = columns + 1ul, height = rows + 1ul;
+    const unsigned long sets = 2 * width * sizeof(std::int32_t);
+    const unsigned long cells = 2ul * columns * sizeof(row_cell);
     unsigned char *base = room(sets + cells + 2 * columns + width * height);
     if (base == nullptr)
         return nullptr;
