@@ -10,7 +10,7 @@
 // usage: node view_said_test.js PAGE SHOTS_DIR HASH WORDS [HASH WORDS ...]
 'use strict';
 const path = require('path');
-const { launch, cases, countKeys, press } = require('./browser.js');
+const { launch, cases, countKeys, press, keyDown, keyUp } = require('./browser.js');
 
 const [pagePath, shots, ...rest] = process.argv.slice(2);
 const { check, done } = cases();
@@ -50,6 +50,23 @@ async function main() {
       JSON.stringify(box));
     if (shots) await page.screenshot({ path: path.join(shots, `exit-${name}.png`) });
   }
+  // The map's walls are drawn once and copied each frame: turning on the
+  // spot with the map open draws them no more.
+  await page.setViewport({ width: 800, height: 600 });
+  await open(page, '#at=20,19,n');
+  await press(page, 'KeyM');
+  const frames = () => page.evaluate(() => Number(document.documentElement.dataset.frames));
+  const layers = () => page.evaluate(() => Number(document.getElementById('map').dataset.layers || 0));
+  await page.waitForFunction(() => document.getElementById('map').dataset.layers !== undefined, { timeout: 20000 });
+  const before = await layers();
+  const from = await frames();
+  await keyDown(page, 'ArrowLeft');
+  await page.waitForFunction((n) => Number(document.documentElement.dataset.frames) >= n + 20, { timeout: 60000 }, from);
+  await keyUp(page, 'ArrowLeft');
+  const angle = await page.evaluate(() => Number(document.documentElement.dataset.angle));
+  check('with the map open, 20 frames of turning draw its walls no more: copied, not redrawn',
+    before === 1 && (await layers()) === 1 && Math.abs(angle - Math.PI / 2) > 0.1, `${before} then ${await layers()}`);
+
   /* global Event -- the page's, used inside it */
   // The help on a phone, upright and turned.
   for (const [name, width, height] of [['upright', 390, 844], ['turned', 844, 390]]) {

@@ -14,16 +14,33 @@ const MAP_EXIT = '#d62728';
 const MAP_WAY = '#ff00cc';
 const MAP_PLAYER = '#0050ff';
 
+// The walls and the exit, drawn once into a layer of their own for a
+// maze, a size of the screen and a window of cells, and copied onto the
+// map each frame: a frame with the map open costs little more than one
+// without it. A maze larger than the window draws it again only when
+// the player's cell moves the window.
+function wallsLayer(canvas, maze, key, draw) {
+  const kept = canvas.mapLayer;
+  if (kept && kept.maze === maze && kept.key === key) return kept.layer;
+  const layer = kept && kept.layer.width === canvas.width && kept.layer.height === canvas.height
+    ? kept.layer : document.createElement('canvas');
+  layer.width = canvas.width;
+  layer.height = canvas.height;
+  draw(layer.getContext('2d'));
+  canvas.mapLayer = { maze, key, layer };
+  // How many times the walls were drawn, for the tests.
+  canvas.dataset.layers = String((Number(canvas.dataset.layers) || 0) + 1);
+  return layer;
+}
+
 function drawMap(canvas, maze, player, way) {
   // In the screen's own pixels, as the view is drawn.
   const ratio = window.devicePixelRatio || 1;
   const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
   const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-  canvas.width = width;
-  canvas.height = height;
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   const g = canvas.getContext('2d');
-  g.fillStyle = 'rgba(255, 255, 255, 0.94)';
-  g.fillRect(0, 0, width, height);
   // The cells shown: all, or a window around the player.
   const [pc, pr] = cellOf(player);
   const spanX = Math.min(maze.columns, MAP_MOST_CELLS);
@@ -40,40 +57,52 @@ function drawMap(canvas, maze, player, way) {
   // (The walls' strokes, up to a third of a cell wide, are kept whole.)
   const margin = Math.ceil(Math.max(3, scale / 3) / 2) + 1;
   canvas.dataset.margin = margin;
-  g.save();
-  g.beginPath();
-  g.rect(originX - margin, originY - margin, spanX * scale + 2 * margin, spanZ * scale + 2 * margin);
-  g.clip();
   Object.assign(canvas.dataset, { originX, originY, scale, xMax, zMax, spanX, spanZ });
   const px = (x) => originX + (xMax - x) * scale;
   const py = (z) => originY + (zMax - z) * scale;
+  const clip = (c) => {
+    c.save();
+    c.beginPath();
+    c.rect(originX - margin, originY - margin, spanX * scale + 2 * margin, spanZ * scale + 2 * margin);
+    c.clip();
+  };
 
-  g.lineWidth = Math.max(1, Math.round(scale / 8));
-  g.lineCap = 'square';
-  const [mo, mx, mz] = maze.marked;
-  g.strokeStyle = MAP_WALL;
-  g.beginPath();
-  for (let z = lowR; z <= zMax; z++) {
-    for (let x = lowC; x <= xMax; x++) {
-      if (x < xMax && maze.wallAt(1, x, z) >= 0 && !(mo === 1 && mx === x && mz === z)) {
-        g.moveTo(px(x), py(z));
-        g.lineTo(px(x + 1), py(z));
-      }
-      if (z < zMax && maze.wallAt(0, x, z) >= 0 && !(mo === 0 && mx === x && mz === z)) {
-        g.moveTo(px(x), py(z));
-        g.lineTo(px(x), py(z + 1));
+  const layer = wallsLayer(canvas, maze, `${width}x${height} ${lowC},${lowR}`, (w) => {
+    w.fillStyle = 'rgba(255, 255, 255, 0.94)';
+    w.fillRect(0, 0, width, height);
+    clip(w);
+    w.lineWidth = Math.max(1, Math.round(scale / 8));
+    w.lineCap = 'square';
+    const [mo, mx, mz] = maze.marked;
+    w.strokeStyle = MAP_WALL;
+    w.beginPath();
+    for (let z = lowR; z <= zMax; z++) {
+      for (let x = lowC; x <= xMax; x++) {
+        if (x < xMax && maze.wallAt(1, x, z) >= 0 && !(mo === 1 && mx === x && mz === z)) {
+          w.moveTo(px(x), py(z));
+          w.lineTo(px(x + 1), py(z));
+        }
+        if (z < zMax && maze.wallAt(0, x, z) >= 0 && !(mo === 0 && mx === x && mz === z)) {
+          w.moveTo(px(x), py(z));
+          w.lineTo(px(x), py(z + 1));
+        }
       }
     }
-  }
-  g.stroke();
-  g.strokeStyle = MAP_EXIT;
-  g.lineWidth = Math.max(3, Math.round(scale / 3));
-  g.beginPath();
-  g.moveTo(px(mx), py(mz));
-  if (mo === 1) g.lineTo(px(mx + 1), py(mz));
-  else g.lineTo(px(mx), py(mz + 1));
-  g.stroke();
+    w.stroke();
+    w.strokeStyle = MAP_EXIT;
+    w.lineWidth = Math.max(3, Math.round(scale / 3));
+    w.beginPath();
+    w.moveTo(px(mx), py(mz));
+    if (mo === 1) w.lineTo(px(mx + 1), py(mz));
+    else w.lineTo(px(mx), py(mz + 1));
+    w.stroke();
+    w.restore();
+  });
+  g.clearRect(0, 0, width, height);
+  g.drawImage(layer, 0, 0);
 
+  clip(g);
+  g.lineCap = 'square';
   if (way) {
     g.strokeStyle = MAP_WAY;
     g.lineWidth = Math.max(2, Math.round(scale / 4));
