@@ -280,9 +280,10 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     maze_shape shape = shape_of(*options);
     bool shaped = !shape_is_plain(shape);
     void *block = a.allocate(a.context, sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0));
-    std::size_t sets_room = (std::size_t{options->columns} + 1) * 2 * sizeof(std::int32_t);
-    if (shaped)
-        sets_room += room_for(options->columns);
+    // (A shaped maze's row maker lays its own sets where the run's are:
+    // the run's generator, which would use them, does not run.)
+    std::size_t sets_room = shaped ? room_for(options->columns)
+                                   : (std::size_t{options->columns} + 1) * 2 * sizeof(std::int32_t);
     void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
     if (sets == nullptr) {
         if (block != nullptr)
@@ -304,7 +305,7 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
         if (shaped) {
             // cppcheck-suppress legacyUninitvar ; made in the caller's memory
             looped = ::new (static_cast<unsigned char *>(block) + sizeof(maze_run)) looped_rows();
-            lay_out(*looped, next + 2 * (std::size_t{options->columns} + 1), options->columns);
+            lay_out(*looped, sets, options->columns);
         }
         if (status == MAZE_OK) {
             bool made = shaped ? generate_shaped_maze(*run, options->seed, shape, *looped)

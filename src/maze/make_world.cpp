@@ -110,8 +110,9 @@ int make_world(const world_request &request)
     // A size other than the built one has row sets of its own, made now.
     // (With malloc: nothing in maze's run may throw, so that the program
     // loads none of the C++ library's exception machinery.)
-    // A shaped maze is made by the row maker, in a room of its own: its
-    // sets, two rows of cells and the borders above and below.
+    // A shaped maze is made by the row maker, whose sets are the run's
+    // (the run's own generator, which would use them, does not run), with
+    // two rows of cells and the borders above and below besides.
     bool shaped = request.shape != nullptr && !shape_is_plain(*request.shape);
     bool built = request.columns == MAZE_COLUMNS && request.rows == MAZE_ROWS && !shaped;
     std::int32_t *sets = nullptr;
@@ -119,8 +120,7 @@ int make_world(const world_request &request)
     if (!built) {
         std::size_t columns = static_cast<std::size_t>(request.columns);
         std::size_t sets_room = (columns + 1) * 2 * sizeof(std::int32_t);
-        std::size_t room = shaped ? 2 * sets_room + 2 * columns * sizeof(row_cell) + 2 * columns
-                                  : sets_room;
+        std::size_t room = shaped ? sets_room + 2 * columns * sizeof(row_cell) + 2 * columns : sets_room;
         sets = static_cast<std::int32_t *>(std::malloc(room));
         if (sets == nullptr) {
             report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(request.columns),
@@ -131,8 +131,8 @@ int make_world(const world_request &request)
     std::int32_t *next = sets, *prev = built ? nullptr : sets + request.columns + 1;
     if (shaped) {
         maze_rows &m = looped.rows;
-        m.next = prev + request.columns + 1;
-        m.prev = m.next + request.columns + 1;
+        m.next = next;
+        m.prev = prev;
         m.cells = reinterpret_cast<row_cell *>(m.prev + request.columns + 1);
         looped.spare = m.cells + request.columns;
         m.top = reinterpret_cast<std::int8_t *>(looped.spare + request.columns);
