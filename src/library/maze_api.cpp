@@ -88,6 +88,20 @@ std::size_t room_for(std::uint64_t columns)
     return (columns + 1) * 2 * sizeof(std::int32_t) + 2 * columns * sizeof(row_cell) + 2 * columns;
 }
 
+// The room of a world file's run besides the run itself: the row sets,
+// or for a shaped maze its row maker's room, whose sets the run shares
+// (the run's own generator, which would use them, does not run).
+std::size_t write_room(std::uint64_t columns, bool shaped)
+{
+    return shaped ? room_for(columns) : (columns + 1) * 2 * sizeof(std::int32_t);
+}
+
+// A row maker made in the caller's memory, for a shaped maze's world file.
+looped_rows *looped_in(void *memory)
+{
+    return ::new (memory) looped_rows();
+}
+
 void lay_out(looped_rows &l, void *room, std::uint64_t columns)
 {
     maze_rows &m = l.rows;
@@ -280,10 +294,7 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     maze_shape shape = shape_of(*options);
     bool shaped = !shape_is_plain(shape);
     void *block = a.allocate(a.context, sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0));
-    // (A shaped maze's row maker lays its own sets where the run's are:
-    // the run's generator, which would use them, does not run.)
-    std::size_t sets_room = shaped ? room_for(options->columns)
-                                   : (std::size_t{options->columns} + 1) * 2 * sizeof(std::int32_t);
+    const std::size_t sets_room = write_room(options->columns, shaped);
     void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
     if (sets == nullptr) {
         if (block != nullptr)
@@ -301,14 +312,11 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
         output_to_sink(run->picture, picture, picture_context);
         if (run->world.out.error == ENOMEM || run->picture.error == ENOMEM)
             status = MAZE_ERROR_MEMORY;
-        looped_rows *looped = nullptr;
-        if (shaped) {
-            // cppcheck-suppress legacyUninitvar ; made in the caller's memory
-            looped = ::new (static_cast<unsigned char *>(block) + sizeof(maze_run)) looped_rows();
+        looped_rows *looped = shaped ? looped_in(static_cast<unsigned char *>(block) + sizeof(maze_run)) : nullptr;
+        if (looped != nullptr)
             lay_out(*looped, sets, options->columns);
-        }
         if (status == MAZE_OK) {
-            bool made = shaped ? generate_shaped_maze(*run, options->seed, shape, *looped)
+            bool made = looped != nullptr ? generate_shaped_maze(*run, options->seed, shape, *looped)
                                : generate_maze(*run, options->seed);
             if (!made || !output_flush(run->picture))
                 status = run->world.out.error == ENOMEM || run->picture.error == ENOMEM
