@@ -48,8 +48,9 @@ for case in "39 40 1" "100 60 42" "7 300 4294967295" "39 40 1 0.5" "60 30 8 1 0.
     "$world" make --size "${columns}x$rows" --seed "$seed" "${options[@]}" --no-picture -o "$dir/expected.txt" 2>/dev/null
     for program in consumer/world_c consumer/world_static consumer/world_cpp world_pc; do
         LD_LIBRARY_PATH="$libdir" "$dir/$program" "$columns" "$rows" "$seed" "${shape[@]}" >"$dir/got.txt" 2>"$dir/.stderr"
+        status=$?
         check "$(basename "$program") $columns x $rows seed $seed ${options[*]}: exit 0, the bytes of maze-world make" \
-            same_bytes $? "$dir/got.txt" "$dir/expected.txt"
+            same_bytes $status "$dir/got.txt" "$dir/expected.txt"
     done
 done
 # doc/library.md's examples, as they are written there.

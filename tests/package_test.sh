@@ -1,11 +1,14 @@
 #!/bin/bash
 # End-to-end tests of the packages: what each one holds, lintian's verdict
-# on the Debian package, the installed programs at work, and the Windows
-# ZIP's program under Wine writing the same world file, byte for byte, as
-# the native build.
+# on the Debian packages, the installed programs at work, a program built
+# against the installed library packages as a user builds one, and the
+# Windows ZIP's program under Wine writing the same world file, byte for
+# byte, as the native build.
 #
-# usage: package_test.sh DEB ZIP MAZE_SEEDED WINE
-#   DEB          the Debian package
+# usage: package_test.sh DEB LIB_DEB DEV_DEB ZIP MAZE_SEEDED WINE
+#   DEB          the Debian package of the programs
+#   LIB_DEB      the Debian package of the shared library
+#   DEV_DEB      the Debian package of the library's development files
 #   ZIP          the Windows ZIP
 #   MAZE_SEEDED  a native build's tool that writes the output of a seed
 #   WINE         the wine64 program
@@ -13,16 +16,23 @@
 
 set -u
 deb=$(realpath "$1")
-zip=$(realpath "$2")
-seeded=$(realpath "$3")
-wine=$4
+lib_deb=$(realpath "$2")
+dev_deb=$(realpath "$3")
+zip=$(realpath "$4")
+seeded=$(realpath "$5")
+wine=$6
 maze=
 source "$(dirname "$0")/e2e_lib.sh"
 
 # What each package must hold: the package, then one path a line.
 holds() {  # holds PACKAGE PATH: the listing of PACKAGE has PATH
     case $1 in
-    deb) dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||' | grep -qx "$2" ;;
+    deb | lib | dev)
+        local file=$deb
+        [ "$1" = lib ] && file=$lib_deb
+        [ "$1" = dev ] && file=$dev_deb
+        # A link is listed as "PATH -> TARGET": the sixth field is its path.
+        dpkg-deb -c "$file" | awk '{ print $6 }' | sed 's|^\./||' | grep -qx "$2" ;;
     zip) unzip -Z1 "$zip" | grep -qx "$2" ;;
     esac
 }
@@ -37,6 +47,19 @@ deb usr/share/doc/maze/README.md
 deb usr/share/doc/maze/copyright
 deb usr/share/doc/maze/changelog.gz
 deb usr/share/bash-completion/completions/maze-world
+lib usr/lib/x86_64-linux-gnu/libmaze.so.1.0.0
+lib usr/lib/x86_64-linux-gnu/libmaze.so.1
+lib usr/share/doc/libmaze1/copyright
+lib usr/share/doc/libmaze1/changelog.gz
+dev usr/include/maze/maze.h
+dev usr/include/maze/maze.hpp
+dev usr/lib/x86_64-linux-gnu/libmaze.so
+dev usr/lib/x86_64-linux-gnu/libmaze.a
+dev usr/lib/x86_64-linux-gnu/cmake/maze/maze-config.cmake
+dev usr/lib/x86_64-linux-gnu/cmake/maze/maze-config-version.cmake
+dev usr/lib/x86_64-linux-gnu/pkgconfig/maze.pc
+dev usr/share/doc/libmaze-dev/copyright
+dev usr/share/doc/libmaze-dev/changelog.gz
 zip maze.exe
 zip libmaze.dll
 zip lib/libmaze.dll.a
@@ -69,10 +92,29 @@ check "the Debian package has a section, a maintainer and a long description" de
 check "the Debian package's version is the project's" \
     [ "$(field Version)" = "$(basename "$deb" | cut -d_ -f2)" ]
 
+# The library's package is named by its SONAME and tells dpkg-shlibdeps
+# which package a program linked with it needs; the development files
+# need that very library.
+check "the library's package is named by its SONAME" [ "$(dpkg-deb -f "$lib_deb" Package)" = libmaze1 ]
+check "the library's package says which package holds libmaze.so.1 (shlibs)" \
+    [ "$(dpkg-deb --info "$lib_deb" shlibs)" = "libmaze 1 libmaze1 (>= $(field Version))" ]
+by_trigger() {
+    [ "$(dpkg-deb --info "$lib_deb" triggers | grep -v '^#')" = "activate-noawait ldconfig" ] &&
+        [ -z "$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t | grep -E 'post|pre')" ]
+}
+check "the library's package rebuilds the linker's cache by a trigger, with no script of its own" by_trigger
+check "the development package depends on the library of its own version" \
+    [ "$(dpkg-deb -f "$dev_deb" Depends)" = "libmaze1 (= $(field Version))" ]
+check "the library's packages are in the sections libs and libdevel" \
+    [ "$(dpkg-deb -f "$lib_deb" Section):$(dpkg-deb -f "$dev_deb" Section)" = libs:libdevel ]
+
 if command -v lintian >/dev/null; then
-    lintian --fail-on error "$deb" >"$work/lintian" 2>&1
-    check "lintian finds no errors in the Debian package" [ $? = 0 ]
-    sed 's/^/    lintian: /' "$work/lintian" | grep -v 'root privileges'
+    for package in "$deb" "$lib_deb" "$dev_deb"; do
+        lintian --fail-on error,warning "$package" >"$work/lintian" 2>&1
+        status=$?
+        check "lintian finds no errors or warnings in $(basename "$package")" [ $status = 0 ]
+        sed 's/^/    lintian: /' "$work/lintian" | grep -v 'root privileges'
+    done
 else
     cannot_run "lintian (apt-get install lintian)"
 fi
@@ -104,6 +146,37 @@ if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null; then
     fi
     dpkg -r maze >/dev/null
     check "the Debian package removes cleanly" [ ! -e /usr/bin/maze -a ! -e /usr/bin/maze-world ]
+
+    # The library as a user on Debian meets it: the two packages
+    # installed, a program built with pkg-config and one with
+    # find_package, neither told where to look, making make's bytes.
+    dpkg -i "$lib_deb" "$dev_deb" >/dev/null
+    check "the library's packages install" [ $? = 0 ]
+    here=$(cd "$(dirname "$0")" && pwd)
+    dir=$(fresh library)
+    cc -Wall -Wextra -Werror -o "$dir/world_pc" "$here/consumer/world.c" \
+        $(pkg-config --cflags --libs maze) 2>"$dir/.stderr"
+    check "a C program builds with the installed pkg-config file" [ $? = 0 ]
+    cmake -S "$here/consumer" -B "$dir/consumer" -DCMAKE_BUILD_TYPE=Release >"$dir/configure.log" 2>&1 &&
+        cmake --build "$dir/consumer" -j >"$dir/build.log" 2>&1
+    check "a project builds with find_package(maze 1.0) against the installed packages" [ $? = 0 ]
+    same_bytes() { [ "$1" = 0 ] && cmp -s "$2" "$3"; }  # same_bytes STATUS GOT EXPECTED
+    for seed in 1 4294967295; do
+        "$seeded" "$seed" "$dir/expected.txt" /dev/null
+        for program in world_pc consumer/world_cpp consumer/world_static; do
+            "$dir/$program" 39 40 "$seed" >"$dir/got.txt" 2>"$dir/.stderr"
+            status=$?
+            check "$(basename "$program"), built against the packages, seed $seed: maze's world file" \
+                same_bytes $status "$dir/got.txt" "$dir/expected.txt"
+        done
+    done
+    check "the program built with pkg-config runs with the packaged libmaze.so.1" \
+        grep -Eq '^\s*libmaze\.so\.1 => (/usr)?/lib/x86_64-linux-gnu/libmaze\.so\.1 ' <(ldd "$dir/world_pc")
+    dpkg -r libmaze1 >/dev/null 2>&1
+    check "the library cannot be removed while its development package needs it" [ -e /usr/lib/x86_64-linux-gnu/libmaze.so.1 ]
+    dpkg -r libmaze-dev libmaze1 >/dev/null
+    check "the library's packages remove cleanly" \
+        [ ! -e /usr/include/maze -a -z "$(find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'libmaze.*')" ]
 else
     cannot_run "installing the Debian package (needs root and dpkg)"
 fi
