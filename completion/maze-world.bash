@@ -30,7 +30,7 @@ _maze_world()
     case $command in
     check) options='--perfect' ;;
     map) options='--textures --solution -o' output='*.svg' ;;
-    export) options='-o --textures --fit --cell --wall' output='*.@(obj|glb|stl)' ;;
+    export) options='-o --textures --no-floor --fit --cell --wall' output='*.@(obj|glb|stl)' ;;
     solve) options='--from --to --picture' ;;
     stats) options='--json' ;;
     view) options='-o --textures' output='*.html' ;;

@@ -7,10 +7,14 @@
 // ways) and wears, as its base colour, a PNG image in the file that is
 // its texture number's, laid upright (v 0 at the top of a wall, 1 at its
 // foot, as glTF counts v from an image's top), and every index accessor
-// is 32 bits wide, as its buffer holds them; else it says what is not, on
-// standard error.
-// usage: node gltf_check.js MODEL.glb [PREFIX]   (the validator is looked
-// up in tests/node, where the test command installs it)
+// is 32 bits wide, as its buffer holds them; and, with FLOOR, when the
+// floor is as FLOOR says: "none", no floor; or X0,Z0,X1,Z1, a node
+// "floor" of two triangles facing up over that square, its material
+// wearing PREFIX-floor.png, repeated two cells a side from the even
+// corner at or below the square's, so that a cell's shade is that of its
+// x + z. Else it says what is not, on standard error.
+// usage: node gltf_check.js MODEL.glb [PREFIX [FLOOR]]   (the validator is
+// looked up in tests/node, where the test command installs it)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -25,11 +29,12 @@ function jsonOf(glb) {
   return JSON.parse(Buffer.from(glb.subarray(20, 20 + length)).toString('utf8'));
 }
 
-function faithful(glb, prefix) {
+function faithful(glb, prefix, floor) {
   const problems = [];
   const gltf = jsonOf(glb);
   const binAt = 20 + new DataView(glb.buffer, glb.byteOffset, glb.byteLength).getUint32(12, true) + 8;
   for (const m of gltf.materials) {
+    if (m.name === 'floor') continue;
     const t = Number(m.name.replace('texture ', ''));
     if (m.doubleSided !== true) problems.push(`${m.name} is not double-sided`);
     const base = m.pbrMetallicRoughness.baseColorTexture;
@@ -117,8 +122,64 @@ function faithful(glb, prefix) {
   if (wrong > 0) problems.push(`${wrong} vertex normals of ${triangles * 3} are not their triangle's`);
   if (!facing.has('1,0,0') && !facing.has('-1,0,0')) problems.push('no triangle faces along x (no wall along z)');
   if (!facing.has('0,0,1') && !facing.has('0,0,-1')) problems.push('no triangle faces along z (no wall along x)');
+  if (floor !== undefined) problems.push(...floorProblems(glb, gltf, bin, prefix, floor));
   for (const p of problems) console.error(p);
   return problems.length === 0;
+}
+
+// What is wrong with the model's floor, against FLOOR.
+function floorProblems(glb, gltf, bin, prefix, floor) {
+  const nodes = gltf.nodes.filter((n) => n.name === 'floor');
+  if (floor === 'none') return nodes.length === 0 ? [] : ['a floor in a model made without one'];
+  if (nodes.length !== 1 || !gltf.scenes[gltf.scene].nodes.includes(gltf.nodes.indexOf(nodes[0]))) {
+    return [`${nodes.length} floor nodes in the scene, not one`];
+  }
+  const mesh = gltf.meshes[nodes[0].mesh];
+  if (mesh.primitives.length !== 1) return [`the floor has ${mesh.primitives.length} parts, not one`];
+  const p = mesh.primitives[0];
+  const problems = [];
+  const material = gltf.materials[p.material];
+  const base = material.pbrMetallicRoughness.baseColorTexture;
+  const texture = gltf.textures[base.index];
+  const v = gltf.bufferViews[gltf.images[texture.source].bufferView];
+  const image = Buffer.from(glb.subarray(bin + (v.byteOffset || 0), bin + (v.byteOffset || 0) + v.byteLength));
+  if (material.name !== 'floor' || !image.equals(fs.readFileSync(`${prefix}-floor.png`))) {
+    problems.push(`the floor's material ${material.name} wears an image other than ${prefix}-floor.png`);
+  }
+  const sampler = gltf.samplers[texture.sampler];
+  if (sampler.wrapS !== 10497 || sampler.wrapT !== 10497) problems.push('the floor\'s image does not repeat');
+  const view = new DataView(glb.buffer, glb.byteOffset, glb.byteLength);
+  const read = (accessor, i, d) => {
+    const a = gltf.accessors[accessor];
+    const bv = gltf.bufferViews[a.bufferView];
+    return view.getFloat32(bin + (bv.byteOffset || 0) + (a.byteOffset || 0) + i * bv.byteStride + 4 * d, true);
+  };
+  const [x0, z0, x1, z1] = floor.split(',').map(Number);
+  const ex = Math.floor(Math.floor(x0) / 2) * 2;
+  const ez = Math.floor(Math.floor(z0) / 2) * 2;
+  const ia = gltf.accessors[p.indices];
+  const iv = gltf.bufferViews[ia.bufferView];
+  const at = glb.byteOffset + bin + (iv.byteOffset || 0);
+  const indices = new Uint32Array(glb.buffer.slice(at, at + ia.count * 4));
+  if (indices.length !== 6) problems.push(`the floor has ${indices.length / 3} triangles, not two`);
+  let area = 0;
+  for (let i = 0; i + 2 < indices.length; i += 3) {
+    const c = [0, 1, 2].map((k) => [0, 1, 2].map((d) => read(p.attributes.POSITION, indices[i + k], d)));
+    // Seen from above (y up, z towards the viewer), counter-clockwise.
+    const up = (c[1][2] - c[0][2]) * (c[2][0] - c[0][0]) - (c[1][0] - c[0][0]) * (c[2][2] - c[0][2]);
+    if (up <= 0) problems.push(`floor triangle ${i / 3} faces down`);
+    area += Math.abs(up) / 2;
+  }
+  if (Math.abs(area - (x1 - x0) * (z1 - z0)) > 1e-6) problems.push(`the floor covers ${area}, not ${(x1 - x0) * (z1 - z0)}`);
+  for (let i = 0; i < gltf.accessors[p.attributes.POSITION].count; i++) {
+    const [x, y, z] = [0, 1, 2].map((d) => read(p.attributes.POSITION, i, d));
+    const n = [0, 1, 2].map((d) => read(p.attributes.NORMAL, i, d));
+    const uv = [0, 1].map((d) => read(p.attributes.TEXCOORD_0, i, d));
+    if (y !== 0 || (x !== x0 && x !== x1) || (z !== z0 && z !== z1)) problems.push(`a floor corner at ${x},${y},${z}`);
+    if (n.join(',') !== '0,1,0') problems.push(`a floor corner's normal ${n}`);
+    if (uv[0] !== (x - ex) / 2 || uv[1] !== (z - ez) / 2) problems.push(`the floor's corner ${x},${z} at ${uv} in its image`);
+  }
+  return problems;
 }
 
 validator.validateBytes(bytes).then((report) => {
@@ -133,7 +194,7 @@ validator.validateBytes(bytes).then((report) => {
   }
   let line = `errors ${report.issues.numErrors} warnings ${report.issues.numWarnings} infos ${infos} ` +
              `triangles ${report.info.totalTriangleCount} materials ${report.info.materialCount}`;
-  if (process.argv[3]) line += faithful(bytes, process.argv[3]) ? ' faithful' : ' unfaithful';
+  if (process.argv[3]) line += faithful(bytes, process.argv[3], process.argv[4]) ? ' faithful' : ' unfaithful';
   console.log(line);
 }).catch((error) => {
   console.error(error);

@@ -303,7 +303,7 @@ time.sleep(60)' "$dir" &
     (cd "$dir" && timeout 30 "$world" export w.txt -o m.obj 2>.stderr)
     status=$?
     check "export while another user holds a lock file of theirs, the folder and a socket named after it: exit 0 within 5 s, the set written" \
-        [ "$status:$(($(date +%s) - start < 5)):$(ls "$dir" | grep -c '^m')" = "0:1:8" ]
+        [ "$status:$(($(date +%s) - start < 5)):$(ls "$dir" | grep -c '^m')" = "0:1:9" ]
     kill "$holder" "$folder_holder" "$socket_holder" 2>/dev/null
     wait "$holder" "$folder_holder" "$socket_holder" 2>/dev/null
 else
@@ -323,8 +323,8 @@ while IFS='|' read -r what link target expected; do
     check "export -o a/$link, $what: exit 0, the model and its materials and images all in b" \
         [ "$status:$got" = "0:$expected" ]
 done <<'LINKS'
-a link to a model in another folder|m.obj|../b/real.obj|a: m.obj b: real-0.png real-1.png real-2.png real-3.png real-4.png real-9.png real.mtl real.obj 
-a link to a name that does not end in .obj|m.obj|../b/model.txt|a: m.obj b: m-0.png m-1.png m-2.png m-3.png m-4.png m-9.png m.mtl model.txt 
+a link to a model in another folder|m.obj|../b/real.obj|a: m.obj b: real-0.png real-1.png real-2.png real-3.png real-4.png real-9.png real-floor.png real.mtl real.obj 
+a link to a name that does not end in .obj|m.obj|../b/model.txt|a: m.obj b: m-0.png m-1.png m-2.png m-3.png m-4.png m-9.png m-floor.png m.mtl model.txt 
 LINKS
 # The model names its materials, and they their images, as they lie.
 check "a model exported through a link names the materials beside it" \
@@ -336,20 +336,21 @@ dir=$(fresh names)
 "$world" make --seed 1 --no-picture -o "$dir/w.txt" 2>/dev/null
 long=$(printf 'n%.0s' $(seq 251))
 cp "$dir/w.txt" "$dir/$long.txt"
-# An OBJ model's images take its name and -T.png, three bytes more than
-# .obj: 249 bytes and .obj is the longest name (M) whose images fit.
+# An OBJ model's images take its name and -T.png, and the floor's
+# -floor.png, seven bytes more than .obj: 245 bytes and .obj is the
+# longest name (M) whose images fit.
 while IFS='|' read -r args made; do
     # shellcheck disable=SC2086
     (cd "$dir" && eval "\"\$world\" $args" >.stdout 2>.stderr)
     status=$?
-    f=${long:2}
-    check "$(sed "s/$long/N*251/g; s/$f/M*249/g" <<<"$args"): exit 0, $made made" \
-        [ "$status:$(for f in $made; do f=${f//N/$long}; [ -s "$dir/${f//M/${long:2}}" ] && echo -n y; done):$(temporaries "$dir")" = \
+    f=${long:6}
+    check "$(sed "s/$long/N*251/g; s/$f/M*245/g" <<<"$args"): exit 0, $made made" \
+        [ "$status:$(for f in $made; do f=${f//N/$long}; [ -s "$dir/${f//M/${long:6}}" ] && echo -n y; done):$(temporaries "$dir")" = \
           "0:$(for f in $made; do echo -n y; done):0" ]
 done <<EOF
 map w.txt -o $long.svg|N.svg
 view w.txt -o $long.htm|N.htm
-export w.txt -o ${long:2}.obj|M.obj M.mtl M-0.png M-9.png
+export w.txt -o ${long:6}.obj|M.obj M.mtl M-0.png M-9.png M-floor.png
 export w.txt -o $long.glb|N.glb
 export w.txt -o $long.stl|N.stl
 check $long.txt >$long.out|N.out

@@ -246,16 +246,21 @@ for name in model.glb MODEL.GLB; do
 done
 if have node && [ -d "$here/node/node_modules/gltf-validator" ]; then
     "$world" export "$dir/seed-1.txt" -o "$dir/images.obj"
-    check "the Khronos validator: no errors, warnings or infos, a triangle pair per wall place, a material per texture; double-sided materials each in its texture's image, upright, 32-bit indices" \
-        [ "$(node "$here/gltf_check.js" "$dir/model.glb" "$dir/images")" = \
+    check "the Khronos validator: no errors, warnings or infos, a triangle pair per wall place and the floor's, a material per texture and the floor's; double-sided materials each in its texture's image, upright, 32-bit indices; the floor under the cells" \
+        [ "$(node "$here/gltf_check.js" "$dir/model.glb" "$dir/images" 1,0,40,40)" = \
+          "errors 0 warnings 0 infos 0 triangles $((2 * distinct_walls + 2)) materials $((textures + 1)) faithful" ]
+    "$world" export "$dir/seed-1.txt" --no-floor -o "$dir/bare.glb"
+    check "export --no-floor: the walls alone, valid" \
+        [ "$(node "$here/gltf_check.js" "$dir/bare.glb" "$dir/images" none)" = \
           "errors 0 warnings 0 infos 0 triangles $((2 * distinct_walls)) materials $textures faithful" ]
     # Mazes whose JSON text ends 1, 2 and 3 bytes short of four: padded.
     for size in 9x9 7x2 1x1; do
         "$world" make --size "$size" --seed 1 --no-picture -o "$dir/$size.txt" 2>/dev/null
         "$world" export "$dir/$size.txt" -o "$dir/$size.glb"
         "$world" export "$dir/$size.txt" -o "$dir/$size.obj"
-        check "the $size maze's model: valid, its JSON padded with spaces, its normals its triangles'" \
-            grep -q '^errors 0 warnings 0 infos 0 .* faithful$' <(node "$here/gltf_check.js" "$dir/$size.glb" "$dir/$size")
+        check "the $size maze's model: valid, its JSON padded with spaces, its normals its triangles', its floor its cells'" \
+            grep -q '^errors 0 warnings 0 infos 0 .* faithful$' \
+            <(node "$here/gltf_check.js" "$dir/$size.glb" "$dir/$size" "1,0,$((${size%x*} + 1)),${size#*x}")
     done
 else
     cannot_run "validating the glTF model (needs node and tests/node: tests/install-dependencies.sh)"
@@ -264,7 +269,7 @@ if have assimp; then
     info=$(cd "$dir" && assimp info model.glb 2>&1 | tr -d '\r')
     figure() { awk -v name="$1" -F': *' '$1 == name { print $2; exit }' <<<"$info" | tr -d ' '; }
     check "assimp loads the glTF model: the triangles and materials" \
-        [ "$(figure Faces) $(figure Materials)" = "$((2 * distinct_walls)) $textures" ]
+        [ "$(figure Faces) $(figure Materials)" = "$((2 * distinct_walls + 2)) $((textures + 1))" ]
 else
     cannot_run "loading the glTF model (needs assimp)"
 fi

@@ -401,17 +401,20 @@ dir=$(fresh export)
 run_world "$dir" export world.txt -o model.obj
 check "export: exit 0" status_is "$dir" 0
 check "export: a model, its materials and their images, and nothing else" \
-    [ "$(ls "$dir" | tr '\n' ' ')" = "model-0.png model-1.png model-2.png model-3.png model-4.png model-9.png model.mtl model.obj world.txt " ]
+    [ "$(ls "$dir" | tr '\n' ' ')" = "model-0.png model-1.png model-2.png model-3.png model-4.png model-9.png model-floor.png model.mtl model.obj world.txt " ]
 if have python3; then
-    counts=$(python3 "$here/model_check.py" "$dir/world.txt" "$dir/model.obj" "$dir/model.mtl")
-    check "the model is the file's triangles, face by face: corners, texture points, normals, images" [ $? = 0 ]
+    # The floor of a maze is under its cells, 1,0 to 40,40; the far
+    # border's wall above the top stands beyond it.
+    counts=$(python3 "$here/model_check.py" "$dir/world.txt" "$dir/model.obj" "$dir/model.mtl" --floor 1,0,40,40)
+    check "the model is the file's triangles, face by face, and the floor under the cells: corners, texture points, normals, images" [ $? = 0 ]
     # The check itself must see a swapped texture point, a turned normal,
-    # a wrong image and a tinted one: in a copy of the set named bad.
-    for t in 0 1 2 3 4 9; do cp "$dir/model-$t.png" "$dir/bad-$t.png"; done
+    # a wrong image and a tinted one, a floor facing down or a cell off:
+    # in a copy of the set named bad.
+    for t in 0 1 2 3 4 9 floor; do cp "$dir/model-$t.png" "$dir/bad-$t.png"; done
     sed 's/^map_Kd model-/map_Kd bad-/' "$dir/model.mtl" >"$dir/bad.mtl"
     cp "$dir/model.obj" "$dir/bad.obj"
     check "the face-by-face check passes the set copied under another name" \
-        python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl"
+        python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl" --floor 1,0,40,40
     while IFS='|' read -r what edit file; do
         sed "$edit" "$dir/model.$file" >"$dir/bad.$file"
         other=obj
@@ -419,13 +422,24 @@ if have python3; then
         cp "$dir/model.$other" "$dir/bad.$other"
         sed -i 's/^map_Kd model-/map_Kd bad-/' "$dir/bad.mtl"
         check "the face-by-face check sees $what" \
-            not python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl"
+            not python3 "$here/model_check.py" "$dir/world.txt" "$dir/bad.obj" "$dir/bad.mtl" --floor 1,0,40,40
     done <<'BAD'
 u and v swapped|s/^vt 0 1$/vt swap/; s/^vt 1 0$/vt 0 1/; s/^vt swap$/vt 1 0/|obj
 a turned normal|s/^vn 0 0 1$/vn 0 0 -1/|obj
 a wrong image|0,/^map_Kd/s/^map_Kd.*/map_Kd model-1.png/|mtl
 a tinted image|0,/^Kd/s/^Kd.*/Kd 0.5 0.5 0.5/|mtl
+a floor facing down|s/^vn 0 1 0$/vn 0 -1 0/|obj
+the floor's tiles a cell off|s/^vt 0\.5 /vt 1 /|obj
+the floor in a wall's image|/^newmtl floor/,$ s/^map_Kd.*/map_Kd model-0.png/|mtl
+no floor|/^g floor/,$ d|obj
 BAD
+    # Without a floor: the walls alone, and the same materials.
+    run_world "$dir" export world.txt --no-floor -o bare.obj
+    check "export --no-floor: exit 0, the walls alone, face by face" \
+        python3 "$here/model_check.py" "$dir/world.txt" "$dir/bare.obj" "$dir/bare.mtl" --no-floor
+    check "export --no-floor: the same materials and images, so that any model of the set finds its own" \
+        [ "$(sed 's/bare-/model-/' "$dir/bare.mtl")" = "$(cat "$dir/model.mtl")" -a -f "$dir/bare-floor.png" ]
+    rm -f "$dir"/bare*
 else
     cannot_run "reading the model back (needs python3)"
 fi
@@ -441,6 +455,28 @@ if have assimp && have python3; then
           "(1.000000 0.000000 0.000000)|(40.000000 1.000000 41.000000)" ]
 else
     cannot_run "loading the model (needs assimp and python3)"
+fi
+# Blender, as a user imports each model: every face, every material with
+# its image loaded, and the floor under the cells (Blender's y is the
+# file's -z). Run from a folder of its own, where no image is found but
+# through the model.
+if have blender && have python3; then
+    faces=$(sed -n 's/^faces \([0-9]*\) .*/\1/p' <<<"$counts")
+    walls=$(((faces - 2) / 4))
+    (cd "$dir" && "$world" export world.txt -o model.glb && "$world" export world.txt --no-floor -o bare.glb)
+    mkdir "$dir/elsewhere"
+    while read -r model expected; do
+        got=$(cd "$dir/elsewhere" && blender -b --factory-startup --python "$here/blender_import.py" -- "$dir/$model" 2>&1 |
+            grep '^imported:')
+        check "Blender imports $model: $expected" [ "$got" = "imported: $expected" ]
+    done <<BLENDER
+model.obj faces $faces materials 7 textured 7 floor 1,-40,40,0
+model.glb faces $((2 * walls + 2)) materials 7 textured 7 floor 1,-40,40,0
+bare.glb faces $((2 * walls)) materials 6 textured 6 floor none
+BLENDER
+    rm -rf "$dir/elsewhere" "$dir/model.glb" "$dir/bare.glb"
+else
+    cannot_run "importing the models into Blender (needs blender and python3)"
 fi
 
 # --- the walls' images ----------------------------------------------------
@@ -467,19 +503,20 @@ same=0
 for t in 0 1 2 3 4 9; do cmp -s "$dir/m-$t.png" "$dir/mine/$t.png" && same=$((same + 1)); done
 check "--textures: the user's images beside the .obj, each under its number" [ "$same" = 6 ]
 if have python3; then
-    got=$(python3 - "$dir/m.glb" "$dir/m.html" "$dir/mine" <<'READ'
+    got=$(python3 - "$dir/m.glb" "$dir/m.html" "$dir/mine" "$dir/m-floor.png" <<'READ'
 import base64, json, struct, sys
-glb, page, mine = sys.argv[1:4]
+glb, page, mine, floor = sys.argv[1:5]
 data = open(glb, 'rb').read()
 length = struct.unpack('<I', data[12:16])[0]
 gltf = json.loads(data[20:20 + length])
 binary = data[20 + length + 8:]
 right = 0
 for m in gltf['materials']:
-    t = m['name'].split()[1]
     view = gltf['bufferViews'][gltf['images'][gltf['textures'][m['pbrMetallicRoughness']['baseColorTexture']['index']]['source']]['bufferView']]
     image = binary[view.get('byteOffset', 0):view.get('byteOffset', 0) + view['byteLength']]
-    right += image == open('%s/%s.png' % (mine, t), 'rb').read()
+    # The floor is the program's own, under the user's walls too.
+    want = floor if m['name'] == 'floor' else '%s/%s.png' % (mine, m['name'].split()[1])
+    right += image == open(want, 'rb').read()
 text = open(page).read()
 start = text.index('"textures":[') + len('"textures":')
 images = json.loads(text[start:text.index(']', start) + 1])
@@ -488,18 +525,24 @@ right += sum(base64.b64decode(i) == open('%s/%s.png' % (mine, t), 'rb').read()
 print(right)
 READ
 )
-    check "--textures: the user's images in the .glb, each material its number's, and in the page" [ "$got" = 12 ]
-    # The page magnifies the walls' images by their nearest pixel, sharp:
-    # so does every glTF viewer the .glb is opened in.
+    check "--textures: the user's images in the .glb, each material its number's, the program's floor, and in the page" [ "$got" = 13 ]
+    # The page magnifies the walls' images by their nearest pixel, sharp,
+    # each whole on its wall: so does every glTF viewer the .glb is
+    # opened in. The floor's image repeats, a tile a cell.
     got=$(python3 - "$dir/m.glb" <<'SAMPLERS'
 import json, struct, sys
 data = open(sys.argv[1], 'rb').read()
 gltf = json.loads(data[20:20 + struct.unpack('<I', data[12:16])[0]])
-used = {t.get('sampler') for t in gltf['textures']}
-print(len(gltf['textures']), all(s is not None for s in used) and all(gltf['samplers'][s].get('magFilter') == 9728 for s in used))
+def sampler(m):
+    return gltf['samplers'][gltf['textures'][m['pbrMetallicRoughness']['baseColorTexture']['index']]['sampler']]
+walls = [sampler(m) for m in gltf['materials'] if m['name'] != 'floor']
+floors = [sampler(m) for m in gltf['materials'] if m['name'] == 'floor']
+print(len(walls), all(s['magFilter'] == 9728 and s['wrapS'] == s['wrapT'] == 33071 for s in walls),
+      len(floors), all(s['wrapS'] == s['wrapT'] == 10497 for s in floors))
 SAMPLERS
 )
-    check "the .glb's images are magnified by their nearest pixel (NEAREST), as the page draws them" [ "$got" = "6 True" ]
+    check "the .glb's walls' images are magnified by their nearest pixel (NEAREST), as the page draws them; the floor's repeats" \
+        [ "$got" = "6 True 1 True" ]
     # Images of other kinds: grey, grey with transparency, RGBA, 3 x 5
     # pixels, which are written again as RGB or RGBA PNGs.
     python3 - "$dir/kinds" <<'PNG'

@@ -9,13 +9,18 @@ corners swapped), so that each side of the wall is two faces wound one
 way; every face with the normal of its order (the cross product of its
 edges from the first corner), and the material of its texture number;
 each material white under its image, the PNG file beside the materials
-that the model's name and -T.png name for texture T. Prints the faces,
+that the model's name and -T.png name for texture T. Under the walls
+lies the floor, facing up: two faces of the material "floor", white
+under STEM-floor.png, over the walls' corners (or the square given), its
+image repeated two cells a side from the even corner at or below the
+floor's, so that a cell's shade is that of its x + z. Prints the faces,
 vertices (as a reader that joins identical ones per material counts
 them) and materials.
 
-usage: model_check.py WORLD_FILE MODEL_OBJ MODEL_MTL
+usage: model_check.py WORLD_FILE MODEL_OBJ MODEL_MTL [--floor X0,Z0,X1,Z1 | --no-floor]
 """
 import collections
+import math
 import os
 import sys
 
@@ -47,6 +52,15 @@ def triangles_of(path):
         found += [(t, a), (t, b), (t, (a[0], a[2], a[1])), (t, (b[0], b[2], b[1]))]
     return found
 
+def floor_of(square):
+    """The floor's two faces over (x0, z0, x1, z1), as a model has them."""
+    x0, z0, x1, z1 = square
+    ex, ez = (math.floor(x0) // 2) * 2, (math.floor(z0) // 2) * 2
+    corner = lambda x, z: (x, 0.0, z, (x - ex) / 2, -(z - ez) / 2)
+    return [('floor', (corner(x0, z0), corner(x0, z1), corner(x1, z1)), (0.0, 1.0, 0.0)),
+            ('floor', (corner(x0, z0), corner(x1, z1), corner(x1, z0)), (0.0, 1.0, 0.0))]
+
+
 def normal(corners):
     (ax, ay, az), (bx, by, bz) = [tuple(p[j] - corners[0][j] for j in range(3))
                                   for p in corners[1:]]
@@ -57,6 +71,9 @@ def normal(corners):
 
 def main():
     world, obj, mtl = sys.argv[1:4]
+    square = None
+    if '--floor' in sys.argv:
+        square = tuple(float(n) for n in sys.argv[sys.argv.index('--floor') + 1].split(','))
     v, vt, vn, faces, material = [], [], [], [], None
     for line in open(obj):
         part = line.split()
@@ -80,7 +97,14 @@ def main():
                 print('a face with corners of different normals:', line.strip())
                 return 1
             faces.append((material, tuple(corners), normals.pop()))
-    wanted = collections.Counter(('texture_%d' % t, c, normal(c)) for t, c in triangles_of(world))
+    made = triangles_of(world)
+    wanted = collections.Counter(('texture_%d' % t, c, normal(c)) for t, c in made)
+    if '--no-floor' not in sys.argv and made:
+        if square is None:
+            xs = [p[0] for _, c in made for p in c]
+            zs = [p[2] for _, c in made for p in c]
+            square = (min(xs), min(zs), max(xs), max(zs))
+        wanted.update(floor_of(square))
     got = collections.Counter(faces)
     if wanted != got:
         missing = list((wanted - got).elements())[:2]
@@ -97,14 +121,14 @@ def main():
         elif part and part[0] == 'map_Kd':
             images[name] = part[1]
     used = {m for m, _, _ in faces}
-    every = {'texture_%d' % t for t in (0, 1, 2, 3, 4, 9)}
+    every = {'texture_%d' % t for t in (0, 1, 2, 3, 4, 9)} | {'floor'}
     if set(colours) != every or not used <= every:
-        print('materials %s, but a model has those of textures 0 to 4 and 9, and its faces use %s'
-              % (sorted(colours), sorted(used)))
+        print('materials %s, but a model has those of textures 0 to 4 and 9 and the floor, '
+              'and its faces use %s' % (sorted(colours), sorted(used)))
         return 1
     stem = os.path.basename(obj)[:-len('.obj')]
     for name, kd in colours.items():
-        want = '%s-%s.png' % (stem, name.split('_')[1])
+        want = '%s-%s.png' % (stem, name.split('_')[-1])
         if kd != (1.0, 1.0, 1.0) or images.get(name) != want:
             print('%s has the colour %s and the image %s, not white under %s'
                   % (name, kd, images.get(name), want))

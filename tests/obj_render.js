@@ -9,16 +9,25 @@
 // world file lays it: the picture is the image,
 // upright, seen as it is from the wall's higher side and in a mirror from
 // its lower side; it varies, as a texture does and a colour does not.
+// The floor, looked down on over two cells by two from an even corner,
+// must be its material's image, upright (its tiles and their shades where
+// the image has them), and a model made without one must show the
+// background there. A .glb model is read with three.js's glTF loader,
+// for its floor.
 //
-// usage: node obj_render.js MODEL.obj X0,Z0,X1,Z1 ...
-//   each wall by its ends, on the floor: along x (Z0 = Z1) or along z
+// usage: node obj_render.js MODEL.obj|MODEL.glb CASE ...
+//   X0,Z0,X1,Z1    a wall by its ends, on the floor: along x (Z0 = Z1) or along z
+//   floor:X0,Z0    the floor from X0,Z0 to X0 + 2,Z0 + 2, X0 and Z0 even
+//   no-floor:X0,Z0 no floor there
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { launch, cases } = require('./browser.js');
 
-const [model, ...walls] = process.argv.slice(2);
+const [model, ...list] = process.argv.slice(2);
+const walls = list.filter((c) => !c.includes('floor'));
+const floors = list.filter((c) => c.includes('floor'));
 const { check, done } = cases();
 const three = path.join(__dirname, 'node', 'node_modules', 'three');
 
@@ -61,17 +70,23 @@ async function main() {
     const name = path.basename(model);
     // Renders the model with the camera square on to the wall from one
     // side, and reads the picture's corners and middle.
-    const corners = await page.evaluate(async (obj, mtl, list) => {
+    const [corners, floorsSeen] = await page.evaluate(async (obj, mtl, list, floorList) => {
       const THREE = await import('three');
-      const { OBJLoader } = await import('three/addons/loaders/OBJLoader.js');
-      const { MTLLoader } = await import('three/addons/loaders/MTLLoader.js');
-      const materials = await new MTLLoader().loadAsync(`/model/${mtl}`);
-      materials.preload();
-      const object = await new OBJLoader().setMaterials(materials).loadAsync(`/model/${obj}`);
-      // The images load on their own: the pictures are taken once all are in.
-      const maps = Object.values(materials.materials).map((m) => m.map).filter(Boolean);
-      for (let wait = 0; wait < 200 && !maps.every((m) => m.image && m.image.complete); wait++) {
-        await new Promise((done) => setTimeout(done, 50));
+      let object;
+      if (obj.endsWith('.glb')) {
+        const { GLTFLoader } = await import('three/addons/loaders/GLTFLoader.js');
+        object = (await new GLTFLoader().loadAsync(`/model/${obj}`)).scene;
+      } else {
+        const { OBJLoader } = await import('three/addons/loaders/OBJLoader.js');
+        const { MTLLoader } = await import('three/addons/loaders/MTLLoader.js');
+        const materials = await new MTLLoader().loadAsync(`/model/${mtl}`);
+        materials.preload();
+        object = await new OBJLoader().setMaterials(materials).loadAsync(`/model/${obj}`);
+        // The images load on their own: the pictures are taken once all are in.
+        const maps = Object.values(materials.materials).map((m) => m.map).filter(Boolean);
+        for (let wait = 0; wait < 200 && !maps.every((m) => m.image && m.image.complete); wait++) {
+          await new Promise((done) => setTimeout(done, 50));
+        }
       }
       const scene = new THREE.Scene();
       scene.background = new THREE.Color(0x0000ff);
@@ -160,8 +175,35 @@ async function main() {
             at(size / 2, size / 2)], looks]);
         }
       }
-      return found;
-    }, name, name.replace(/\.obj$/, '.mtl'), walls);
+      // The floor from above, two cells by two: the camera just over it,
+      // the picture's top towards -z, its right towards +x, as the image
+      // lies from the even corner.
+      const floorsFound = [];
+      for (const spec of floorList) {
+        const [kind, at] = spec.split(':');
+        const [x0, z0] = at.split(',').map(Number);
+        const camera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.01, 0.2);
+        camera.position.set(x0 + 1, 0.05, z0 + 1);
+        camera.up.set(0, 0, -1);
+        camera.lookAt(x0 + 1, 0, z0 + 1);
+        renderer.render(scene, camera);
+        const gl = renderer.getContext();
+        const pixels = new Uint8Array(size * size * 4);
+        gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        const at4 = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
+        raycaster.setFromCamera(new THREE.Vector2(0.5, 0.5), camera);
+        const hit = raycaster.intersectObject(object, true)[0];
+        let material = hit ? hit.object.material : null;
+        if (Array.isArray(material)) material = material[hit.face.materialIndex];
+        const picture = brightness(pixels, false);
+        const image = material && material.map ? material.map.image : null;
+        floorsFound.push([kind, at, [at4(4, 4), at4(size - 5, 4), at4(4, size - 5), at4(size - 5, size - 5)],
+          material ? material.name : null,
+          image ? correlation(picture, imageAs(image, false, false)) : null,
+          image ? correlation(picture, imageAs(image, false, true)) : null]);
+      }
+      return [found, floorsFound];
+    }, name, name.replace(/\.obj$/, '.mtl'), walls, floors);
     const background = ([r, g, b]) => r < 30 && g < 30 && b > 200;
     for (const [wall, side, seen, looks] of corners) {
       const from = side > 0 ? 'its higher' : 'its lower';
@@ -171,6 +213,16 @@ async function main() {
             `upright${side > 0 ? '' : ' and mirrored'}`,
       looks !== null && looks.varies > 40 && looks.upright > 0.8 && looks.upright > looks.upsideDown,
       JSON.stringify(looks));
+    }
+    for (const [kind, at, seen, material, upright, upsideDown] of floorsSeen) {
+      if (kind === 'no-floor') {
+        check(`${name}: no floor from ${at}, the background seen through`, seen.every(background), JSON.stringify(seen));
+        continue;
+      }
+      check(`${name}: the floor from ${at}, seen from above, covers it, in its material "floor"`,
+        seen.every((p) => !background(p)) && material === 'floor', JSON.stringify([seen, material]));
+      check(`${name}: the floor from ${at} wears its image upright, a tile a cell`,
+        upright > 0.8 && upright > upsideDown, JSON.stringify([upright, upsideDown]));
     }
     check(`${name}: the page logged no error`, errors.length === 0, errors.join(' | '));
   } finally {

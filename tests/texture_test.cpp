@@ -39,6 +39,42 @@ TEST(Textures, TheProgramsOwnImagesAreTheSameBytesOnEveryPlatform)
     }
 }
 
+// The models' floor looks as the page's: its colour (0.46, 0.44, 0.40),
+// the tile of a cell whose x + z is odd the lighter (1 against 0.88), a
+// joint of 0.8 in a tile's outer 0.04; the same bytes everywhere.
+TEST(Textures, TheFloorIsThePagesTilesTwoCellsByTwo)
+{
+    texture_image floor = make_floor();
+    ASSERT_EQ(floor.width, 2 * TEXTURE_SIZE);
+    ASSERT_EQ(floor.height, 2 * TEXTURE_SIZE);
+    ASSERT_EQ(floor.channels, 3);
+    struct {
+        int x, y;
+        int rgb[3];
+    } const pixels[] = {
+        {32, 32, {103, 99, 90}},    // the middle of cell 0,0: even, darker
+        {96, 32, {117, 112, 102}},  // of cell 1,0: odd, lighter
+        {32, 96, {117, 112, 102}},  // of cell 0,1
+        {96, 96, {103, 99, 90}},    // of cell 1,1
+        {0, 32, {82, 79, 72}},      // the joint at cell 0,0's left edge
+        {32, 63, {82, 79, 72}},     // at its far edge
+        {97, 126, {82, 79, 72}},    // the joint at cell 1,1's far edge
+        {96, 1, {94, 90, 82}},      // at cell 1,0's near edge, lighter
+        {3, 32, {103, 99, 90}},     // just inside: 3.5 of 64 pixels is past 0.04
+    };
+    for (const auto &p : pixels)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(floor.pixels[(static_cast<std::size_t>(p.y) * floor.width + p.x) * 3 + c], p.rgb[c])
+                << "pixel " << p.x << "," << p.y << " channel " << c;
+    std::string golden_floor;
+    {
+        std::ifstream in(std::string(MAZE_GOLDEN_DIR) + "/textures/floor.png", std::ios::binary);
+        golden_floor.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(golden_floor.empty()) << "no golden image of the floor";
+    EXPECT_EQ(floor_png(), golden_floor);
+}
+
 TEST(Textures, AnOrdinaryWallsImageMeetsItsNeighbourWithoutASeam)
 {
     // Its right column goes over into its left one, and its bottom row

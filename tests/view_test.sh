@@ -158,11 +158,19 @@ SAID
         # The first inner wall along z: its x and the z of its top end.
         read -r x z < <(grep -a -A1 '^@ 0' "$dir/whole-seed-1.txt" |
             sed -n 's/^\([0-9]*\)\.0 1\.0 \([0-9]*\)\.0 .*/\1 \2/p' | awk '$1 > 1 && $1 < 40' | head -n 1)
+        "$world" export "$dir/whole-seed-1.txt" -o "$dir/seed-1.glb"
+        "$world" export "$dir/whole-seed-1.txt" --no-floor -o "$dir/bare.glb"
+        "$world" export "$dir/whole-seed-1.txt" --no-floor -o "$dir/bare.obj"
         node "$here/obj_render.js" "$dir/one.obj" 1,0,2,0 1,1,2,1 1,0,1,1 2,0,2,1 >"$dir/obj.log" 2>&1 &&
-            node "$here/obj_render.js" "$dir/seed-1.obj" "$x,$((z - 1)),$x,$z" 39,40,40,40 >>"$dir/obj.log" 2>&1
+            node "$here/obj_render.js" "$dir/seed-1.obj" "$x,$((z - 1)),$x,$z" 39,40,40,40 \
+                floor:2,0 floor:38,38 floor:20,10 >>"$dir/obj.log" 2>&1 &&
+            node "$here/obj_render.js" "$dir/seed-1.glb" floor:2,0 floor:38,38 >>"$dir/obj.log" 2>&1 &&
+            node "$here/obj_render.js" "$dir/bare.glb" no-floor:20,10 >>"$dir/obj.log" 2>&1 &&
+            node "$here/obj_render.js" "$dir/bare.obj" no-floor:20,10 >>"$dir/obj.log" 2>&1
         status=$?
         sed 's/^/    /' "$dir/obj.log"
-        check "the OBJ models in three.js: every wall named drawn whole from both sides" [ "$status" = 0 ]
+        check "the models in three.js: every wall named drawn whole from both sides, the floor under the cells in its tiles, none with --no-floor" \
+            [ "$status" = 0 ]
     else
         cannot_run "rendering the OBJ model with three.js (needs tests/node: tests/install-dependencies.sh)"
     fi

@@ -32,7 +32,7 @@ struct run_state {
     std::int64_t way_start;  // the way's first cell
     output_buffer out;
     output_buffer side;  // a second output: the model's material file
-    output_buffer images[TEXTURE_COUNT];  // the model's images, beside it
+    output_buffer images[TEXTURE_COUNT + 1];  // the model's images, the floor's last, beside it
     progress bar;        // the run's progress, on a terminal
 };
 
@@ -84,8 +84,9 @@ int maze_or_status(run_state &run, need what);
 // Reads the input and finds its maze: -1 or the exit status.
 int read_maze(run_state &run);
 
-// The most outputs a command makes: a model, its materials and its images.
-constexpr int MAX_OUTPUTS = 2 + TEXTURE_COUNT;
+// The most outputs a command makes: a model, its materials and its
+// images, the walls' and the floor's.
+constexpr int MAX_OUTPUTS = 3 + TEXTURE_COUNT;
 
 // Reads the input through the check, then makes its outputs ("-" is
 // standard output) with `write`: one into `out`; or, of a model, its

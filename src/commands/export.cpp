@@ -18,13 +18,14 @@
 
 namespace {
 
-enum { OUTPUT, CELL, WALL, FIT, TEXTURES };
+enum { OUTPUT, CELL, WALL, FIT, TEXTURES, NO_FLOOR };
 const option_decl OPTIONS[] = {
     {"-o", true, "-o needs a file name"},
     {"--cell", true, "--cell needs a width in millimetres"},
     {"--wall", true, "--wall needs a share of a cell, from 0.05 to 0.5"},
     {"--fit", true, "--fit needs the plate's longest side in millimetres"},
     {"--textures", true, "--textures needs a folder of images, 0.png to 4.png and 9.png"},
+    {"--no-floor", false, nullptr},
 };
 
 bool ends_with(const char *text, const char *ending)
@@ -71,10 +72,15 @@ std::string mtl_path_of(const std::string &stem)
     return stem + ".mtl";
 }
 
-// An image beside an OBJ model: STEM-T.png, T the texture number.
+// An image beside an OBJ model: STEM-T.png, T the texture number, or
+// STEM-floor.png.
 std::string image_path_of(const std::string &stem, int texture)
 {
     return stem + "-" + std::to_string(texture) + ".png";
+}
+std::string floor_path_of(const std::string &stem)
+{
+    return stem + "-floor.png";
 }
 
 // The whole number at or above v (v >= 0).
@@ -107,6 +113,9 @@ int run_export(const command &self, const command_args &args, run_state &run)
         return usage_error(&self, "--cell, --fit and --wall are for a solid, .stl");
     if (args.given[TEXTURES] && stl)
         return usage_error(&self, "--textures is for a model with images, .obj or .glb");
+    if (args.given[NO_FLOOR] && stl)
+        return usage_error(&self, "--no-floor is for a model with a floor, .obj or .glb: a solid's plate is its floor");
+    const bool with_floor = !args.given[NO_FLOOR];
     if (cell != nullptr && fit != nullptr)
         return usage_error(&self, "--cell and --fit both size the solid: give one");
     if (cell != nullptr && !number_in(cell, 0.5, 1000, solid.cell))
@@ -138,15 +147,17 @@ int run_export(const command &self, const command_args &args, run_state &run)
         // The images in place first, then the materials that name them,
         // then the model that names those.
         std::string stem = set_stem_of(output);
-        std::string mtl = mtl_path_of(stem), images[TEXTURE_COUNT], image_names[TEXTURE_COUNT];
+        // The floor's image is in every set, as its material is: the
+        // materials are the same for every model.
+        std::string mtl = mtl_path_of(stem), images[TEXTURE_COUNT + 1], image_names[TEXTURE_COUNT + 1];
         const char *outputs[MAX_OUTPUTS];
-        for (int i = 0; i < TEXTURE_COUNT; ++i) {
-            images[i] = image_path_of(stem, TEXTURE_NUMBERS[i]);
+        for (int i = 0; i <= TEXTURE_COUNT; ++i) {
+            images[i] = i < TEXTURE_COUNT ? image_path_of(stem, TEXTURE_NUMBERS[i]) : floor_path_of(stem);
             image_names[i] = base_name(images[i]);
             outputs[i] = images[i].c_str();
         }
-        outputs[TEXTURE_COUNT] = mtl.c_str();
-        outputs[TEXTURE_COUNT + 1] = output;
+        outputs[TEXTURE_COUNT + 1] = mtl.c_str();
+        outputs[TEXTURE_COUNT + 2] = output;
         if (int status = refuse_same(run, outputs, MAX_OUTPUTS, false); status >= 0)
             return status;
         for (int i = 0; i + 1 < MAX_OUTPUTS; ++i)
@@ -154,7 +165,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
                 (void)std::fprintf(stderr,
                                    "%s: %s is %s, the model: refusing to write %s over it\n",
                                    PROGRAM, quoted(outputs[i]).c_str(), quoted(output).c_str(),
-                                   i < TEXTURE_COUNT ? "an image" : "the materials");
+                                   i <= TEXTURE_COUNT ? "an image" : "the materials");
                 return 2;
             }
         // The model names its materials file as it lies beside it, on its
@@ -175,8 +186,10 @@ int run_export(const command &self, const command_args &args, run_state &run)
         return write_outputs(run, outputs, MAX_OUTPUTS, NEED_WALLS, [&] {
             for (int i = 0; i < TEXTURE_COUNT; ++i)
                 output_text(run.images[i], textures.png[i].data(), textures.png[i].size());
-            write_mtl(run.out, image_names);
-            write_obj(run.summary, run.side, mtl_name.c_str());
+            const std::string floor = floor_png();
+            output_text(run.images[TEXTURE_COUNT], floor.data(), floor.size());
+            write_mtl(run.out, image_names, image_names[TEXTURE_COUNT]);
+            write_obj(run.summary, run.side, mtl_name.c_str(), with_floor);
             return -1;
         });
     }
@@ -200,7 +213,9 @@ int run_export(const command &self, const command_args &args, run_state &run)
     if (glb)
         return write_outputs(run, outputs, 1, NEED_GRID, [&] {
             std::uint64_t size = 0;
-            return write_glb(run.summary, textures, run.out, size) ? -1 : too_large(size, GLB_MOST_BYTES, "bytes");
+            return write_glb(run.summary, textures, run.out, size, with_floor)
+                       ? -1
+                       : too_large(size, GLB_MOST_BYTES, "bytes");
         });
     char said[400] = "";  // the solid's size, said once it is in place
     const maze_cells &maze = run.maze;
@@ -283,14 +298,16 @@ int run_export(const command &self, const command_args &args, run_state &run)
 
 extern const command EXPORT_COMMAND = {
     "export",
-    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--textures DIR] [--fit MM | --cell MM] "
-    "[--wall SHARE]",
+    "maze-world export FILE -o OUT.obj|OUT.glb|OUT.stl [--textures DIR] [--no-floor] "
+    "[--fit MM | --cell MM] [--wall SHARE]",
     "  Writes the walls as a 3-D model, the format chosen by the name's ending:\n"
     "  .obj a Wavefront OBJ model with its materials in OUT.mtl and their images\n"
-    "  in OUT-0.png to OUT-4.png and OUT-9.png; .glb glTF 2.0, binary, each wall\n"
-    "  once, its images inside. The images are the program's own, one look a\n"
-    "  texture number, or with --textures your own from DIR: 0.png to 4.png, and\n"
-    "  9.png for the marked wall. .stl a solid to 3-D print, in millimetres, z up:\n"
+    "  in OUT-0.png to OUT-4.png, OUT-9.png and OUT-floor.png; .glb glTF 2.0,\n"
+    "  binary, each wall once, its images inside. The images are the program's\n"
+    "  own, one look a texture number, or with --textures your own from DIR:\n"
+    "  0.png to 4.png, and 9.png for the marked wall. Both models have the\n"
+    "  page's tiled floor under the walls, an object of its own; --no-floor\n"
+    "  leaves it out. .stl a solid to 3-D print, in millimetres, z up:\n"
     "  the maze on a base plate whose longest side is --fit mm (180, which a\n"
     "  200 x 200 mm bed takes; larger for mazes whose walls would be thinner\n"
     "  than 0.8 mm), or a cell --cell mm wide; the walls --wall of a cell thick\n"

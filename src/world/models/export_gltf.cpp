@@ -15,6 +15,20 @@ namespace {
 // its position, normal and texture point, interleaved, 32 bytes.
 constexpr std::int64_t VERTICES_PER_WALL = 6;
 constexpr std::int64_t VERTEX_BYTES = 32, INDEX_BYTES = 4;
+// The floor: four vertices, two triangles.
+constexpr std::int64_t FLOOR_VERTEX_BYTES = 4 * VERTEX_BYTES, FLOOR_INDEX_BYTES = 6 * INDEX_BYTES;
+
+// The floor's square, from x0, z0 to x1, z1, and the even corner its
+// image repeats from.
+struct floor_square {
+    float x0, z0, x1, z1, u0, v0;
+};
+floor_square floor_of(std::int64_t x0, std::int64_t x1, std::int64_t z0, std::int64_t z1)
+{
+    auto even_below = [](std::int64_t v) { return v - (((v % 2) + 2) % 2); };
+    return {static_cast<float>(x0), static_cast<float>(z0), static_cast<float>(x1),
+            static_cast<float>(z1), static_cast<float>(even_below(x0)), static_cast<float>(even_below(z0))};
+}
 
 // A wall's six vertices, of a wall at the origin: the positions are moved
 // to the wall's place as it is written; the normals and texture points
@@ -87,9 +101,18 @@ std::string number(double v)
 }  // namespace
 
 bool write_glb(const world_summary &s, const texture_set &textures, output_buffer &out,
-               std::uint64_t &size)
+               std::uint64_t &size, bool with_floor)
 {
     const world_grid &g = s.grid;
+    // The floor: one square under the walls' extent, a tile a cell, its
+    // image repeated from an even corner, so that a cell's shade is that
+    // of its x + z, as the page has it.
+    with_floor = with_floor && g.distinct > 0;
+    // A maze's floor is its cells', as the page's; the far border's wall
+    // above the top stands beyond it there too.
+    const floor_square floor = s.maze_checked ? floor_of(1, s.columns + 1, 0, s.rows)
+                                              : floor_of(g.min_x, g.max_x, g.min_z, g.max_z);
+    const std::string floor_image = with_floor ? floor_png() : std::string();
     std::int64_t walls[10];
     grid_textures(g, walls);
     // Each texture's bounds, for its positions' accessor: one pass over
@@ -122,7 +145,7 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
     // The JSON: one primitive per texture used, its vertices in one
     // interleaved buffer view and its indices in another, laid out in the
     // binary chunk in that order.
-    std::string materials, primitives, accessors, views, images, texture_list;
+    std::string materials, primitives, accessors, views, images, texture_list, floor_primitive;
     std::int64_t offset = 0;
     int used = 0;
     for (int t = 0; t <= 9; ++t) {
@@ -163,8 +186,43 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
         offset += count * INDEX_BYTES;
         ++used;
     }
+    if (with_floor) {
+        if (!materials.empty()) {
+            materials += ",";
+            accessors += ",";
+            views += ",";
+        }
+        // Its image is the last: its texture's number is that of the walls' images.
+        int image = 0;
+        for (int t = 0; t <= 9; ++t)
+            image += walls[t] != 0 ? 1 : 0;
+        append(materials, "{\"name\":\"floor\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":",
+               std::to_string(image), "},\"metallicFactor\":0,\"roughnessFactor\":1}}");
+        int a = 4 * used, v = 2 * used;
+        floor_primitive = "{\"attributes\":{\"POSITION\":" + std::to_string(a) + ",\"NORMAL\":" +
+                          std::to_string(a + 1) + ",\"TEXCOORD_0\":" + std::to_string(a + 2) +
+                          "},\"indices\":" + std::to_string(a + 3) + ",\"material\":" +
+                          std::to_string(used) + ",\"mode\":4}";
+        std::string vertices = std::to_string(v);
+        append(accessors, "{\"bufferView\":", vertices,
+               ",\"componentType\":5126,\"count\":4,\"type\":\"VEC3\",\"min\":[",
+               number(floor.x0), ",0,", number(floor.z0), "],\"max\":[", number(floor.x1), ",0,",
+               number(floor.z1), "]},");
+        append(accessors, "{\"bufferView\":", vertices,
+               ",\"byteOffset\":12,\"componentType\":5126,\"count\":4,\"type\":\"VEC3\"},");
+        append(accessors, "{\"bufferView\":", vertices,
+               ",\"byteOffset\":24,\"componentType\":5126,\"count\":4,\"type\":\"VEC2\"},");
+        append(accessors, "{\"bufferView\":", std::to_string(v + 1),
+               ",\"componentType\":5125,\"count\":6,\"type\":\"SCALAR\"}");
+        append(views, "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(FLOOR_VERTEX_BYTES), ",\"byteStride\":32,\"target\":34962},");
+        offset += FLOOR_VERTEX_BYTES;
+        append(views, "{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(FLOOR_INDEX_BYTES), ",\"target\":34963}");
+        offset += FLOOR_INDEX_BYTES;
+    }
     // The images after the geometry, a buffer view each, on four bytes.
-    int view_count = 2 * used, image_count = 0;
+    int view_count = 2 * (used + (with_floor ? 1 : 0)), image_count = 0;
     std::int64_t image_at[10] = {};
     for (int t = 0; t <= 9; ++t) {
         if (walls[t] == 0)
@@ -182,20 +240,38 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
         ++view_count;
         ++image_count;
     }
-    std::int64_t geometry_end = 0;
+    std::int64_t floor_image_at = 0;
+    if (with_floor) {
+        // Repeated across the floor, unlike a wall's image.
+        offset = (offset + 3) / 4 * 4;
+        floor_image_at = offset;
+        append(views, ",{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
+               ",\"byteLength\":", std::to_string(floor_image.size()), "}");
+        append(images, image_count == 0 ? "" : ",", "{\"bufferView\":", std::to_string(view_count),
+               ",\"mimeType\":\"image/png\"}");
+        append(texture_list, image_count == 0 ? "" : ",", "{\"sampler\":1,\"source\":",
+               std::to_string(image_count), "}");
+        offset += static_cast<std::int64_t>(floor_image.size());
+    }
+    std::int64_t geometry_end = with_floor ? FLOOR_VERTEX_BYTES + FLOOR_INDEX_BYTES : 0;
     for (int t = 0; t <= 9; ++t)
         geometry_end += walls[t] * VERTICES_PER_WALL * (VERTEX_BYTES + INDEX_BYTES);
     offset = (offset + 3) / 4 * 4;  // the chunk, too, ends on four bytes
     std::string json;
     append(json,
            "{\"asset\":{\"version\":\"2.0\",\"generator\":\"maze-world\"},\"scene\":0,"
-           "\"scenes\":[{\"name\":\"maze\",\"nodes\":[0]}],\"nodes\":[{\"name\":\"walls\",\"mesh\":0}],"
-           "\"meshes\":[{\"name\":\"walls\",\"primitives\":[",
-           primitives, "]}],\"materials\":[", materials, "],\"textures\":[", texture_list,
+           "\"scenes\":[{\"name\":\"maze\",\"nodes\":[", with_floor ? "0,1" : "0",
+           "]}],\"nodes\":[{\"name\":\"walls\",\"mesh\":0}",
+           with_floor ? ",{\"name\":\"floor\",\"mesh\":1}" : "",
+           "],\"meshes\":[{\"name\":\"walls\",\"primitives\":[", primitives, "]}",
+           with_floor ? ",{\"name\":\"floor\",\"primitives\":[" + floor_primitive + "]}" : "",
+           "],\"materials\":[", materials, "],\"textures\":[", texture_list,
            "],\"images\":[", images,
            // Each image whole on a wall; small images' pixels kept sharp.
+           // The floor's image repeats.
            "],\"samplers\":[{\"magFilter\":9728,\"minFilter\":9987,\"wrapS\":33071,"
-           "\"wrapT\":33071}],\"accessors\":[", accessors,
+           "\"wrapT\":33071},{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":10497,"
+           "\"wrapT\":10497}],\"accessors\":[", accessors,
            "],\"bufferViews\":[", views, "],\"buffers\":[{\"byteLength\":", std::to_string(offset),
            "}]}");
     while (json.size() % 4 != 0)
@@ -241,6 +317,21 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
             output_commit(out, p + block * INDEX_BYTES);
         }
     }
+    // The floor after the walls, as its views have it.
+    if (with_floor) {
+        // Facing up, its corners counter-clockwise seen from above.
+        const float corners[4][2] = {{floor.x0, floor.z0}, {floor.x0, floor.z1},
+                                     {floor.x1, floor.z1}, {floor.x1, floor.z0}};
+        float v[4][8];
+        for (int k = 0; k < 4; ++k) {
+            const float row[8] = {corners[k][0], 0, corners[k][1], 0, 1, 0,
+                                  (corners[k][0] - floor.u0) / 2, (corners[k][1] - floor.v0) / 2};
+            std::memcpy(v[k], row, sizeof row);
+        }
+        output_text(out, reinterpret_cast<const char *>(v), sizeof v);
+        const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        output_text(out, reinterpret_cast<const char *>(indices), sizeof indices);
+    }
     // The images, each where its view begins, and the chunk's padding.
     std::int64_t at = geometry_end;
     static const char zeros[4] = {};
@@ -251,6 +342,11 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
         output_text(out, zeros, static_cast<std::size_t>(image_at[t] - at));
         output_text(out, png.data(), png.size());
         at = image_at[t] + static_cast<std::int64_t>(png.size());
+    }
+    if (with_floor) {
+        output_text(out, zeros, static_cast<std::size_t>(floor_image_at - at));
+        output_text(out, floor_image.data(), floor_image.size());
+        at = floor_image_at + static_cast<std::int64_t>(floor_image.size());
     }
     output_text(out, zeros, static_cast<std::size_t>(offset - at));
     return true;

@@ -19,6 +19,7 @@ constexpr std::uint64_t GLB_MOST_BYTES = 0xFFFFFFFFu;
 
 // Writes the model of a checked file whose walls lie on the grid, and
 // its size to `size`; false, writing nothing, when it would be larger
-// than GLB_MOST_BYTES.
+// than GLB_MOST_BYTES. `with_floor`: a floor under the walls, a node of
+// its own, its tiles those the page draws.
 bool write_glb(const world_summary &summary, const texture_set &textures, output_buffer &out,
-               std::uint64_t &size);
+               std::uint64_t &size, bool with_floor = true);

@@ -119,7 +119,7 @@ void used_textures(const world_summary &s, std::int64_t walls[10])
 
 }  // namespace
 
-void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
+void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name, bool with_floor)
 {
     text(obj, "# A maze's walls, from a world file, by maze-world\nmtllib ");
     text(obj, mtl_name);
@@ -172,7 +172,55 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
                 text(obj, "\n");
             }
     }
+    // The floor: a square under every corner, in tenths, its image
+    // repeated from an even corner of the cells, so that a cell's shade
+    // is that of its x + z, as the page has it.
+    std::int64_t lo_x = 0, hi_x = 0, lo_z = 0, hi_z = 0;
+    bool any = g.distinct > 0;
+    if (any) {
+        lo_x = g.min_x * 10, hi_x = g.max_x * 10, lo_z = g.min_z * 10, hi_z = g.max_z * 10;
+    }
+    for (const off_grid_wall &w : s.off_grid) {
+        corner c[6];
+        corners_of(w.orientation, w.x, w.z, c);
+        for (const corner &k : c) {
+            lo_x = any ? std::min(lo_x, k.x) : k.x, hi_x = any ? std::max(hi_x, k.x) : k.x;
+            lo_z = any ? std::min(lo_z, k.z) : k.z, hi_z = any ? std::max(hi_z, k.z) : k.z;
+            any = true;
+        }
+    }
+    if (s.maze_checked) {
+        // A maze's floor is its cells', as the page's; the far border's
+        // wall above the top stands beyond it there too.
+        lo_x = 10, hi_x = (s.columns + 1) * 10, lo_z = 0, hi_z = s.rows * 10;
+    }
+    with_floor = with_floor && any;
+    std::int64_t floor_first = grid_positions + static_cast<std::int64_t>(positions.size()) + 1;
+    if (with_floor) {
+        const std::int64_t corners[4][2] = {{lo_x, lo_z}, {lo_x, hi_z}, {hi_x, hi_z}, {hi_x, lo_z}};
+        for (const auto &c : corners) {
+            text(obj, "v ");
+            tenths(obj, c[0]);
+            text(obj, " 0 ");
+            tenths(obj, c[1]);
+            text(obj, "\n");
+        }
+    }
     text(obj, FIXED_LINES);
+    if (with_floor) {
+        // The image's v counts from its foot: a cell's row of the image
+        // from its top is the cell's z from the even corner.
+        auto even_below = [](std::int64_t tenths_of) {
+            std::int64_t whole = tenths_of >= 0 ? tenths_of / 10 : -((-tenths_of + 9) / 10);
+            return (whole - (((whole % 2) + 2) % 2)) * 10;
+        };
+        std::int64_t x0 = even_below(lo_x), z0 = even_below(lo_z);
+        const std::int64_t corners[4][2] = {{lo_x, lo_z}, {lo_x, hi_z}, {hi_x, hi_z}, {hi_x, lo_z}};
+        for (const auto &c : corners)
+            output_format(obj, "vt %.10g %.10g\n", static_cast<double>(c[0] - x0) / 20,
+                          static_cast<double>(z0 - c[1]) / 20);
+        text(obj, "vn 0 1 0\n");
+    }
 
     std::int64_t walls[10];
     used_textures(s, walls);
@@ -221,11 +269,19 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name)
             faces(obj, w.orientation, position);
         }
     }
+    if (with_floor) {
+        // Facing up: its corners counter-clockwise seen from above.
+        text(obj, "g floor\nusemtl floor\n");
+        output_format(obj, "f %lld/5/5 %lld/6/5 %lld/7/5\nf %lld/5/5 %lld/7/5 %lld/8/5\n",
+                      static_cast<long long>(floor_first), static_cast<long long>(floor_first + 1),
+                      static_cast<long long>(floor_first + 2), static_cast<long long>(floor_first),
+                      static_cast<long long>(floor_first + 2), static_cast<long long>(floor_first + 3));
+    }
 }
 
-void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT])
+void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT], const std::string &floor_image)
 {
-    output_format(mtl, "# Materials of a maze's walls, one per texture number, by maze-world\n");
+    output_format(mtl, "# Materials of a maze's walls, one per texture number, and of its floor, by maze-world\n");
     for (int i = 0; i < TEXTURE_COUNT; ++i) {
         // White under the image, which gives the wall its colours.
         output_format(mtl,
@@ -233,4 +289,6 @@ void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT])
                       "map_Kd %s\n",
                       TEXTURE_NUMBERS[i], images[i].c_str());
     }
+    output_format(mtl, "\nnewmtl floor\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nd 1\nillum 1\nmap_Kd %s\n",
+                  floor_image.c_str());
 }

@@ -17,12 +17,14 @@
 #include "world/textures/textures.h"
 
 // Writes the model of a checked file (check_world with keep_off_grid) to
-// `obj`, naming `mtl_name` as its material file.
-void write_obj(const world_summary &summary, output_buffer &obj, const char *mtl_name);
+// `obj`, naming `mtl_name` as its material file. `with_floor`: a floor
+// under the walls, a group of its own, its tiles those the page draws.
+void write_obj(const world_summary &summary, output_buffer &obj, const char *mtl_name,
+               bool with_floor = true);
 
 // The materials of every texture number a valid file may hold
-// (TEXTURE_NUMBERS), each with its image: `images` names them, as they
-// lie beside the materials. They are the same for every model, so that
-// whichever model stands beside them, even while another run replaces
-// the set, finds each material it names.
-void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT]);
+// (TEXTURE_NUMBERS), each with its image, and the floor's: `images` and
+// `floor_image` name them, as they lie beside the materials. They are the
+// same for every model, so that whichever model stands beside them, even
+// while another run replaces the set, finds each material it names.
+void write_mtl(output_buffer &mtl, const std::string images[TEXTURE_COUNT], const std::string &floor_image);

@@ -1,6 +1,8 @@
 #include "world/textures/textures.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 unsigned texture_colour(int texture)
 {
@@ -284,6 +286,34 @@ texture_image make_texture(int texture)
             image.pixels[at++] = static_cast<unsigned char>(c.b);
         }
     return image;
+}
+
+texture_image make_floor()
+{
+    // The page's floor: its colour, a cell's tile of one of two shades
+    // (0.88 and 1, the lighter where the cell's x + z is odd) and the
+    // tile's outer 0.04 a joint at 0.8, in thousandths, so that the
+    // bytes are the same everywhere. The image is two cells by two.
+    constexpr int cell = N, side = 2 * N;
+    constexpr int floor_colour[3] = {117, 112, 102};  // 0.46, 0.44, 0.40
+    texture_image image{side, side, 3, std::vector<unsigned char>(static_cast<std::size_t>(side) * side * 3)};
+    std::size_t at = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int tile = ((x / cell) + (y / cell)) % 2 == 1 ? 1000 : 880;
+            // The pixel's distance from its tile's middle, in halves of a pixel.
+            int dx = std::abs(2 * (x % cell) + 1 - cell), dy = std::abs(2 * (y % cell) + 1 - cell);
+            bool joint = std::max(dx, dy) * 100 > 92 * cell;  // beyond 0.46 of a tile
+            int factor = tile * (joint ? 800 : 1000);
+            for (int c : floor_colour)
+                image.pixels[at++] = static_cast<unsigned char>((c * factor + 500000) / 1000000);
+        }
+    return image;
+}
+
+std::string floor_png()
+{
+    return png_of(make_floor());
 }
 
 texture_set made_textures()

@@ -46,6 +46,12 @@ struct texture_image {
 // repeats at its edges, so that walls side by side meet without a seam.
 texture_image make_texture(int texture);
 
+// The floor the page draws under the walls, for the models: tiles of two
+// shades a cell, with joints between them, two cells by two, to repeat.
+// Its first pixel lies in the corner of a cell whose x + z is even.
+texture_image make_floor();
+std::string floor_png();
+
 // An image as the bytes of a PNG file.
 std::string png_of(const texture_image &image);
 
