@@ -5,7 +5,7 @@ against. Cells are (C, R) as on the map.
 
 usage: maze_model.py way WORLD_FILE [FROM_C,R [TO_C,R]]   the way, "C R" a line
        maze_model.py figures WORLD_FILE                    the figures, as JSON
-       maze_model.py volume WORLD_FILE CELL WALL BASE [HEIGHT]   the solid's volume, mm3
+       maze_model.py volume WORLD_FILE CELL WALL BASE [HEIGHT]   the solid's volume, mm3, the exit's mark with it
                                                        (HEIGHT: the walls', mm; a cell)
        maze_model.py picture WORLD_FILE                    the text picture, the way marked
 """
@@ -147,11 +147,13 @@ def main():
             posts.add((x, z))
             posts.add((x + 1, z) if o == 1 else (x, z + 1))
         plate = (c + wall) * (r + wall) * base
-        # The marked wall stands half as high between its posts, so that
-        # the exit shows.
-        lengths = len(inside) - (0.5 if maze.marked in inside else 0)
+        # The marked wall is left out between its posts, a gap down to the
+        # plate; in front of it a tab of plate, 5 mm long, as wide as the
+        # wall's place and its posts.
+        lengths = len(inside) - (1 if maze.marked in inside else 0)
         raised = (len(posts) * wall * wall + lengths * wall * (1 - wall)) * height
-        print('%.3f' % ((plate + raised) * cell ** 3))
+        tab = 5.0 * (1 + wall) * cell * base * cell
+        print('%.3f' % ((plate + raised) * cell ** 3 + tab))
     elif what == 'picture':
         on_way = set(maze.way())
         print('._' * maze.columns)

@@ -332,24 +332,42 @@ while IFS='|' read -r size said; do
     check "export of a $size maze with the defaults: $said" \
         [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "${said%%:*}:maze-world: ${said#*:}" ]
 done <<'DEFAULTS'
-5x5|0:5x5.stl: 180.0 x 180.0 x 20.0 mm, walls 6.92 mm thick
-60x60|0:60x60.stl: 180.0 x 180.0 x 3.6 mm, walls 0.80 mm thick
-60x10|0:60x10.stl: 180.0 x 30.7 x 3.6 mm, walls 0.80 mm thick
-100x100|0:100x100.stl: 180.0 x 180.0 x 2.2 mm, walls 0.80 mm thick
+5x5|0:5x5.stl: 180.0 x 185.0 x 20.0 mm, walls 6.92 mm thick
+60x60|0:60x60.stl: 180.0 x 185.0 x 3.6 mm, walls 0.80 mm thick
+60x10|0:60x10.stl: 180.0 x 35.7 x 3.6 mm, walls 0.80 mm thick
+100x100|0:100x100.stl: 180.0 x 185.0 x 2.2 mm, walls 0.80 mm thick
 113x113|2:a maze of 113 by 113 cells does not fit a common printer's bed of 200 x 200 mm with walls of two nozzle lines (0.8 mm): --fit 182 prints it on a larger bed, or --cell sets a cell's width
 DEFAULTS
-check "a 5 x 5 maze's solid: the map from above, the marked wall half as high" \
+check "a 5 x 5 maze's solid: the map from above, a gap for the marked wall and the exit's mark before it" \
     python3 "$here/solid_check.py" "$dir/5x5.txt" "$dir/5x5.stl" 0.2
 run_world "$dir" export 113x113.txt -o 113x113.stl --fit 182
 check "the --fit said prints the 113 x 113 maze with walls of two nozzle lines" \
-    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "0:maze-world: 113x113.stl: 182.0 x 182.0 x 1.9 mm, walls 0.80 mm thick" ]
+    [ "$(status_of "$dir"):$(cat "$dir/.stderr")" = "0:maze-world: 113x113.stl: 182.0 x 187.0 x 1.9 mm, walls 0.80 mm thick" ]
+
+# The exit in each border: a gap for the marked wall and the mark before
+# it, the solid whole.
+for side in near far bottom; do
+    run_world "$dir" export "exit-$side.txt" -o "exit-$side.stl"
+    check "the solid with the exit on the $side border: the map from above, the gap and the exit's mark before it" \
+        python3 "$here/solid_check.py" "$dir/exit-$side.txt" "$dir/exit-$side.stl" 0.2
+done
 
 # Sliced as it is, with PrusaSlicer's own printer (a 200 x 200 mm bed) and
 # no rotating, scaling or placing: the defaults of 5 x 5, the default
-# maze, 60 x 60 and 100 x 100.
+# maze, 60 x 60 and 100 x 100, and the exit in the other borders. In its
+# layers the exit is plain at every size: the plate's first layer reaches
+# 5 mm past the walls' outline in front of it (the lines' middles, half a
+# line inside, less), and half way up the walls the border has a gap at
+# least as wide as a cell less a wall there, and none elsewhere.
 if have prusa-slicer; then
-    for name in 5x5 seed-1 60x60 100x100; do
-        "$world" export "$dir/$name.txt" -o "$dir/$name.stl" 2>/dev/null
+    for name in 5x5 seed-1 60x60 100x100 exit-near exit-far exit-bottom; do
+        said=$("$world" export "$dir/$name.txt" -o "$dir/$name.stl" 2>&1)
+        wall_mm=$(sed -n 's/.*walls \([0-9.]*\) mm thick.*/\1/p' <<<"$said")
+        # The default plate's longest side is 180 mm: the longer of the
+        # columns and rows, and a wall.
+        longest=$(case $name in
+            5x5) echo 5 ;; 60x60) echo 60 ;; 100x100) echo 100 ;; *) echo 40 ;; esac)
+        cell_mm=$(awk -v w="$wall_mm" -v n="$longest" 'BEGIN { print (180 - w) / n }')
         info=$(prusa-slicer --info "$dir/$name.stl" 2>/dev/null)
         check "PrusaSlicer reads the solid of $name as one manifold part" \
             [ "$(sed -n 's/^manifold = //p; s/^number_of_parts = *//p' <<<"$info" | tr '\n' ' ')" = "yes 1 " ]
@@ -365,6 +383,10 @@ if have prusa-slicer; then
             awk '/^G1 / { for (i = 2; i <= NF; i++) { c = substr($i, 1, 1); v = substr($i, 2) + 0
                     if ((c == "X" || c == "Y") && (v < 0 || v > 200)) bad = 1 } }
                  END { exit bad }' "$dir/$name.gcode"
+        read -r _ tab _ gap _ closed < <(python3 "$here/gcode_exit.py" "$dir/$name.gcode" "$wall_mm")
+        check "the layers of $name: the exit's mark $tab mm out of the plate, a gap of $gap mm in the border half way up (a cell less a wall: $cell_mm - $wall_mm mm), none elsewhere ($closed)" \
+            awk -v t="$tab" -v g="$gap" -v c="$closed" -v cell="$cell_mm" -v w="$wall_mm" \
+                'BEGIN { exit !(t >= 4.75 && t <= 5.25 && g >= cell - w && c < 0.3) }'
     done
 else
     cannot_run "slicing the solid (needs prusa-slicer)"

@@ -784,10 +784,10 @@ while IFS='|' read -r size said; do
     check "export of a $size maze to .stl, --wall 0.2: $said" \
         [ "$(status_of "$dir"):$(tail -n 1 "$dir/.stderr")" = "0:maze-world: $size.stl: $said" ]
 done <<'SOLIDS'
-39x40|175.5 x 180.0 x 5.4 mm, walls 0.90 mm thick
-60x60|240.8 x 240.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
-60x10|240.8 x 40.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
-10x60|40.8 x 240.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+39x40|175.5 x 185.0 x 5.4 mm, walls 0.90 mm thick
+60x60|240.8 x 245.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+60x10|240.8 x 45.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
+10x60|40.8 x 245.8 x 4.8 mm, walls 0.80 mm thick, larger than a common printer's bed of 200 x 200 mm (--fit 180 makes it fit, with walls 0.60 mm thick)
 SOLIDS
 
 # --- what surrounds an output: links, descriptors, access, locks ----------

@@ -7,9 +7,11 @@ the one its corners' order gives (the right-hand rule), and the facets
 together must enclose a positive volume, so that every normal faces out;
 it must stand on z = 0 with z up; and seen from above it must be the map:
 every wall of the maze, and no other place, raised to the walls' top, but
-the marked wall, which stands half as high above the base so that the
-exit shows, the highest column at the left and the highest row at the
-top, so that the marked wall stands at the top left corner, as on the map.
+the marked wall, which is left out, a gap down to the plate, the highest
+column at the left and the highest row at the top, so that the marked
+wall stands at the top left corner, as on the map. In front of the gap a
+tab of plate stands out of the plate's edge, 5 mm long and as wide as the
+wall's place (a cell and a wall), with nothing beside it or beyond it.
 
 usage: solid_check.py WORLD_FILE SOLID_STL WALL_SHARE
 prints: the solid's size in mm, "x y z", and its cell's width
@@ -91,12 +93,19 @@ def main():
     walls, marked = walls_of(world)
     columns = max(x for o, x, z in walls if o == 1)
     rows = max(z for o, x, z in walls if o == 1)
-    cell = max(ys) / (rows + share)
+    # The exit's side: its mark stands 5 mm out of the plate there, which
+    # moves the print's origin when it is on the world's high x or low z.
+    mark = 5.0
+    along_x = marked[0] == 1
+    out_x = 0 if along_x else (1 if marked[1] == 1 else -1)   # the print's x outwards
+    out_y = 0 if not along_x else (-1 if marked[2] == 0 else 1)
+    cell = (max(ys) - (mark if along_x else 0)) / (rows + share)
     half = share / 2
-    x_max = (columns + 1 + half) * cell
+    x_max = (columns + 1 + half) * cell + (mark if out_x == -1 else 0)
+    y_shift = mark if out_y == -1 else 0
 
     def print_xy(x, z):  # the world's (x, z) on the print, seen from above
-        return x_max - x * cell, (z + half) * cell
+        return x_max - x * cell, (z + half) * cell + y_shift
 
     wrong = []
     for c in range(1, columns + 1):
@@ -111,20 +120,34 @@ def main():
     for r in range(rows):
         if is_raised(*print_xy(columns + 1, r + 0.5)) != ((0, columns + 1, r) in walls):
             wrong.append((0, columns + 1, r))
-    # The marked wall is the one not raised to the top: half as high.
+    # The marked wall is the one not raised: a gap down to the plate.
     mx, my = print_xy(marked[1] + (0.5 if marked[0] == 1 else 0), marked[2] + (0 if marked[0] == 1 else 0.5))
     wrong = [w for w in wrong if w != marked]
     if wrong:
         print('%d wall places wrong seen from above, e.g. %s' % (len(wrong), wrong[:4]))
         return 1
     middle = height_at(mx, my)
-    if middle is None or abs((middle - base) - (top - base) / 2) > 1e-3:
-        print('the marked wall stands %s above the base, not %g, half the walls\' height'
-              % (middle if middle is None else middle - base, (top - base) / 2))
+    if middle != base:
+        print('the marked wall stands %s above the plate, not 0: no gap to the plate'
+              % (middle if middle is None else middle - base))
         return 1
-    # The marked wall at the map's top left corner: left of the print's
-    # middle and above it.
-    if not (mx < max(xs) / 2 and my > max(ys) / 2):
+    # The tab: the plate's height from the wall's outer face out to 5 mm,
+    # across the wall's place; nothing beyond it, nor beside it.
+    edge = cell * share / 2
+    def out(distance, aside=0.0):
+        return (mx + out_x * (edge + distance) + abs(out_y) * aside,
+                my + out_y * (edge + distance) + abs(out_x) * aside)
+    width = cell * (1 + share) / 2
+    seen = [height_at(*out(d, a)) for d, a in ((0.1, 0), (2.5, 0), (4.9, 0), (2.5, width - 0.05),
+                                                (2.5, 0.05 - width))]
+    beyond = [height_at(*out(d, a)) for d, a in ((5.1, 0), (2.5, width + 0.05), (2.5, -width - 0.05))]
+    if seen != [base] * 5 or beyond != [None] * 3:
+        print('in front of the gap: %s, beyond and beside the tab: %s; not a tab of plate 5 mm long'
+              % (seen, beyond))
+        return 1
+    # maze's marked wall, in the far border's highest column, at the
+    # map's top left corner: left of the print's middle and above it.
+    if along_x and marked[2] == rows and marked[1] == columns and not (mx < max(xs) / 2 and my > max(ys) / 2):
         print('the marked wall stands at %g %g, not at the top left as on the map' % (mx, my))
         return 1
     print('%.1f %.1f %.1f %.4f' % (max(xs), max(ys), top, cell))

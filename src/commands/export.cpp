@@ -311,7 +311,8 @@ extern const command EXPORT_COMMAND = {
     "  the maze on a base plate whose longest side is --fit mm (180, which a\n"
     "  200 x 200 mm bed takes; larger for mazes whose walls would be thinner\n"
     "  than 0.8 mm), or a cell --cell mm wide; the walls --wall of a cell thick\n"
-    "  (0.2, from 0.05 to 0.5; at least 0.4 mm) and a cell high.\n",
+    "  (0.2, from 0.05 to 0.5; at least 0.4 mm) and a cell high; the exit a gap\n"
+    "  in the border with a tab of plate 5 mm long before it.\n",
     NOTE_INPUT | NOTE_OUTPUT | NOTE_MODEL | NOTE_NUMBERS,
     OPTIONS, std::size(OPTIONS), 1, 1, "a world file is missing after export", false, run_export,
 };

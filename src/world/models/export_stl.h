@@ -7,15 +7,20 @@
 // file's axes turn so (x to -x, z to y, y to z), a rotation, which keeps
 // every facet facing out.
 //
+// The exit shows at any size: the marked wall is left out, a gap through
+// the border down to the plate, and in front of it a tab of plate
+// stands out, EXIT_MARK_LENGTH long and as wide as the wall's place.
+//
 // The plan is cut into the rectangles that the walls' sides make (the
-// line zones around each grid line and the cells between), each one of
-// three heights: the base's top, the marked wall's (half a wall up, so
-// that the exit shows) or a wall's top; the shell is their tops, the
-// steps between neighbours of different heights, the sides all round, and
-// the base's bottom, a fan round its middle through every corner of its
-// edge. Every upright face is cut at each of the heights it passes, and
-// no corner where four rectangles meet has a raised pair across it at any
-// height, so that every edge is shared by exactly two facets.
+// line zones around each grid line and the cells between) and one zone
+// more beyond the exit's border, each rectangle of one of three heights:
+// nothing, the plate's top or a wall's top; the shell is their tops, the
+// steps between neighbours of different heights (the plan's edges
+// among them), the tab's underside and the maze's, a fan round its middle
+// through every corner of its edge. Every upright face is cut at each of
+// the heights it passes, and no corner where four rectangles meet has a
+// solid pair across it at any height with the other pair empty, so that
+// every edge is shared by exactly two facets.
 #pragma once
 
 #include <cstdint>
@@ -49,11 +54,15 @@ constexpr double DEFAULT_THINNEST_WALL = 0.8;
 // of 200 x 200 mm with room round it.
 constexpr double DEFAULT_FIT = 180;
 
+// How far the exit's mark stands out of the plate, in mm: long enough to
+// see and to find with a finger at any size.
+constexpr double EXIT_MARK_LENGTH = 5;
+
 // The plate's size, in cells, for a maze: its columns and rows and a
-// wall's thickness, the borders' outer halves.
+// wall's thickness, the borders' outer halves (the exit's mark beyond it).
 double plate_cells(const maze_cells &maze, double wall);
 
-// The solid's size in millimetres.
+// The solid's size in millimetres, the exit's mark with it.
 struct solid_size {
     double x, y, z;
 };
