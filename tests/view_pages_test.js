@@ -41,6 +41,8 @@ async function openMap(page, key) {
   }, key);
 }
 
+const red = ([r, g, b]) => r > 180 && g < 90 && b < 90;
+
 async function main() {
   const browser = await launch();
   try {
@@ -90,6 +92,80 @@ async function main() {
         });
         check(`${page}: the map's window keeps the way out and the exit inside it, the arrow 12 px or more`,
           drawn.inside > 100 && drawn.outside === 0 && drawn.arrow >= 12, JSON.stringify(drawn));
+        // The exit beyond the window: a red arrow inside its edge points
+        // at it and says as many cells as the live region does; the way
+        // out is marked where it leaves the window, on its edge.
+        const beyond = unshown ? null : await tab.evaluate(() => {
+          const map = document.getElementById('map');
+          const t = map.dataset;
+          const g = map.getContext('2d');
+          const rgb = (x, y) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)];
+          const [ec, er] = JSON.parse(document.getElementById('maze').textContent).exit;
+          const left = Number(t.originX);
+          const top = Number(t.originY);
+          const right = left + Number(t.spanX) * Number(t.scale);
+          const bottom = top + Number(t.spanZ) * Number(t.scale);
+          const ex = left + (Number(t.xMax) - ec - 0.5) * Number(t.scale);
+          const ey = top + (Number(t.zMax) - er - 0.5) * Number(t.scale);
+          const [x, y, angle] = (t.exitPointer || '0,0,0').split(',').map(Number);
+          const towards = Math.atan2(ey - (top + bottom) / 2, ex - (left + right) / 2);
+          const leaves = (t.wayLeaves || '').split(' ').filter(Boolean).map((p) => p.split(',').map(Number));
+          const onEdge = ([lx, ly]) => Math.min(Math.abs(lx - left), Math.abs(lx - right), Math.abs(ly - top),
+            Math.abs(ly - bottom)) <= 1;
+          const inside = ([lx, ly]) => [lx + (lx - left < 2 ? 3 : lx - right > -2 ? -3 : 0),
+            ly + (ly - top < 2 ? 3 : ly - bottom > -2 ? -3 : 0)];
+          return {
+            pointer: t.exitPointer,
+            within: x > left && x < right && y > top && y < bottom,
+            aims: Math.abs(Math.atan2(Math.sin(angle - towards), Math.cos(angle - towards))),
+            colour: rgb(x, y),
+            words: t.exitWords,
+            said: document.getElementById('said').textContent,
+            leaves: leaves.length,
+            onEdge: leaves.every(onEdge),
+            marked: leaves.map((l) => rgb(...inside(l))),
+          };
+        });
+        const away = beyond && /the exit is (\d+) cells away/.exec(beyond.said);
+        check(`${page}: the exit beyond the map's window: a red arrow inside its edge, pointing at the exit, ` +
+          'saying as many cells as the live region', beyond && beyond.within && beyond.aims < 0.02 &&
+          red(beyond.colour) && away && beyond.words === `exit: ${away[1]} cells`, JSON.stringify(beyond));
+        const magenta = ([r, g, b]) => r > 230 && g < 40 && b > 180;
+        check(`${page}: where the way out leaves the map's window, a magenta mark on its edge`,
+          beyond && beyond.leaves >= 1 && beyond.onEdge && beyond.marked.every(magenta), JSON.stringify(beyond));
+        // O and the whole-maze button: the whole maze, every cell, the
+        // exit in it; again, the window.
+        const wholeSeen = async () => tab.evaluate(() => {
+          const t = document.getElementById('map').dataset;
+          const data = JSON.parse(document.getElementById('maze').textContent);
+          return {
+            whole: document.documentElement.dataset.whole,
+            cells: `${t.spanX}x${t.spanZ}`,
+            size: `${data.columns}x${data.rows}`,
+            pointer: t.exitPointer,
+            button: !document.getElementById('whole-button').hidden,
+          };
+        });
+        const before = await wholeSeen();
+        await openMap(tab, 'KeyO');
+        const whole = await wholeSeen();
+        await tab.click('#whole-button');
+        await tab.waitForFunction(() => document.documentElement.dataset.whole === 'no', { timeout: 60000 });
+        const again = await wholeSeen();
+        check(`${page}: O shows the whole maze on the map, the exit in it, and its button shows the window again`,
+          before.button && before.whole === 'no' && whole.whole === 'yes' && whole.cells === whole.size &&
+          whole.pointer === '' && again.cells === '80x80', JSON.stringify([before, whole, again]));
+        await open(tab, `file://${page}#at=${c},${r},n`);
+      } else {
+        const unshown = await openMap(tab, 'KeyM');
+        await press(tab, 'KeyO');
+        const small = unshown ? null : await tab.evaluate(() => ({
+          whole: document.documentElement.dataset.whole,
+          button: !document.getElementById('whole-button').hidden,
+          pointer: document.getElementById('map').dataset.exitPointer,
+        }));
+        check(`${page}: a maze the map shows whole: no whole-maze button, O changes nothing, no exit arrow`,
+          small && small.whole === 'no' && !small.button && small.pointer === '', JSON.stringify(small));
         await open(tab, `file://${page}#at=${c},${r},n`);
       }
       check(`${page}: in the exit's cell ${c},${r}, the way out is found`,
@@ -116,7 +192,6 @@ async function main() {
         const g = map.getContext('2d');
         return [o, [...g.getImageData(mx, my, 1, 1).data.slice(0, 3)], [...g.getImageData(ax, ay, 1, 1).data.slice(0, 3)]];
       });
-      const red = ([r, g, b]) => r > 180 && g < 90 && b < 90;
       check(`${page}: the map draws the marked wall, along ${marked[0] === 1 ? 'x' : 'z'}, in red at its place`,
         red(marked[1]) && !red(marked[2]), `${marked[1]} there, ${marked[2]} across it`);
       await open(tab, `file://${page}#at=${c},${r},n`);

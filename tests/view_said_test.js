@@ -98,7 +98,9 @@ async function main() {
     await page.tap('#help-close');
     check(`on a phone ${name}, the help's close button closes it`, (await helpBox()).hidden);
     await page.tap('#help-button');
-    await page.touchscreen.tap(20, height - 20);
+    // Beside the help, in the margin it leaves at the screen's left,
+    // which a help as tall as the screen leaves too.
+    await page.touchscreen.tap(8, Math.round(height / 2));
     check(`on a phone ${name}, a tap outside the help closes it`, (await helpBox()).hidden);
     await page.tap('#help-button');
     await press(page, 'Escape');

@@ -651,14 +651,14 @@ async function mapDrawing(page) {
     };
     // The map drawn on a canvas of `width` by `height` points at the
     // screen's `ratio`, read back.
-    const draw = (maze, player, way, width, height, ratio) => {
+    const draw = (maze, player, way, width, height, ratio, shown = {}) => {
       const canvas = document.createElement('canvas');
       Object.defineProperty(canvas, 'clientWidth', { value: width });
       Object.defineProperty(canvas, 'clientHeight', { value: height });
       const own = window.devicePixelRatio;
       window.devicePixelRatio = ratio;
       try {
-        drawMap(canvas, maze, player, way);
+        drawMap(canvas, maze, player, way, shown);
       } finally {
         window.devicePixelRatio = own;
       }
@@ -692,6 +692,10 @@ async function mapDrawing(page) {
     const wallsWrong = (maze, L, map, player) => {
       const wrong = [];
       const covered = Math.max(12, 0.45 * L.scale);
+      // Nor what the exit's arrow and its words cover, beyond the arrow's
+      // point by at most the words' width.
+      const pointer = (map.canvas.dataset.exitPointer || '').split(',').map(Number);
+      const reach = 170;
       for (let z = L.lowR; z <= L.lowR + L.spanZ; z++) {
         for (let x = L.lowC; x <= L.lowC + L.spanX; x++) {
           for (const o of [0, 1]) {
@@ -701,6 +705,7 @@ async function mapDrawing(page) {
             const want = marked ? 'exit' : maze.wallAt(o, x, z) >= 0 ? 'wall' : 'paper';
             const seen = map.at(mx, my);
             if (Math.hypot(mx - L.px(player.x), my - L.py(player.z)) < covered) continue;
+            if (pointer.length === 3 && Math.hypot(mx - pointer[0], my - pointer[1]) < reach) continue;
             if (seen !== want) wrong.push(`${o},${x},${z}:${seen}`);
           }
         }
@@ -856,6 +861,25 @@ async function mapDrawing(page) {
         exit: L.lowR <= 5 && L.lowC === 1 ? exitStroke(plain, L, maze) : null,
       };
     });
+    // The whole maze: every cell, every wall where it is, and no arrow to
+    // the exit, which is in it.
+    {
+      const maze = large();
+      const player = { x: 50.5, z: 45.5, angle: 1 };
+      const map = draw(maze, player, null, 1000, 1000, 1, { whole: true });
+      const scale = Math.floor(Math.min(960 / 100, 960 / 90));
+      const [left, top] = [Math.floor((1000 - 100 * scale) / 2), Math.floor((1000 - 90 * scale) / 2)];
+      const L = {
+        lowC: 1, lowR: 0, spanX: 100, spanZ: 90, scale, left, top,
+        px: (x) => left + (101 - x) * scale,
+        py: (z) => top + (90 - z) * scale,
+      };
+      out.whole = {
+        data: `${['spanX', 'spanZ', 'scale'].map((k) => map.canvas.dataset[k])}`,
+        wrong: wallsWrong(maze, L, map, player),
+        pointer: map.canvas.dataset.exitPointer,
+      };
+    }
     // At twice the points' pixels, with small cells: the arrow still 12
     // points long or more.
     {
@@ -910,6 +934,9 @@ async function mapDrawing(page) {
         r.exit.outside === r.exit.inside && r.exit.inside > 0, JSON.stringify(r.exit));
     }
   }
+  check('the whole of a 100 by 90 maze on the map: every cell, every wall where it is, no arrow to the exit',
+    results.whole.data === '100,90,9' && results.whole.wrong.length === 0 && results.whole.pointer === '',
+    JSON.stringify(results.whole).slice(0, 300));
   check('at two pixels a point, with cells of 12 pixels, the player\'s arrow is 12 points long or more',
     results.phoneArrow.length >= 24, JSON.stringify(results.phoneArrow));
 }

@@ -5,7 +5,8 @@
 // said on reaching the way out, and new mazes made in the page.
 'use strict';
 /* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap,
-   startMaker, makeMaze, addressOf, MADE_SIZES, crypto, localStorage, headingName, openNeighbours, distancesFrom */
+   startMaker, makeMaze, addressOf, MADE_SIZES, crypto, localStorage, headingName, openNeighbours, distancesFrom,
+   MAP_MOST_CELLS */
 
 (() => {
   const fileMaze = readMaze(document.getElementById('maze'));
@@ -66,6 +67,15 @@
   function toggleMap() {
     mapCanvas.hidden = !mapCanvas.hidden;
   }
+  // The whole maze on the map, for one larger than the map's window; its
+  // button shows while the map does, for such a maze.
+  let wholeMap = false;
+  const wholeButton = document.getElementById('whole-button');
+  function toggleWhole() {
+    if (maze.columns <= MAP_MOST_CELLS && maze.rows <= MAP_MOST_CELLS) return;
+    wholeMap = mapCanvas.hidden ? true : !wholeMap;
+    mapCanvas.hidden = false;
+  }
   function toggleWay() {
     showWay = !showWay;
     if (showWay) mapCanvas.hidden = false;
@@ -102,6 +112,8 @@
       toggleMap();
     } else if (event.code === 'KeyP') {
       toggleWay();
+    } else if (event.code === 'KeyO') {
+      toggleWhole();
     } else if (event.key === '?') {
       toggleHelp();
     } else if (event.code === 'KeyN') {
@@ -121,6 +133,7 @@
   // The buttons: a tap each. Held, the walking buttons walk as the keys do.
   document.getElementById('map-button').addEventListener('click', toggleMap);
   document.getElementById('way-button').addEventListener('click', toggleWay);
+  wholeButton.addEventListener('click', toggleWhole);
   document.getElementById('help-button').addEventListener('click', toggleHelp);
   for (const [id, key] of [['forward', 'ArrowUp'], ['back', 'ArrowDown']]) {
     const button = document.getElementById(id);
@@ -386,8 +399,16 @@
         way = wayOut(maze, c, r);
         wayFrom = `${c},${r}`;
       }
-      drawMap(mapCanvas, maze, player, showWay ? way : null);
+      if (toExitOf !== maze) {
+        toExit = distancesFrom(maze, maze.exit[0], maze.exit[1]);
+        toExitOf = maze;
+      }
+      const away = maze.inside(c, r) ? toExit[r * maze.columns + c - 1] : null;
+      drawMap(mapCanvas, maze, player, showWay ? way : null, { whole: wholeMap, exitAway: away });
     }
+    const large = maze.columns > MAP_MOST_CELLS || maze.rows > MAP_MOST_CELLS;
+    wholeButton.hidden = mapCanvas.hidden || !large;
+    root.dataset.whole = wholeMap && large ? 'yes' : 'no';
     frames += 1;
     root.dataset.frames = String(frames);
     root.dataset.angle = String(player.angle);

@@ -2,9 +2,12 @@
 // at the left, the highest row at the top): the walls dark, the exit's
 // wall red, the way out in magenta, the player a blue arrow. A maze too
 // big for the screen shows the part around the player, and what lies
-// beyond that window is cut off at its edge. The canvas keeps
-// its transform in data attributes: pixel x = originX + (xMax - x) * scale,
-// pixel y = originY + (zMax - z) * scale.
+// beyond that window is cut off at its edge: a red arrow at the edge
+// points to the exit and says how far it is, and where the way out leaves
+// the window a magenta mark shows it; or the whole maze is shown, its
+// cells as small as it takes. The canvas keeps its transform in data
+// attributes: pixel x = originX + (xMax - x) * scale, pixel y = originY +
+// (zMax - z) * scale.
 'use strict';
 /* global cellOf */
 
@@ -33,7 +36,16 @@ function wallsLayer(canvas, maze, key, draw) {
   return layer;
 }
 
-function drawMap(canvas, maze, player, way) {
+// The exit's cell: inside the marked wall on the border.
+function exitCellOf(maze) {
+  if (maze.exit) return maze.exit;
+  const [o, x, z] = maze.marked;
+  return o === 1 ? [x, z === 0 ? 0 : z - 1] : [x === 1 ? 1 : x - 1, z];
+}
+
+// `shown`: { whole: the whole maze, not a window; exitAway: the cells
+// between the player and the exit, said by the exit's arrow }.
+function drawMap(canvas, maze, player, way, shown = {}) {
   // In the screen's own pixels, as the view is drawn.
   const ratio = window.devicePixelRatio || 1;
   const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
@@ -43,13 +55,16 @@ function drawMap(canvas, maze, player, way) {
   const g = canvas.getContext('2d');
   // The cells shown: all, or a window around the player.
   const [pc, pr] = cellOf(player);
-  const spanX = Math.min(maze.columns, MAP_MOST_CELLS);
-  const spanZ = Math.min(maze.rows, MAP_MOST_CELLS);
+  const whole = Boolean(shown.whole);
+  const spanX = whole ? maze.columns : Math.min(maze.columns, MAP_MOST_CELLS);
+  const spanZ = whole ? maze.rows : Math.min(maze.rows, MAP_MOST_CELLS);
   const lowC = Math.max(1, Math.min(maze.columns - spanX + 1, pc - Math.floor(spanX / 2)));
   const lowR = Math.max(0, Math.min(maze.rows - spanZ, pr - Math.floor(spanZ / 2)));
   const xMax = lowC + spanX;
   const zMax = lowR + spanZ;
-  const scale = Math.max(1, Math.floor(Math.min((width - 40) / spanX, (height - 40) / spanZ)));
+  // A whole number of pixels a cell; the whole of a large maze takes less.
+  const fit = Math.min((width - 40) / spanX, (height - 40) / spanZ);
+  const scale = fit >= 1 ? Math.floor(fit) : Math.max(0.05, fit);
   const originX = Math.floor((width - spanX * scale) / 2);
   const originY = Math.floor((height - spanZ * scale) / 2);
   // Everything of the maze is drawn inside the window shown, so that a
@@ -67,11 +82,13 @@ function drawMap(canvas, maze, player, way) {
     c.clip();
   };
 
-  const layer = wallsLayer(canvas, maze, `${width}x${height} ${lowC},${lowR}`, (w) => {
+  const layer = wallsLayer(canvas, maze, `${width}x${height} ${lowC},${lowR} ${spanX}x${spanZ}`, (w) => {
     w.fillStyle = 'rgba(255, 255, 255, 0.94)';
     w.fillRect(0, 0, width, height);
     clip(w);
-    w.lineWidth = Math.max(1, Math.round(scale / 8));
+    // Two pixels at least where cells have room, so that a line lies on
+    // whole pixels, not blurred across two.
+    w.lineWidth = Math.max(scale >= 6 ? 2 : 1, Math.round(scale / 8));
     w.lineCap = 'square';
     const [mo, mx, mz] = maze.marked;
     w.strokeStyle = MAP_WALL;
@@ -115,9 +132,31 @@ function drawMap(canvas, maze, player, way) {
       else g.lineTo(x, y);
     });
     g.stroke();
+    // Where the way leaves the window: a mark on its edge, half a disc
+    // inside it, between the last cell shown and the first beyond.
+    const inside = ([c, r]) => c >= lowC && c < xMax && r >= lowR && r < zMax;
+    const leaves = [];
+    for (let i = 1; i < way.length; i++) {
+      if (inside(way[i - 1]) === inside(way[i])) continue;
+      const x = px((way[i - 1][0] + way[i][0]) / 2 + 0.5);
+      const y = py((way[i - 1][1] + way[i][1]) / 2 + 0.5);
+      g.fillStyle = MAP_WAY;
+      g.strokeStyle = '#ffffff';
+      g.lineWidth = Math.max(1, ratio);
+      g.beginPath();
+      g.arc(x, y, Math.max(9 * ratio, scale * 0.6), 0, 2 * Math.PI);
+      g.fill();
+      g.stroke();
+      leaves.push(`${Math.round(x)},${Math.round(y)}`);
+    }
+    canvas.dataset.wayLeaves = leaves.join(' ');
+  } else {
+    canvas.dataset.wayLeaves = '';
   }
 
   g.restore();
+  drawExitPointer(g, canvas, maze, { lowC, lowR, xMax, zMax, originX, originY, spanX, spanZ, scale, ratio, px, py },
+    shown.exitAway);
 
   // The player: an arrow in their cell, pointing where they face, at
   // least 12 of the screen's points long however small the cells. The
@@ -134,4 +173,59 @@ function drawMap(canvas, maze, player, way) {
   g.lineTo(cx - dx * size * 0.6 + dy * size * 0.6, cy - dy * size * 0.6 - dx * size * 0.6);
   g.closePath();
   g.fill();
+}
+
+// An exit beyond the window: a red arrow just inside its edge, on the line
+// from the window's middle towards the exit, and beside it how far the
+// exit is. Its place and heading, in the canvas's pixels, are kept in the
+// canvas's data, for the tests: "x,y,angle".
+function drawExitPointer(g, canvas, maze, w, away) {
+  const [ec, er] = exitCellOf(maze);
+  const shownHere = ec >= w.lowC && ec < w.xMax && er >= w.lowR && er < w.zMax;
+  if (shownHere) {
+    canvas.dataset.exitPointer = '';
+    return;
+  }
+  const left = w.originX;
+  const top = w.originY;
+  const right = w.originX + w.spanX * w.scale;
+  const bottom = w.originY + w.spanZ * w.scale;
+  const mx = (left + right) / 2;
+  const my = (top + bottom) / 2;
+  const dx = w.px(ec + 0.5) - mx;
+  const dy = w.py(er + 0.5) - my;
+  const size = Math.max(16 * w.ratio, w.scale * 0.9);
+  const inset = size * 1.3;
+  // How far along the line from the middle the edge, less the inset, lies.
+  const reach = Math.min(dx === 0 ? Infinity : Math.max(0, (right - left) / 2 - inset) / Math.abs(dx),
+    dy === 0 ? Infinity : Math.max(0, (bottom - top) / 2 - inset) / Math.abs(dy));
+  const x = mx + dx * reach;
+  const y = my + dy * reach;
+  const angle = Math.atan2(dy, dx);
+  const [ux, uy] = [Math.cos(angle), Math.sin(angle)];
+  g.fillStyle = MAP_EXIT;
+  g.strokeStyle = '#ffffff';
+  g.lineWidth = Math.max(1.5, 1.5 * w.ratio);
+  g.beginPath();
+  g.moveTo(x + ux * size, y + uy * size);
+  g.lineTo(x - ux * size * 0.6 - uy * size * 0.7, y - uy * size * 0.6 + ux * size * 0.7);
+  g.lineTo(x - ux * size * 0.6 + uy * size * 0.7, y - uy * size * 0.6 - ux * size * 0.7);
+  g.closePath();
+  g.fill();
+  g.stroke();
+  // The words inside the window, behind the arrow.
+  const words = Number.isFinite(away) ? `exit: ${away} ${away === 1 ? 'cell' : 'cells'}` : 'exit';
+  g.font = `bold ${Math.round(14 * w.ratio)}px sans-serif`;
+  g.textAlign = 'center';
+  g.textBaseline = 'middle';
+  const half = (Math.abs(ux) * g.measureText(words).width + Math.abs(uy) * 14 * w.ratio) / 2;
+  const tx = x - ux * (size * 1.3 + half);
+  const ty = y - uy * (size * 1.3 + half);
+  g.lineWidth = 4 * w.ratio;
+  g.strokeStyle = 'rgba(255, 255, 255, 0.95)';
+  g.strokeText(words, tx, ty);
+  g.fillStyle = '#7a0f10';
+  g.fillText(words, tx, ty);
+  canvas.dataset.exitPointer = `${Math.round(x)},${Math.round(y)},${angle.toFixed(4)}`;
+  canvas.dataset.exitWords = words;
 }
