@@ -255,6 +255,17 @@ public:
         return py::bytes(bytes);
     }
 
+    // The OBJ set, {name: bytes} in the order the files come.
+    py::dict obj(const std::string &stem) const
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        raise_for(maze_world_write_obj(world_, stem.c_str(), maze::append_to_file_list, &files));
+        py::dict d;
+        for (const auto &[name, bytes] : files)
+            d[py::str(name)] = py::bytes(bytes);
+        return d;
+    }
+
     py::bytes stl(double cell, double wall) const
     {
         std::string bytes;
@@ -319,7 +330,11 @@ PYBIND11_MODULE(maze, m)
         .def("solve", &read_world::solve, py::arg("start"), py::arg("end") = py::none(),
              "The way from `start` to `end` (the exit by default), both counted: a list of (C, R).")
         .def("stats", &read_world::stats, "The figures `maze-world stats` gives, as a dict.")
-        .def("glb", &read_world::glb, "The maze as glTF 2.0, binary, with the program's own images.")
+        .def("glb", &read_world::glb, "The maze as glTF 2.0, binary, with the program's own images and the floor.")
+        .def("obj", &read_world::obj, py::arg("stem") = "maze",
+             "The maze as a Wavefront OBJ model with its materials and images, as `maze-world export -o\n"
+             "STEM.obj` writes the set: a dict of the files' names (STEM-0.png to STEM-4.png,\n"
+             "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes.")
         .def("stl", &read_world::stl, py::arg("cell") = 4.5, py::arg("wall") = 0.2,
              "The maze as a solid to print, binary STL in millimetres: cells `cell` mm wide,\n"
              "walls `wall` of a cell thick.");

@@ -19,7 +19,8 @@ library = [
     'src/world/read/reader_fast.cpp', 'src/world/read/reader_parallel.cpp', 'src/world/read/grid.cpp',
     'src/world/read/check.cpp', 'src/library/world_api.cpp', 'src/world/walk/paths.cpp',
     'src/world/textures/textures.cpp', 'src/world/textures/own_textures.cpp',
-    'src/world/textures/png_write.cpp', 'src/world/models/export_gltf.cpp', 'src/world/models/export_stl.cpp',
+    'src/world/textures/png_write.cpp', 'src/world/models/export_gltf.cpp', 'src/world/models/export_obj.cpp',
+    'src/world/models/export_stl.cpp',
 ]
 
 module = Pybind11Extension(

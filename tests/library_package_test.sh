@@ -53,6 +53,29 @@ for case in "39 40 1" "100 60 42" "7 300 4294967295" "39 40 1 0.5" "60 30 8 1 0.
             same_bytes $status "$dir/got.txt" "$dir/expected.txt"
     done
 done
+# The OBJ set through the library's sink of named files: the files
+# maze-world export writes, byte for byte, of a perfect maze and of one
+# with loops; a name the model's lines cannot hold refused.
+mkdir -p "$dir/obj-lib" "$dir/obj-program"
+for case in "39 40 1" "12 9 5 0.5"; do
+    read -r columns rows seed loops <<<"$case"
+    options=()
+    [ -n "$loops" ] && options=(--loops "$loops")
+    rm -f "$dir"/obj-lib/* "$dir"/obj-program/*
+    "$world" make --size "${columns}x$rows" --seed "$seed" "${options[@]}" --no-picture -o "$dir/obj.txt" 2>/dev/null
+    (cd "$dir/obj-program" && "$world" export ../obj.txt -o m.obj)
+    (cd "$dir/obj-lib" && LD_LIBRARY_PATH="$libdir" "$dir/consumer/obj_c" ../obj.txt m 2>"$dir/.stderr")
+    status=$?
+    same_set() {  # same_set STATUS: exit 0, the same names, the same bytes
+        [ "$1:$(ls "$dir/obj-lib" | tr '\n' ' ')" = "0:$(ls "$dir/obj-program" | tr '\n' ' ')" ] &&
+            diff -r "$dir/obj-lib" "$dir/obj-program" >/dev/null
+    }
+    check "the library's OBJ set of $columns x $rows seed $seed ${options[*]}: exit 0, the files export writes, byte for byte" \
+        same_set "$status"
+done
+(cd "$dir/obj-lib" && LD_LIBRARY_PATH="$libdir" "$dir/consumer/obj_c" ../obj.txt "a b" 2>"$dir/.stderr")
+check "the library's OBJ set under a name with a space: exit 1 and the library's message" \
+    [ "$?:$(grep -c '^obj_c: ' "$dir/.stderr")" = 1:1 ]
 # doc/library.md's examples, as they are written there.
 for kind in c cpp; do
     awk -v kind="$kind" '$0 == "```" kind { on = 1; next } on && $0 == "```" { exit } on { print }' \

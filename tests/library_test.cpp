@@ -522,6 +522,44 @@ TEST(Library, AReadWorldGivesTheProgramsWayFiguresAndModels)
     EXPECT_EQ(stl.size(), 84u + 50u * facets);
     EXPECT_EQ(maze_world_write_stl(w, 0.1, 0.2, append, &stl), MAZE_ERROR_ARGUMENT);
     EXPECT_EQ(maze_world_write_glb(w, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
+    // The OBJ set: its files in order, the program's own images; a name
+    // its lines cannot hold refused before anything is written; a sink
+    // that refuses a file stops the call there.
+    std::vector<std::pair<std::string, std::string>> files;
+    ASSERT_EQ(maze_world_write_obj(w, "m", maze::append_to_file_list, &files), MAZE_OK);
+    std::string names;
+    for (const auto &f : files)
+        names += f.first + " ";
+    EXPECT_EQ(names, "m-0.png m-1.png m-2.png m-3.png m-4.png m-9.png m-floor.png m.mtl m.obj ");
+    EXPECT_EQ(files[0].second, read_file_bytes(MAZE_GOLDEN_DIR "/textures/0.png"));
+    EXPECT_EQ(files[6].second, read_file_bytes(MAZE_GOLDEN_DIR "/textures/floor.png"));
+    EXPECT_EQ(files[8].second.compare(0, files[8].second.find('\n', 60) + 1,
+                                      "# A maze's walls, from a world file, by maze-world\nmtllib m.mtl\n"),
+              0);
+    for (const char *bad : {"", "a b", "a/b", "a\\b", "a\nb", "a\x7f"}) {
+        std::vector<std::pair<std::string, std::string>> none;
+        EXPECT_EQ(maze_world_write_obj(w, bad, maze::append_to_file_list, &none), MAZE_ERROR_ARGUMENT) << bad;
+        EXPECT_TRUE(none.empty()) << bad;
+    }
+    EXPECT_EQ(maze_world_write_obj(w, std::string(201, 'm').c_str(), maze::append_to_file_list, &files),
+              MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_write_obj(w, "m", nullptr, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_write_obj(nullptr, "m", maze::append_to_file_list, &files), MAZE_ERROR_ARGUMENT);
+    struct refusing {
+        std::string refused;  // the file refused
+        std::vector<std::string> seen;
+    };
+    for (const char *refused : {"m-9.png", "m.mtl", "m.obj"}) {
+        refusing r{refused, {}};
+        auto sink = [](void *c, const char *name, const void *, std::size_t) -> int {
+            auto *x = static_cast<refusing *>(c);
+            if (x->seen.empty() || x->seen.back() != name)
+                x->seen.emplace_back(name);
+            return x->refused == name ? 1 : 0;
+        };
+        EXPECT_EQ(maze_world_write_obj(w, "m", sink, &r), MAZE_ERROR_SINK) << refused;
+        EXPECT_EQ(r.seen.back(), refused) << "nothing asked of the sink after the file it refused";
+    }
     maze_world_free(w);
 
     // A broken file, and a valid one that is no maze to walk.

@@ -226,9 +226,27 @@ typedef struct maze_stats {
 
 MAZE_API maze_status maze_world_stats(const maze_world *world, maze_stats *stats);
 
-/* The maze as glTF 2.0, binary, with the program's own images, as
- * `maze-world export -o OUT.glb` writes it. */
+/* The maze as glTF 2.0, binary, with the program's own images and the
+ * page's floor under the walls, as `maze-world export -o OUT.glb` writes
+ * it. */
 MAZE_API maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context);
+
+/* A sink of named files: called with each file's name and bytes, a
+ * file's bytes in one or more calls in a row; nonzero refuses them, and
+ * the call that writes them then stops and returns MAZE_ERROR_SINK. */
+typedef int (*maze_file_sink)(void *context, const char *name, const void *bytes, size_t length);
+
+/* The maze as a Wavefront OBJ model with its materials and images, the
+ * program's own, the set `maze-world export -o STEM.obj` writes, into
+ * `sink` a file at a time, in this order: STEM-0.png to STEM-4.png,
+ * STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj. `stem` names them as
+ * they lie beside each other: a name of 1 to 200 bytes, without a
+ * folder's slash, a space or a control character, which the model's
+ * "mtllib" line and the materials' image lines could not hold
+ * (MAZE_ERROR_ARGUMENT). The model has the page's floor under the walls,
+ * as the program's has unless told --no-floor. */
+MAZE_API maze_status maze_world_write_obj(const maze_world *world, const char *stem, maze_file_sink sink,
+                                          void *context);
 
 /* The maze as a solid to print, binary STL in millimetres: cells
  * `cell_mm` wide (0.5 to 1000), walls `wall_share` of a cell thick (0.05

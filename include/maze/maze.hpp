@@ -27,6 +27,22 @@ inline int append_to_string(void *to, const void *bytes, std::size_t length)
     }
 }
 
+// A sink of named files that gathers them into a std::vector of (name,
+// bytes) pairs `to`, a file's pieces into one; out of memory, it refuses
+// them.
+inline int append_to_file_list(void *to, const char *name, const void *bytes, std::size_t length)
+{
+    try {
+        auto &files = *static_cast<std::vector<std::pair<std::string, std::string>> *>(to);
+        if (files.empty() || files.back().first != name)
+            files.emplace_back(name, std::string());
+        files.back().second.append(static_cast<const char *>(bytes), length);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
 // A value, or the status that kept the call from making it.
 template <typename T>
 struct result {
@@ -201,6 +217,14 @@ public:
     {
         result<std::string> r;
         r.status = maze_world_write_glb(handle_, append_to_string, &r.value);
+        return r;
+    }
+    // The OBJ set as `maze-world export -o STEM.obj` writes it: each
+    // file's name and bytes, in the order they come.
+    result<std::vector<std::pair<std::string, std::string>>> obj(const std::string &stem) const
+    {
+        result<std::vector<std::pair<std::string, std::string>>> r;
+        r.status = maze_world_write_obj(handle_, stem.c_str(), append_to_file_list, &r.value);
         return r;
     }
     result<std::string> stl(double cell_mm, double wall_share = 0.2) const

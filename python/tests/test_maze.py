@@ -133,6 +133,14 @@ def test_a_read_world_solves_and_measures_as_the_programs_do():
     assert (stats['dead_ends'], stats['corridors'], stats['junctions'], stats['crossroads']) == (460, 699, 344, 57)
     assert stats['longest_path'] == 201 and stats['solution_length'] == 191
     assert world.glb()[:4] == b'glTF'
+    files = world.obj('m')
+    assert list(files) == ['m-0.png', 'm-1.png', 'm-2.png', 'm-3.png', 'm-4.png', 'm-9.png', 'm-floor.png',
+                           'm.mtl', 'm.obj']
+    with open(os.path.join(GOLDEN, 'textures', 'floor.png'), 'rb') as f:
+        assert files['m-floor.png'] == f.read()
+    assert b'mtllib m.mtl\n' in files['m.obj'][:80] and b'\nusemtl floor\n' in files['m.obj']
+    with pytest.raises(maze.MazeError):
+        world.obj('a b')
     stl = world.stl(4.5, 0.2)
     assert len(stl) == 84 + 50 * int.from_bytes(stl[80:84], 'little')
     with pytest.raises(maze.MazeError, match='no such cell'):

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "io/output_buffer.h"
 #include "library/check_bytes.h"
 #include "world/models/export_gltf.h"
+#include "world/models/export_obj.h"
 #include "world/models/export_stl.h"
 #include "world/read/check.h"
 #include "world/walk/paths.h"
@@ -56,6 +58,33 @@ maze_status write_to_sink(maze_sink sink, void *context, Write write)
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }
+}
+
+// A file of a set, written through a sink of bytes into the caller's
+// sink of named files.
+struct named_file {
+    maze_file_sink sink;
+    void *context;
+    const char *name;
+};
+int to_named_file(void *file, const void *bytes, size_t length)
+{
+    auto *f = static_cast<named_file *>(file);
+    return f->sink(f->context, f->name, bytes, length);
+}
+
+// A name the set's files can take and its model's lines can hold.
+bool safe_stem(const char *stem)
+{
+    std::size_t n = std::strlen(stem);
+    if (n == 0 || n > 200)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(stem[i]);
+        if (c <= ' ' || c == 0x7f || c == '/' || c == '\\')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -161,6 +190,40 @@ maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *
         std::uint64_t size = 0;
         return write_glb(world->summary, own_textures(), out, size);
     });
+}
+
+maze_status maze_world_write_obj(const maze_world *world, const char *stem, maze_file_sink sink, void *context)
+{
+    if (world == nullptr || stem == nullptr || sink == nullptr || !safe_stem(stem))
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        const std::string base = stem;
+        std::string names[TEXTURE_COUNT + 1];
+        for (int i = 0; i < TEXTURE_COUNT; ++i)
+            names[i] = base + "-" + std::to_string(TEXTURE_NUMBERS[i]) + ".png";
+        names[TEXTURE_COUNT] = base + "-floor.png";
+        const texture_set &own = own_textures();
+        const std::string floor = floor_png();
+        for (int i = 0; i <= TEXTURE_COUNT; ++i) {
+            const std::string &png = i < TEXTURE_COUNT ? own.png[i] : floor;
+            if (sink(context, names[i].c_str(), png.data(), png.size()) != 0)
+                return MAZE_ERROR_SINK;
+        }
+        const std::string mtl = base + ".mtl", obj = base + ".obj";
+        named_file to_mtl{sink, context, mtl.c_str()}, to_obj{sink, context, obj.c_str()};
+        maze_status status = write_to_sink(to_named_file, &to_mtl, [&](output_buffer &out) {
+            write_mtl(out, names, names[TEXTURE_COUNT]);
+            return true;
+        });
+        if (status != MAZE_OK)
+            return status;
+        return write_to_sink(to_named_file, &to_obj, [&](output_buffer &out) {
+            write_obj(world->summary, out, mtl.c_str());
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
 }
 
 maze_status maze_world_write_stl(const maze_world *world, double cell_mm, double wall_share, maze_sink sink,
