@@ -44,7 +44,7 @@ for wanted in "39 40 1 0 -" "39 40 1766000000 0 -" "10 10 7 0 -" "100 100 3 0.5 
     "$world" make --size "${columns}x$rows" --seed "$seed" "${shape[@]}" --no-picture -o "$dir/made-$seed.txt" 2>/dev/null
     "$world" view "$dir/made-$seed.txt" -o "$dir/made-$seed.html"
     maker_cases+=("$dir/made-$seed.html" "$columns" "$rows" "$seed" "$loops" "$bias")
-    [ "$loops:$bias" = "0:-" ] && made_pages+=("$dir/made-$seed.html" "$columns" "$rows" "$seed")
+    [ "$bias" = - ] && made_pages+=("$dir/made-$seed.html" "$columns" "$rows" "$seed" "$loops")
 done
 has_maker=
 grep -q '<script id="maker" type="application/octet-stream">AGFzbQ' "$dir/view.html" && has_maker=yes

@@ -5,7 +5,7 @@
 // said on reaching the way out, and new mazes made in the page.
 'use strict';
 /* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap,
-   startMaker, makeMaze, addressOf, MADE_SIZES, crypto, localStorage, headingName, openNeighbours, distancesFrom,
+   startMaker, makeMaze, addressOf, MADE_SIZES, MADE_LOOPS, crypto, localStorage, headingName, openNeighbours, distancesFrom,
    MAP_MOST_CELLS */
 
 (() => {
@@ -206,7 +206,7 @@
     }
     const asked = addressOf(location.hash);
     if (asked.seed !== null && asked.size && !isShown(asked)) {
-      makeAndShow(asked.size, asked.seed, asked.at);
+      makeAndShow(asked.size, asked.seed, asked.at, asked.loops);
       return;
     }
     const place = placeFromFragment(maze, asked.at || location.hash);
@@ -216,13 +216,15 @@
     player.angle = place.angle;
     written = location.hash;
   });
-  // A made maze's address names its seed and size, so that a link opens
-  // it again; the file's own maze's, its place alone.
+  // A made maze's address names its seed, size and loops, so that a link
+  // opens it again; the file's own maze's, its place alone.
   function addressPrefix() {
-    return maze.seed === undefined ? '#' : `#seed=${maze.seed}&size=${maze.columns}x${maze.rows}&`;
+    if (maze.seed === undefined) return '#';
+    return `#seed=${maze.seed}&size=${maze.columns}x${maze.rows}&${maze.loops > 0 ? `loops=${maze.loops}&` : ''}`;
   }
   function isShown(asked) {
-    return maze.seed === asked.seed && maze.columns === asked.size[0] && maze.rows === asked.size[1];
+    return maze.seed === asked.seed && maze.columns === asked.size[0] && maze.rows === asked.size[1] &&
+      (maze.loops || 0) === asked.loops;
   }
   function keepAddress() {
     const fragment = addressPrefix() + fragmentOf(player).slice(1);
@@ -246,7 +248,8 @@
     root.dataset.walked = walked.toFixed(3);
     root.dataset.shortest = String(shortest);
     // The best time for this maze, kept by the browser for this page.
-    const key = `maze-world best: ${maze.seed === undefined ? maze.title : maze.seed} ${maze.columns}x${maze.rows}`;
+    const key = `maze-world best: ${maze.seed === undefined ? maze.title : maze.seed} ${maze.columns}x${maze.rows}` +
+      (maze.loops > 0 ? ` loops ${maze.loops}` : '');
     let best = null;
     try {
       const kept = Number(localStorage.getItem(key));
@@ -265,6 +268,7 @@
   const newPanel = document.getElementById('new');
   const newSize = document.getElementById('new-size');
   const newSeed = document.getElementById('new-seed');
+  const newLoops = document.getElementById('new-loops');
   const newButton = document.getElementById('new-button');
   let maker = null;
   function showMaze(next, place) {
@@ -283,19 +287,21 @@
     wayFrom = '';
     written = '';
     keepAddress();
-    root.dataset.made = maze.seed === undefined ? '' : `${maze.seed} ${maze.columns}x${maze.rows}`;
+    root.dataset.made = maze.seed === undefined ? ''
+      : `${maze.seed} ${maze.columns}x${maze.rows}${maze.loops > 0 ? ` loops ${maze.loops}` : ''}`;
   }
-  function makeAndShow(size, seed, at) {
+  function makeAndShow(size, seed, at, loops = 0) {
     if (!maker) {
-      pending = { size, seed, at };
+      pending = { size, seed, at, loops };
       return;
     }
-    const made = makeMaze(maker, fileMaze, size[0], size[1], seed);
+    const made = makeMaze(maker, fileMaze, size[0], size[1], seed, loops);
     if (!made) return;
     closeNew();
     showMaze(made, at ? placeFromFragment(made, at) : null);
   }
-  let pending = opened.seed !== null && opened.size ? { size: opened.size, seed: opened.seed, at: opened.at } : null;
+  let pending = opened.seed !== null && opened.size
+    ? { size: opened.size, seed: opened.seed, at: opened.at, loops: opened.loops } : null;
   function randomSeed() {
     const one = new Uint32Array(1);
     crypto.getRandomValues(one);
@@ -316,6 +322,7 @@
     newPanel.hidden = false;
     // The maze's own size, and no seed: Enter alone makes a random one.
     newSize.value = `${maze.columns}x${maze.rows}`;
+    newLoops.value = String(MADE_LOOPS.some(([share]) => share === maze.loops) ? maze.loops : 0);
     newSeed.value = '';
     newSeed.focus();
   }
@@ -327,12 +334,18 @@
     option.textContent = c === fileMaze.columns && r === fileMaze.rows ? `${c} × ${r}, as the file` : `${c} × ${r}`;
     newSize.append(option);
   }
+  for (const [share, words] of MADE_LOOPS) {
+    const option = document.createElement('option');
+    option.value = String(share);
+    option.textContent = words;
+    newLoops.append(option);
+  }
   newPanel.addEventListener('submit', (event) => {
     event.preventDefault();
     const typed = newSeed.value.trim();
     const seed = /^\d{1,10}$/.test(typed) && Number(typed) <= 4294967295 ? Number(typed) : randomSeed();
     const [c, r] = newSize.value.split('x').map(Number);
-    makeAndShow([c, r], seed, null);
+    makeAndShow([c, r], seed, null, Number(newLoops.value));
   });
   document.getElementById('new-close').addEventListener('click', closeNew);
   newButton.addEventListener('click', toggleNew);
@@ -367,7 +380,7 @@
     if (!maker) return;
     newButton.hidden = false;
     root.dataset.maker = 'ready';
-    if (pending) makeAndShow(pending.size, pending.seed, pending.at);
+    if (pending) makeAndShow(pending.size, pending.seed, pending.at, pending.loops);
     pending = null;
   }, () => {});
 

@@ -1,12 +1,15 @@
 // New mazes made in the page, by the program's own generator compiled to
-// WebAssembly (src/wasm/page_maker.cpp): for a size and a seed, wall for
-// wall and texture for texture what `maze-world make --size CxR --seed S`
-// writes. The page carries the module in base64, so it works offline.
+// WebAssembly (src/wasm/page_maker.cpp): for a size, a seed and a share of
+// dead ends opened into loops, wall for wall and texture for texture what
+// `maze-world make --size CxR --seed S --loops P` writes. The page carries the module in base64, so it works offline.
 'use strict';
 /* global mazeOf, startOf */
 
-// The sizes the page offers, besides its own file's.
+// The sizes the page offers, besides its own file's, and the loops: the
+// share of dead ends opened, and how the form says it.
 const MADE_SIZES = [[10, 10], [39, 40], [100, 100], [300, 300]];
+const MADE_LOOPS = [[0, 'none: one way between any two cells'], [0.25, 'a few'], [0.5, 'many'],
+  [1, 'every dead end opened']];
 // The largest side the maker takes.
 const MOST_SIDE = 2000;
 
@@ -21,16 +24,17 @@ async function startMaker(base64) {
   return instance.exports;
 }
 
-// The maze of `columns` by `rows` from `seed`, as the page's own maze is
-// laid out; `base` lends it the page's colours and images. Null for a
-// size out of range.
-function makeMaze(maker, base, columns, rows, seed) {
+// The maze of `columns` by `rows` from `seed`, `loops` of its dead ends
+// opened (0 to 1), as the page's own maze is laid out; `base` lends it
+// the page's colours and images. Null for a size or share out of range.
+function makeMaze(maker, base, columns, rows, seed, loops = 0) {
   if (!(columns >= 1 && rows >= 1 && columns <= MOST_SIDE && rows <= MOST_SIDE)) return null;
-  const at = maker.make_maze(columns, rows, seed >>> 0, 0, -1);
+  if (!(loops >= 0 && loops <= 1)) return null;
+  const at = maker.make_maze(columns, rows, seed >>> 0, loops, -1);
   if (!at) return null;
   const points = new Uint8Array(maker.memory.buffer, at, (columns + 1) * (rows + 1)).slice();
   const maze = mazeOf({
-    title: `maze-world view: a ${columns} by ${rows} maze of seed ${seed}`,
+    title: `maze-world view: a ${columns} by ${rows} maze of seed ${seed}${loops > 0 ? ` with loops ${loops}` : ''}`,
     columns,
     rows,
     exit: [columns, rows - 1],
@@ -46,10 +50,12 @@ function makeMaze(maker, base, columns, rows, seed) {
   maze.start = start;
   maze.facing = facing;
   maze.seed = seed >>> 0;
+  maze.loops = loops;
   return maze;
 }
 
-// The address's parts: "#seed=S&size=CxR&at=C,R,DIR", any of them.
+// The address's parts: "#seed=S&size=CxR&loops=P&at=C,R,DIR", any of
+// them; loops 0 unless given as a share from 0 to 1.
 function addressOf(hash) {
   const parts = {};
   for (const part of hash.replace(/^#/, '').split('&')) {
@@ -61,6 +67,7 @@ function addressOf(hash) {
   return {
     seed: seed !== null && seed <= 4294967295 ? seed : null,
     size: size ? [Number(size[1]), Number(size[2])] : null,
+    loops: /^(0(\.\d{1,6})?|1(\.0{1,6})?)$/.test(parts.loops || '') ? Number(parts.loops) : 0,
     at: parts.at !== undefined ? `#at=${parts.at}` : null,
   };
 }
