@@ -8,7 +8,9 @@
 // heading alike whatever the frame rate, so two pages are measured over
 // the same views; walking forward would not, since a step is as long as
 // a frame's time and the two players would end in different places.
-// usage: node view_frames.js PAGE.html desktop|phone COLUMNS ROWS
+// With "map", the map is open (M) and shows the way out (P) while the
+// player turns.
+// usage: node view_frames.js PAGE.html desktop|phone COLUMNS ROWS [map]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -25,7 +27,8 @@ async function main() {
   try {
     const page = await browser.newPage();
     await page.emulate({ viewport: SCREENS[screen], userAgent: 'Mozilla/5.0' });
-    const [columns, rows] = process.argv.slice(4).map(Number);
+    const [columns, rows] = process.argv.slice(4, 6).map(Number);
+    const withMap = process.argv[6] === 'map';
     const middle = [Math.ceil(columns / 2), Math.floor(rows / 2)];
     const places = ['', `#at=${middle[0]},${middle[1]},n`, `#at=${Math.max(1, middle[0] - 3)},${middle[1]},e`];
     const url = `file://${fs.realpathSync(pagePath)}`;
@@ -39,6 +42,11 @@ async function main() {
       await page.waitForFunction(() => Number(document.documentElement.dataset.frames || 0) >= 1,
         { timeout: 120000, polling: 5 });
       if (place === '') first = Date.now() - started;
+      if (withMap) {
+        for (const key of ['KeyM', 'KeyP']) await page.keyboard.press(key);
+        await page.waitForFunction(() => !document.getElementById('map').hidden &&
+          document.getElementById('map').dataset.scale !== undefined, { timeout: 120000 });
+      }
       await page.keyboard.down('ArrowLeft');
       const before = await frames();
       const from = Date.now();

@@ -73,7 +73,18 @@ async function main() {
           const data = map.getContext('2d').getImageData(0, 0, map.width, map.height).data;
           let inside = 0;
           let outside = 0;
+          // The player's arrow, an element of its own over the map.
+          const arrow = document.getElementById('map-arrow');
+          const own = arrow.getContext('2d').getImageData(0, 0, arrow.width, arrow.height).data;
           let blue = [Infinity, -Infinity, Infinity, -Infinity];
+          for (let y = 0; y < arrow.height; y++) {
+            for (let x = 0; x < arrow.width; x++) {
+              const i = 4 * (y * arrow.width + x);
+              if (own[i] < 40 && own[i + 1] > 50 && own[i + 1] < 120 && own[i + 2] > 220) {
+                blue = [Math.min(blue[0], x), Math.max(blue[1], x), Math.min(blue[2], y), Math.max(blue[3], y)];
+              }
+            }
+          }
           for (let y = 0; y < map.height; y++) {
             for (let x = 0; x < map.width; x++) {
               const i = 4 * (y * map.width + x);
@@ -85,10 +96,9 @@ async function main() {
                 if (within) inside += 1;
                 else outside += 1;
               }
-              if (r < 40 && g > 50 && g < 120 && b > 220) blue = [Math.min(blue[0], x), Math.max(blue[1], x), Math.min(blue[2], y), Math.max(blue[3], y)];
             }
           }
-          return { inside, outside, arrow: Math.max(blue[1] - blue[0], blue[3] - blue[2]) + 1 };
+          return { inside, outside, arrow: arrow.hidden ? 0 : Math.max(blue[1] - blue[0], blue[3] - blue[2]) + 1 };
         });
         check(`${page}: the map's window keeps the way out and the exit inside it, the arrow 12 px or more`,
           drawn.inside > 100 && drawn.outside === 0 && drawn.arrow >= 12, JSON.stringify(drawn));

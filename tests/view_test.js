@@ -1586,10 +1586,39 @@ async function main() {
     const t = await page.evaluate(() => ({ ...document.getElementById('map').dataset }));
     const px = (x) => Math.floor(Number(t.originX) + (Number(t.xMax) - x) * Number(t.scale));
     const py = (z) => Math.floor(Number(t.originY) + (Number(t.zMax) - z) * Number(t.scale));
-    const player = await pixelAt(page, '#map', px(20.5), py(20.5));
-    check('the map shows the player in their cell', player[2] > 200 && player[0] < 60, `rgb ${player}`);
-    const other = await pixelAt(page, '#map', px(10.5), py(30.5));
+    // The player's arrow, an element of its own over the map: seen where
+    // the player stands (its middle blue, in the screen's picture), and
+    // nowhere else.
+    const arrow = await page.evaluate(() => {
+      const a = document.getElementById('map-arrow');
+      const box = a.getBoundingClientRect();
+      return { hidden: a.hidden, x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    });
+    const seen = async (x, y) => {
+      const shot = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, encoding: 'base64' });
+      return page.evaluate(async (png) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = 1;
+        c.height = 1;
+        c.getContext('2d').drawImage(image, 0, 0);
+        return [...c.getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)];
+      }, shot);
+    };
+    const player = await seen(Math.floor(px(20.5)), Math.floor(py(20.5)));
+    check('the map shows the player in their cell', !arrow.hidden && player[2] > 200 && player[0] < 60 &&
+      Math.hypot(arrow.x - px(20.5), arrow.y - py(20.5)) < 1.5, `rgb ${player}, the arrow at ${arrow.x},${arrow.y}`);
+    const other = await seen(Math.floor(px(10.5)), Math.floor(py(30.5)));
     check('and not in another cell', !(other[2] > 200 && other[0] < 60), `rgb ${other}`);
+    // Facing n, towards higher rows, the arrow points up the map: its tip
+    // above the player's point, nothing of it as far below.
+    const reach = Math.max(10, Number(t.scale) * 0.4);
+    const tip = await seen(Math.floor(px(20.5)), Math.floor(py(20.5) - 0.75 * reach));
+    const tail = await seen(Math.floor(px(20.5)), Math.floor(py(20.5) + 0.85 * reach));
+    const blue = ([r, , b]) => b > 200 && r < 60;
+    check('the player\'s arrow on the map points the way they face', blue(tip) && !blue(tail), `tip ${tip}, tail ${tail}`);
     const mapPlaces = [];
     for (let x = 2; x <= 38; x += 3) {
       for (let z = 2; z <= 38; z += 3) mapPlaces.push([x, z]);

@@ -18,7 +18,7 @@ module.exports = [
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: browser },
     // The view's scripts run as one script in the page: what each one
     // defines, the next ones use (they say so in a global comment).
-    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT|mazeOf|startOf|distancesFrom|startMaker|makeMaze|addressOf|MADE_SIZES|MADE_LOOPS)$' }] },
+    rules: { 'no-unused-vars': ['error', { varsIgnorePattern: '^(readMaze|openNeighbours|wayOut|cellOf|placeFromFragment|fragmentOf|startPlace|walk|headingName|createRenderer|drawMap|EYE_HEIGHT|mazeOf|startOf|distancesFrom|startMaker|makeMaze|addressOf|MADE_SIZES|MADE_LOOPS|placeArrow)$' }] },
   },
   {
     files: ['tests/*.js', 'tests/node/eslint.config.js', 'bench/*.js'],

@@ -6,7 +6,7 @@
 'use strict';
 /* global readMaze, placeFromFragment, startPlace, createRenderer, walk, fragmentOf, cellOf, wayOut, drawMap,
    startMaker, makeMaze, addressOf, MADE_SIZES, MADE_LOOPS, crypto, localStorage, headingName, openNeighbours, distancesFrom,
-   MAP_MOST_CELLS */
+   MAP_MOST_CELLS, placeArrow */
 
 (() => {
   const fileMaze = readMaze(document.getElementById('maze'));
@@ -386,6 +386,9 @@
 
   let last = performance.now();
   let frames = 0;
+  const mapArrow = document.getElementById('map-arrow');
+  let mapKey = '';
+  let mapOf = null;
   function frame(now) {
     // Time, not frames, moves the player; a stalled tab does not leap.
     const seconds = Math.min(1, Math.max(0, (now - last) / 1000));
@@ -406,7 +409,9 @@
     }
     banner.hidden = !atExit;
     if (maze.inside(c, r)) sayWhere(c, r, headingName(player.angle));
-    if (renderer) renderer.draw(player);
+    // The map covers the whole view: while it is open the view is not
+    // drawn, so that a frame with the map costs no more than one without.
+    if (renderer && mapCanvas.hidden) renderer.draw(player);
     if (!mapCanvas.hidden) {
       if (showWay && wayFrom !== `${c},${r}`) {
         way = wayOut(maze, c, r);
@@ -417,8 +422,18 @@
         toExitOf = maze;
       }
       const away = maze.inside(c, r) ? toExit[r * maze.columns + c - 1] : null;
-      drawMap(mapCanvas, maze, player, showWay ? way : null, { whole: wholeMap, exitAway: away });
+      // The map drawn again only when what it shows changes; the player's
+      // arrow moves over it.
+      const key = [c, r, wholeMap, showWay ? wayFrom : '', away, mapCanvas.clientWidth, mapCanvas.clientHeight,
+        window.devicePixelRatio].join(' ');
+      if (key !== mapKey || mapOf !== maze) {
+        drawMap(mapCanvas, maze, player, showWay ? way : null, { whole: wholeMap, exitAway: away, arrow: false });
+        mapKey = key;
+        mapOf = maze;
+      }
+      placeArrow(mapArrow, mapCanvas, player);
     }
+    mapArrow.hidden = mapCanvas.hidden;
     const large = maze.columns > MAP_MOST_CELLS || maze.rows > MAP_MOST_CELLS;
     wholeButton.hidden = mapCanvas.hidden || !large;
     root.dataset.whole = wholeMap && large ? 'yes' : 'no';

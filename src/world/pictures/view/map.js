@@ -83,7 +83,8 @@ function drawMap(canvas, maze, player, way, shown = {}) {
   };
 
   const layer = wallsLayer(canvas, maze, `${width}x${height} ${lowC},${lowR} ${spanX}x${spanZ}`, (w) => {
-    w.fillStyle = 'rgba(255, 255, 255, 0.94)';
+    // Opaque: the view is not drawn under it.
+    w.fillStyle = '#ffffff';
     w.fillRect(0, 0, width, height);
     clip(w);
     // Two pixels at least where cells have room, so that a line lies on
@@ -158,14 +159,19 @@ function drawMap(canvas, maze, player, way, shown = {}) {
   drawExitPointer(g, canvas, maze, { lowC, lowR, xMax, zMax, originX, originY, spanX, spanZ, scale, ratio, px, py },
     shown.exitAway);
 
-  // The player: an arrow in their cell, pointing where they face, at
-  // least 12 of the screen's points long however small the cells. The
-  // map's x runs the other way from the maze's, its y too.
-  const cx = px(player.x);
-  const cy = py(player.z);
-  const size = Math.max(10 * ratio, scale * 0.4);
-  const dx = -Math.cos(player.angle);
-  const dy = -Math.sin(player.angle);
+  if (shown.arrow !== false) {
+    const size = arrowSize(scale, ratio);
+    drawArrow(g, px(player.x), py(player.z), -Math.cos(player.angle), -Math.sin(player.angle), size);
+  }
+}
+
+// The player: an arrow in their cell, pointing where they face, at least
+// 12 of the screen's points long however small the cells. The map's x
+// runs the other way from the maze's, its y too.
+function arrowSize(scale, ratio) {
+  return Math.max(10 * ratio, scale * 0.4);
+}
+function drawArrow(g, cx, cy, dx, dy, size) {
   g.fillStyle = MAP_PLAYER;
   g.beginPath();
   g.moveTo(cx + dx * size, cy + dy * size);
@@ -173,6 +179,32 @@ function drawMap(canvas, maze, player, way, shown = {}) {
   g.lineTo(cx - dx * size * 0.6 + dy * size * 0.6, cy - dy * size * 0.6 - dx * size * 0.6);
   g.closePath();
   g.fill();
+}
+
+// The player's arrow as an element of its own over the map, drawn once
+// for a size and moved and turned by the browser: as the player walks and
+// turns, the map itself stays as it is, drawn again only when the window,
+// the way or the exit's distance changes.
+function placeArrow(element, canvas, player) {
+  const ratio = window.devicePixelRatio || 1;
+  const t = canvas.dataset;
+  const scale = Number(t.scale);
+  const size = arrowSize(scale, ratio);
+  const side = Math.ceil(2 * size) + 4;
+  if (element.width !== side) {
+    element.width = side;
+    element.height = side;
+    element.style.width = `${side / ratio}px`;
+    element.style.height = `${side / ratio}px`;
+    drawArrow(element.getContext('2d'), side / 2, side / 2, 1, 0, size);
+  }
+  // Where the player stands, in the map's pixels, and so in points.
+  const x = (Number(t.originX) + (Number(t.xMax) - player.x) * scale) / ratio;
+  const y = (Number(t.originY) + (Number(t.zMax) - player.z) * scale) / ratio;
+  const turn = Math.atan2(-Math.sin(player.angle), -Math.cos(player.angle));
+  element.style.transform = `translate(${(x - side / ratio / 2).toFixed(2)}px, ${(y - side / ratio / 2).toFixed(2)}px) ` +
+    `rotate(${turn.toFixed(4)}rad)`;
+  element.dataset.at = `${x.toFixed(2)},${y.toFixed(2)}`;
 }
 
 // An exit beyond the window: a red arrow just inside its edge, on the line
