@@ -1,6 +1,7 @@
 #include "world/models/export_obj.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -93,6 +94,12 @@ void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
         *p++ = '\n';
     }
     output_commit(obj, p);
+}
+
+// The floor's four corners, in tenths, counter-clockwise seen from above.
+std::array<corner, 4> floor_corners(std::int64_t lo_x, std::int64_t hi_x, std::int64_t lo_z, std::int64_t hi_z)
+{
+    return {corner{lo_x, 0, lo_z}, corner{lo_x, 0, hi_z}, corner{hi_x, 0, hi_z}, corner{hi_x, 0, lo_z}};
 }
 
 struct point_key {
@@ -197,12 +204,11 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name,
     with_floor = with_floor && any;
     std::int64_t floor_first = grid_positions + static_cast<std::int64_t>(positions.size()) + 1;
     if (with_floor) {
-        const std::int64_t corners[4][2] = {{lo_x, lo_z}, {lo_x, hi_z}, {hi_x, hi_z}, {hi_x, lo_z}};
-        for (const auto &c : corners) {
+        for (const corner &c : floor_corners(lo_x, hi_x, lo_z, hi_z)) {
             text(obj, "v ");
-            tenths(obj, c[0]);
+            tenths(obj, c.x);
             text(obj, " 0 ");
-            tenths(obj, c[1]);
+            tenths(obj, c.z);
             text(obj, "\n");
         }
     }
@@ -215,10 +221,9 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name,
             return (whole - (((whole % 2) + 2) % 2)) * 10;
         };
         std::int64_t x0 = even_below(lo_x), z0 = even_below(lo_z);
-        const std::int64_t corners[4][2] = {{lo_x, lo_z}, {lo_x, hi_z}, {hi_x, hi_z}, {hi_x, lo_z}};
-        for (const auto &c : corners)
-            output_format(obj, "vt %.10g %.10g\n", static_cast<double>(c[0] - x0) / 20,
-                          static_cast<double>(z0 - c[1]) / 20);
+        for (const corner &c : floor_corners(lo_x, hi_x, lo_z, hi_z))
+            output_format(obj, "vt %.10g %.10g\n", static_cast<double>(c.x - x0) / 20,
+                          static_cast<double>(z0 - c.z) / 20);
         text(obj, "vn 0 1 0\n");
     }
 
@@ -272,10 +277,9 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name,
     if (with_floor) {
         // Facing up: its corners counter-clockwise seen from above.
         text(obj, "g floor\nusemtl floor\n");
-        output_format(obj, "f %lld/5/5 %lld/6/5 %lld/7/5\nf %lld/5/5 %lld/7/5 %lld/8/5\n",
-                      static_cast<long long>(floor_first), static_cast<long long>(floor_first + 1),
-                      static_cast<long long>(floor_first + 2), static_cast<long long>(floor_first),
-                      static_cast<long long>(floor_first + 2), static_cast<long long>(floor_first + 3));
+        const auto first = static_cast<long long>(floor_first);
+        output_format(obj, "f %lld/5/5 %lld/6/5 %lld/7/5\nf %lld/5/5 %lld/7/5 %lld/8/5\n", first, first + 1,
+                      first + 2, first, first + 2, first + 3);
     }
 }
 
