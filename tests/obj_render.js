@@ -136,6 +136,20 @@ async function main() {
         return brightness(g.getImageData(0, 0, size, size).data, true);
       };
       const raycaster = new THREE.Raycaster();
+      // The picture through `camera`, a pixel's colour by its place, and
+      // the material of what lies at `point` of the view (-1 to 1 across).
+      const shoot = (camera, point) => {
+        renderer.render(scene, camera);
+        const gl = renderer.getContext();
+        const pixels = new Uint8Array(size * size * 4);
+        gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        const at = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
+        raycaster.setFromCamera(new THREE.Vector2(...point), camera);
+        const hit = raycaster.intersectObject(object, true)[0];
+        let material = hit ? hit.object.material : null;
+        if (Array.isArray(material)) material = material[hit.face.materialIndex];
+        return { pixels, at, material };
+      };
       for (const wall of list) {
         const [x0, z0, x1, z1] = wall.split(',').map(Number);
         const alongX = z0 === z1;
@@ -147,15 +161,7 @@ async function main() {
           const mz = (z0 + z1) / 2;
           camera.position.set(alongX ? mx : mx + 0.1 * side, 0.5, alongX ? mz + 0.1 * side : mz);
           camera.lookAt(mx, 0.5, mz);
-          renderer.render(scene, camera);
-          const gl = renderer.getContext();
-          const pixels = new Uint8Array(size * size * 4);
-          gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-          const at = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
-          raycaster.setFromCamera(new THREE.Vector2(0, 0), camera);
-          const hit = raycaster.intersectObject(object, true)[0];
-          let material = hit ? hit.object.material : null;
-          if (Array.isArray(material)) material = material[hit.face.materialIndex];
+          const { pixels, at, material } = shoot(camera, [0, 0]);
           // The image the set holds for the material's texture number.
           let image = null;
           if (material && material.map) {
@@ -186,15 +192,7 @@ async function main() {
         camera.position.set(x0 + 1, 0.05, z0 + 1);
         camera.up.set(0, 0, -1);
         camera.lookAt(x0 + 1, 0, z0 + 1);
-        renderer.render(scene, camera);
-        const gl = renderer.getContext();
-        const pixels = new Uint8Array(size * size * 4);
-        gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-        const at4 = (px, py) => Array.from(pixels.slice((py * size + px) * 4, (py * size + px) * 4 + 3));
-        raycaster.setFromCamera(new THREE.Vector2(0.5, 0.5), camera);
-        const hit = raycaster.intersectObject(object, true)[0];
-        let material = hit ? hit.object.material : null;
-        if (Array.isArray(material)) material = material[hit.face.materialIndex];
+        const { pixels, at: at4, material } = shoot(camera, [0.5, 0.5]);
         const picture = brightness(pixels, false);
         const image = material && material.map ? material.map.image : null;
         floorsFound.push([kind, at, [at4(4, 4), at4(size - 5, 4), at4(4, size - 5), at4(size - 5, size - 5)],

@@ -223,36 +223,28 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
     }
     // The images after the geometry, a buffer view each, on four bytes.
     int view_count = 2 * (used + (with_floor ? 1 : 0)), image_count = 0;
-    std::int64_t image_at[10] = {};
-    for (int t = 0; t <= 9; ++t) {
-        if (walls[t] == 0)
-            continue;
-        const std::string &png = textures.png[std::max(0, texture_index(t))];
+    // An image: its view, the image and the texture that samples it with
+    // `sampler`; where it begins in the binary chunk.
+    auto add_image = [&](const std::string &png, int sampler) {
         offset = (offset + 3) / 4 * 4;
-        image_at[t] = offset;
+        std::int64_t at = offset;
         append(views, ",{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
                ",\"byteLength\":", std::to_string(png.size()), "}");
         append(images, image_count == 0 ? "" : ",", "{\"bufferView\":", std::to_string(view_count),
                ",\"mimeType\":\"image/png\"}");
-        append(texture_list, image_count == 0 ? "" : ",", "{\"sampler\":0,\"source\":",
-               std::to_string(image_count), "}");
+        append(texture_list, image_count == 0 ? "" : ",", "{\"sampler\":", std::to_string(sampler),
+               ",\"source\":", std::to_string(image_count), "}");
         offset += static_cast<std::int64_t>(png.size());
         ++view_count;
         ++image_count;
-    }
-    std::int64_t floor_image_at = 0;
-    if (with_floor) {
-        // Repeated across the floor, unlike a wall's image.
-        offset = (offset + 3) / 4 * 4;
-        floor_image_at = offset;
-        append(views, ",{\"buffer\":0,\"byteOffset\":", std::to_string(offset),
-               ",\"byteLength\":", std::to_string(floor_image.size()), "}");
-        append(images, image_count == 0 ? "" : ",", "{\"bufferView\":", std::to_string(view_count),
-               ",\"mimeType\":\"image/png\"}");
-        append(texture_list, image_count == 0 ? "" : ",", "{\"sampler\":1,\"source\":",
-               std::to_string(image_count), "}");
-        offset += static_cast<std::int64_t>(floor_image.size());
-    }
+        return at;
+    };
+    std::int64_t image_at[10] = {};
+    for (int t = 0; t <= 9; ++t)
+        if (walls[t] != 0)
+            image_at[t] = add_image(textures.png[std::max(0, texture_index(t))], 0);
+    // The floor's repeats across it, unlike a wall's image.
+    std::int64_t floor_image_at = with_floor ? add_image(floor_image, 1) : 0;
     std::int64_t geometry_end = with_floor ? FLOOR_VERTEX_BYTES + FLOOR_INDEX_BYTES : 0;
     for (int t = 0; t <= 9; ++t)
         geometry_end += walls[t] * VERTICES_PER_WALL * (VERTEX_BYTES + INDEX_BYTES);

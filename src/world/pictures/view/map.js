@@ -171,12 +171,14 @@ function drawMap(canvas, maze, player, way, shown = {}) {
 function arrowSize(scale, ratio) {
   return Math.max(10 * ratio, scale * 0.4);
 }
-function drawArrow(g, cx, cy, dx, dy, size) {
-  g.fillStyle = MAP_PLAYER;
+// An arrow whose tip is `size` ahead of (cx, cy) along (dx, dy), its base
+// 0.6 of that behind and `spread` of it to each side.
+function drawArrow(g, cx, cy, dx, dy, size, colour = MAP_PLAYER, spread = 0.6) {
+  g.fillStyle = colour;
   g.beginPath();
   g.moveTo(cx + dx * size, cy + dy * size);
-  g.lineTo(cx - dx * size * 0.6 - dy * size * 0.6, cy - dy * size * 0.6 + dx * size * 0.6);
-  g.lineTo(cx - dx * size * 0.6 + dy * size * 0.6, cy - dy * size * 0.6 - dx * size * 0.6);
+  g.lineTo(cx - dx * size * 0.6 - dy * size * spread, cy - dy * size * 0.6 + dx * size * spread);
+  g.lineTo(cx - dx * size * 0.6 + dy * size * spread, cy - dy * size * 0.6 - dx * size * spread);
   g.closePath();
   g.fill();
 }
@@ -235,15 +237,9 @@ function drawExitPointer(g, canvas, maze, w, away) {
   const y = my + dy * reach;
   const angle = Math.atan2(dy, dx);
   const [ux, uy] = [Math.cos(angle), Math.sin(angle)];
-  g.fillStyle = MAP_EXIT;
+  drawArrow(g, x, y, ux, uy, size, MAP_EXIT, 0.7);
   g.strokeStyle = '#ffffff';
   g.lineWidth = Math.max(1.5, 1.5 * w.ratio);
-  g.beginPath();
-  g.moveTo(x + ux * size, y + uy * size);
-  g.lineTo(x - ux * size * 0.6 - uy * size * 0.7, y - uy * size * 0.6 + ux * size * 0.7);
-  g.lineTo(x - ux * size * 0.6 + uy * size * 0.7, y - uy * size * 0.6 - ux * size * 0.7);
-  g.closePath();
-  g.fill();
   g.stroke();
   // The words inside the window, behind the arrow.
   const words = Number.isFinite(away) ? `exit: ${away} ${away === 1 ? 'cell' : 'cells'}` : 'exit';
