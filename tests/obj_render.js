@@ -185,8 +185,8 @@ async function main() {
       // the picture's top towards -z, its right towards +x, as the image
       // lies from the even corner.
       const floorsFound = [];
-      for (const spec of floorList) {
-        const [kind, at] = spec.split(':');
+      for (const wanted of floorList) {
+        const [kind, at] = wanted.split(':');
         const [x0, z0] = at.split(',').map(Number);
         const camera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.01, 0.2);
         camera.position.set(x0 + 1, 0.05, z0 + 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "world/models/floor.h"
 #include "world/textures/textures.h"
 
 namespace {
@@ -18,16 +19,15 @@ constexpr std::int64_t VERTEX_BYTES = 32, INDEX_BYTES = 4;
 // The floor: four vertices, two triangles.
 constexpr std::int64_t FLOOR_VERTEX_BYTES = 4 * VERTEX_BYTES, FLOOR_INDEX_BYTES = 6 * INDEX_BYTES;
 
-// The floor's square, from x0, z0 to x1, z1, and the even corner its
-// image repeats from.
-struct floor_square {
+// The floor's square in metres, and the even corner its image repeats
+// from: whole numbers, since a .glb's walls lie on the grid.
+struct floor_metres {
     float x0, z0, x1, z1, u0, v0;
 };
-floor_square floor_of(std::int64_t x0, std::int64_t x1, std::int64_t z0, std::int64_t z1)
+floor_metres metres_of(const floor_square &f)
 {
-    auto even_below = [](std::int64_t v) { return v - (((v % 2) + 2) % 2); };
-    return {static_cast<float>(x0), static_cast<float>(z0), static_cast<float>(x1),
-            static_cast<float>(z1), static_cast<float>(even_below(x0)), static_cast<float>(even_below(z0))};
+    auto m = [](std::int64_t tenths) { return static_cast<float>(static_cast<double>(tenths) / 10); };
+    return {m(f.x0), m(f.z0), m(f.x1), m(f.z1), m(f.even_x), m(f.even_z)};
 }
 
 // A wall's six vertices, of a wall at the origin: the positions are moved
@@ -104,14 +104,9 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
                std::uint64_t &size, bool with_floor)
 {
     const world_grid &g = s.grid;
-    // The floor: one square under the walls' extent, a tile a cell, its
-    // image repeated from an even corner, so that a cell's shade is that
-    // of its x + z, as the page has it.
-    with_floor = with_floor && g.distinct > 0;
-    // A maze's floor is its cells', as the page's; the far border's wall
-    // above the top stands beyond it there too.
-    const floor_square floor = s.maze_checked ? floor_of(1, s.columns + 1, 0, s.rows)
-                                              : floor_of(g.min_x, g.max_x, g.min_z, g.max_z);
+    const floor_square square = floor_under(s);
+    with_floor = with_floor && square.any;
+    const floor_metres floor = metres_of(square);
     const std::string floor_image = with_floor ? floor_png() : std::string();
     std::int64_t walls[10];
     grid_textures(g, walls);
@@ -192,12 +187,9 @@ bool write_glb(const world_summary &s, const texture_set &textures, output_buffe
             accessors += ",";
             views += ",";
         }
-        // Its image is the last: its texture's number is that of the walls' images.
-        int image = 0;
-        for (int t = 0; t <= 9; ++t)
-            image += walls[t] != 0 ? 1 : 0;
+        // Its image is the last, after one for each wall material.
         append(materials, "{\"name\":\"floor\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":",
-               std::to_string(image), "},\"metallicFactor\":0,\"roughnessFactor\":1}}");
+               std::to_string(used), "},\"metallicFactor\":0,\"roughnessFactor\":1}}");
         int a = 4 * used, v = 2 * used;
         floor_primitive = "{\"attributes\":{\"POSITION\":" + std::to_string(a) + ",\"NORMAL\":" +
                           std::to_string(a + 1) + ",\"TEXCOORD_0\":" + std::to_string(a + 2) +

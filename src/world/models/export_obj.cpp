@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "world/models/floor.h"
 #include "world/textures/textures.h"
 
 namespace {
@@ -97,9 +98,9 @@ void faces(output_buffer &obj, int orientation, const std::int64_t position[6])
 }
 
 // The floor's four corners, in tenths, counter-clockwise seen from above.
-std::array<corner, 4> floor_corners(std::int64_t lo_x, std::int64_t hi_x, std::int64_t lo_z, std::int64_t hi_z)
+std::array<corner, 4> floor_corners(const floor_square &f)
 {
-    return {corner{lo_x, 0, lo_z}, corner{lo_x, 0, hi_z}, corner{hi_x, 0, hi_z}, corner{hi_x, 0, lo_z}};
+    return {corner{f.x0, 0, f.z0}, corner{f.x0, 0, f.z1}, corner{f.x1, 0, f.z1}, corner{f.x1, 0, f.z0}};
 }
 
 struct point_key {
@@ -179,32 +180,11 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name,
                 text(obj, "\n");
             }
     }
-    // The floor: a square under every corner, in tenths, its image
-    // repeated from an even corner of the cells, so that a cell's shade
-    // is that of its x + z, as the page has it.
-    std::int64_t lo_x = 0, hi_x = 0, lo_z = 0, hi_z = 0;
-    bool any = g.distinct > 0;
-    if (any) {
-        lo_x = g.min_x * 10, hi_x = g.max_x * 10, lo_z = g.min_z * 10, hi_z = g.max_z * 10;
-    }
-    for (const off_grid_wall &w : s.off_grid) {
-        corner c[6];
-        corners_of(w.orientation, w.x, w.z, c);
-        for (const corner &k : c) {
-            lo_x = any ? std::min(lo_x, k.x) : k.x, hi_x = any ? std::max(hi_x, k.x) : k.x;
-            lo_z = any ? std::min(lo_z, k.z) : k.z, hi_z = any ? std::max(hi_z, k.z) : k.z;
-            any = true;
-        }
-    }
-    if (s.maze_checked) {
-        // A maze's floor is its cells', as the page's; the far border's
-        // wall above the top stands beyond it there too.
-        lo_x = 10, hi_x = (s.columns + 1) * 10, lo_z = 0, hi_z = s.rows * 10;
-    }
-    with_floor = with_floor && any;
+    const floor_square floor = floor_under(s);
+    with_floor = with_floor && floor.any;
     std::int64_t floor_first = grid_positions + static_cast<std::int64_t>(positions.size()) + 1;
     if (with_floor) {
-        for (const corner &c : floor_corners(lo_x, hi_x, lo_z, hi_z)) {
+        for (const corner &c : floor_corners(floor)) {
             text(obj, "v ");
             tenths(obj, c.x);
             text(obj, " 0 ");
@@ -216,14 +196,9 @@ void write_obj(const world_summary &s, output_buffer &obj, const char *mtl_name,
     if (with_floor) {
         // The image's v counts from its foot: a cell's row of the image
         // from its top is the cell's z from the even corner.
-        auto even_below = [](std::int64_t tenths_of) {
-            std::int64_t whole = tenths_of >= 0 ? tenths_of / 10 : -((-tenths_of + 9) / 10);
-            return (whole - (((whole % 2) + 2) % 2)) * 10;
-        };
-        std::int64_t x0 = even_below(lo_x), z0 = even_below(lo_z);
-        for (const corner &c : floor_corners(lo_x, hi_x, lo_z, hi_z))
-            output_format(obj, "vt %.10g %.10g\n", static_cast<double>(c.x - x0) / 20,
-                          static_cast<double>(z0 - c.z) / 20);
+        for (const corner &c : floor_corners(floor))
+            output_format(obj, "vt %.10g %.10g\n", static_cast<double>(c.x - floor.even_x) / 20,
+                          static_cast<double>(floor.even_z - c.z) / 20);
         text(obj, "vn 0 1 0\n");
     }
 

@@ -356,17 +356,21 @@
   const LEFT_OF = { n: 'w', w: 's', s: 'e', e: 'n' };
   const RIGHT_OF = { n: 'e', e: 's', s: 'w', w: 'n' };
   const STEP = { n: [0, 1], s: [0, -1], w: [1, 0], e: [-1, 0] };
+  // How far each cell is from the exit, found once for a maze.
   let toExit = null;
   let toExitOf = null;
-  let lastSaid = '';
-  function sayWhere(c, r, facing) {
+  function stepsToExit(c, r) {
     if (toExitOf !== maze) {
       toExit = distancesFrom(maze, maze.exit[0], maze.exit[1]);
       toExitOf = maze;
     }
+    return toExit[r * maze.columns + c - 1];
+  }
+  let lastSaid = '';
+  function sayWhere(c, r, facing) {
     const open = openNeighbours(maze, c, r).map(([nc, nr]) => `${nc - c},${nr - r}`);
     const side = (d) => (open.includes(STEP[d].join(',')) ? 'open' : 'wall');
-    const away = toExit[r * maze.columns + c - 1];
+    const away = stepsToExit(c, r);
     const exit = away === 0 ? 'you are in the exit\'s cell' : `the exit is ${away} ${away === 1 ? 'cell' : 'cells'} away`;
     const words = `${c},${r} facing ${facing}: ${side(facing)} ahead, ${side(LEFT_OF[facing])} left, ` +
       `${side(RIGHT_OF[facing])} right; ${exit}`;
@@ -417,11 +421,7 @@
         way = wayOut(maze, c, r);
         wayFrom = `${c},${r}`;
       }
-      if (toExitOf !== maze) {
-        toExit = distancesFrom(maze, maze.exit[0], maze.exit[1]);
-        toExitOf = maze;
-      }
-      const away = maze.inside(c, r) ? toExit[r * maze.columns + c - 1] : null;
+      const away = maze.inside(c, r) ? stepsToExit(c, r) : null;
       // The map drawn again only when what it shows changes; the player's
       // arrow moves over it.
       const key = [c, r, wholeMap, showWay ? wayFrom : '', away, mapCanvas.clientWidth, mapCanvas.clientHeight,
