@@ -46,6 +46,38 @@ maze_options options_of(std::uint32_t columns, std::uint32_t rows, std::uint32_t
     return bias ? maze::with_bias(o, *bias) : o;
 }
 
+// A model's images from Python: None, or MAZE_IMAGE_COUNT arrays of
+// height x width x 3 or 4 bytes (RGB, RGBA), each held while the model
+// is written. Anything else is the library's MAZE_ERROR_ARGUMENT.
+class image_list {
+public:
+    explicit image_list(const std::optional<py::sequence> &images)
+    {
+        if (!images)
+            return;
+        if (py::len(*images) != MAZE_IMAGE_COUNT)
+            raise_for(MAZE_ERROR_ARGUMENT);
+        for (std::size_t i = 0; i < MAZE_IMAGE_COUNT; ++i) {
+            auto a = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure((*images)[i]);
+            // A side past the largest is refused here, before it is cut to 32 bits.
+            if (!a || a.ndim() != 3 || a.shape(0) > MAZE_LARGEST_IMAGE || a.shape(1) > MAZE_LARGEST_IMAGE ||
+                a.shape(2) > 4)
+                raise_for(MAZE_ERROR_ARGUMENT);
+            held_.push_back(a);
+            images_[i] = maze_image{static_cast<std::uint32_t>(a.shape(1)), static_cast<std::uint32_t>(a.shape(0)),
+                                    static_cast<std::uint32_t>(a.shape(2)), a.data()};
+        }
+        given_ = true;
+    }
+
+    const maze_image *images() const { return given_ ? images_ : nullptr; }
+
+private:
+    std::vector<py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>> held_;
+    maze_image images_[MAZE_IMAGE_COUNT]{};
+    bool given_ = false;
+};
+
 py::dict make(std::uint32_t columns, std::uint32_t rows, std::uint32_t seed, double loops,
               std::optional<double> bias)
 {
@@ -248,18 +280,21 @@ public:
         return d;
     }
 
-    py::bytes glb() const
+    py::bytes glb(const std::optional<py::sequence> &images) const
     {
+        image_list list(images);
         std::string bytes;
-        raise_for(maze_world_write_glb(world_, maze::append_to_string, &bytes));
+        raise_for(maze_world_write_glb_images(world_, list.images(), maze::append_to_string, &bytes));
         return py::bytes(bytes);
     }
 
     // The OBJ set, {name: bytes} in the order the files come.
-    py::dict obj(const std::string &stem) const
+    py::dict obj(const std::string &stem, const std::optional<py::sequence> &images) const
     {
+        image_list list(images);
         std::vector<std::pair<std::string, std::string>> files;
-        raise_for(maze_world_write_obj(world_, stem.c_str(), maze::append_to_file_list, &files));
+        raise_for(maze_world_write_obj_images(world_, stem.c_str(), list.images(), maze::append_to_file_list,
+                                              &files));
         py::dict d;
         for (const auto &[name, bytes] : files)
             d[py::str(name)] = py::bytes(bytes);
@@ -330,11 +365,14 @@ PYBIND11_MODULE(maze, m)
         .def("solve", &read_world::solve, py::arg("start"), py::arg("end") = py::none(),
              "The way from `start` to `end` (the exit by default), both counted: a list of (C, R).")
         .def("stats", &read_world::stats, "The figures `maze-world stats` gives, as a dict.")
-        .def("glb", &read_world::glb, "The maze as glTF 2.0, binary, with the program's own images and the floor.")
-        .def("obj", &read_world::obj, py::arg("stem") = "maze",
+        .def("glb", &read_world::glb, py::arg("images") = py::none(),
+             "The maze as glTF 2.0, binary, with the floor, and the program's own images or `images`:\n"
+             "six NumPy arrays of height x width x 3 or 4 bytes (RGB, RGBA), 1 to 4096 pixels a side, for\n"
+             "textures 0 to 4 and the marked wall, as `maze-world export --textures DIR` takes them.")
+        .def("obj", &read_world::obj, py::arg("stem") = "maze", py::arg("images") = py::none(),
              "The maze as a Wavefront OBJ model with its materials and images, as `maze-world export -o\n"
              "STEM.obj` writes the set: a dict of the files' names (STEM-0.png to STEM-4.png,\n"
-             "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes.")
+             "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes; `images` as glb takes them.")
         .def("stl", &read_world::stl, py::arg("cell") = 4.5, py::arg("wall") = 0.2,
              "The maze as a solid to print, binary STL in millimetres: cells `cell` mm wide,\n"
              "walls `wall` of a cell thick.");

@@ -560,6 +560,64 @@ TEST(Library, AReadWorldGivesTheProgramsWayFiguresAndModels)
         EXPECT_EQ(maze_world_write_obj(w, "m", sink, &r), MAZE_ERROR_SINK) << refused;
         EXPECT_EQ(r.seen.back(), refused) << "nothing asked of the sink after the file it refused";
     }
+
+    // The caller's images: each one's PNG in the set, the glb unlike the
+    // program's; an image the models cannot take refused by both calls,
+    // nothing written.
+    std::vector<std::uint8_t> pixels(9 * 7 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 29);
+    maze_image images[MAZE_IMAGE_COUNT];
+    for (int i = 0; i < MAZE_IMAGE_COUNT; ++i)
+        images[i] = maze_image{9, 7, i % 2 == 0 ? 3u : 4u, pixels.data()};
+    std::vector<std::pair<std::string, std::string>> own_set, given_set;
+    ASSERT_EQ(maze_world_write_obj_images(w, "m", nullptr, maze::append_to_file_list, &own_set), MAZE_OK);
+    ASSERT_EQ(maze_world_write_obj_images(w, "m", images, maze::append_to_file_list, &given_set), MAZE_OK);
+    ASSERT_EQ(given_set.size(), 9u);
+    EXPECT_EQ(own_set, files);
+    for (int i = 0; i < MAZE_IMAGE_COUNT; ++i) {
+        const std::string &png = given_set[static_cast<std::size_t>(i)].second;
+        EXPECT_NE(png, files[static_cast<std::size_t>(i)].second) << i;
+        // IHDR: 9 x 7 pixels, 8 bits, RGB (2) or RGBA (6).
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png.substr(16, 10), std::string("\0\0\0\x09\0\0\0\x07\x08", 9) + (i % 2 == 0 ? '\x02' : '\x06'))
+            << i;
+    }
+    EXPECT_EQ(given_set[6].second, files[6].second) << "the floor is the program's";
+    EXPECT_EQ(given_set[8].second, files[8].second) << "the model names the same files";
+    std::string given_glb;
+    ASSERT_EQ(maze_world_write_glb_images(w, images, append, &given_glb), MAZE_OK);
+    EXPECT_NE(given_glb, glb);
+    EXPECT_NE(given_glb.find(given_set[5].second), std::string::npos) << "the marked wall's image inside";
+    struct bad_image {
+        const char *what;
+        maze_image image;
+    };
+    const bad_image bad_images[] = {
+        {"no pixels", {9, 7, 3, nullptr}},
+        {"no width", {0, 7, 3, pixels.data()}},
+        {"no height", {9, 0, 3, pixels.data()}},
+        {"wider than the largest", {MAZE_LARGEST_IMAGE + 1, 1, 3, pixels.data()}},
+        {"taller than the largest", {1, MAZE_LARGEST_IMAGE + 1, 3, pixels.data()}},
+        {"grey", {9, 7, 1, pixels.data()}},
+        {"grey with alpha", {9, 7, 2, pixels.data()}},
+        {"five channels", {9, 7, 5, pixels.data()}},
+    };
+    for (const bad_image &b : bad_images) {
+        maze_image set[MAZE_IMAGE_COUNT];
+        std::copy(images, images + MAZE_IMAGE_COUNT, set);
+        set[MAZE_IMAGE_COUNT - 1] = b.image;
+        std::string none_glb;
+        std::vector<std::pair<std::string, std::string>> none_set;
+        EXPECT_EQ(maze_world_write_glb_images(w, set, append, &none_glb), MAZE_ERROR_ARGUMENT) << b.what;
+        EXPECT_EQ(maze_world_write_obj_images(w, "m", set, maze::append_to_file_list, &none_set), MAZE_ERROR_ARGUMENT)
+            << b.what;
+        EXPECT_TRUE(none_glb.empty() && none_set.empty()) << b.what;
+    }
+    // The C++ layer hands the images on.
+    maze::world read = maze::world::read(world).value;
+    EXPECT_EQ(read.glb(images).value, given_glb);
+    EXPECT_EQ(read.obj("m", images).value, given_set);
     maze_world_free(w);
 
     // A broken file, and a valid one that is no maze to walk.

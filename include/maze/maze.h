@@ -231,6 +231,30 @@ MAZE_API maze_status maze_world_stats(const maze_world *world, maze_stats *stats
  * it. */
 MAZE_API maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context);
 
+/* An image of the caller's, for the walls of one texture number:
+ * `width` by `height` pixels, each 1 to MAZE_LARGEST_IMAGE; `channels`
+ * 3 (RGB) or 4 (RGBA), of 8 bits; `pixels` its rows from the top, each
+ * width x channels bytes, one after another. */
+typedef struct maze_image {
+    uint32_t width, height, channels;
+    const uint8_t *pixels;
+} maze_image;
+
+/* The largest side an image may have, in pixels. */
+#define MAZE_LARGEST_IMAGE 4096u
+
+/* The images a model takes, one a texture number, in this order: 0 to 4,
+ * then MAZE_MARKED_TEXTURE's. */
+#define MAZE_IMAGE_COUNT 6
+
+/* The glb with the caller's images, images[0] to images[5] (NULL: the
+ * program's own), encoded as PNG as `maze-world export -o OUT.glb
+ * --textures DIR` encodes DIR's 0.png to 4.png and 9.png when they hold
+ * those pixels: the same bytes. MAZE_ERROR_ARGUMENT for an image that
+ * is none of those above. */
+MAZE_API maze_status maze_world_write_glb_images(const maze_world *world, const maze_image *images,
+                                                 maze_sink sink, void *context);
+
 /* A sink of named files: called with each file's name and bytes, a
  * file's bytes in one or more calls in a row; nonzero refuses them, and
  * the call that writes them then stops and returns MAZE_ERROR_SINK. */
@@ -247,6 +271,13 @@ typedef int (*maze_file_sink)(void *context, const char *name, const void *bytes
  * as the program's has unless told --no-floor. */
 MAZE_API maze_status maze_world_write_obj(const maze_world *world, const char *stem, maze_file_sink sink,
                                           void *context);
+
+/* The OBJ set with the caller's images, as maze_world_write_glb_images
+ * takes them (NULL: the program's own), STEM-0.png to STEM-9.png their
+ * PNG files, as `maze-world export -o STEM.obj --textures DIR` writes. */
+MAZE_API maze_status maze_world_write_obj_images(const maze_world *world, const char *stem,
+                                                 const maze_image *images, maze_file_sink sink,
+                                                 void *context);
 
 /* The maze as a solid to print, binary STL in millimetres: cells
  * `cell_mm` wide (0.5 to 1000), walls `wall_share` of a cell thick (0.05

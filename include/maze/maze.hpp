@@ -212,19 +212,22 @@ public:
         return r;
     }
 
-    // The glTF binary and the solid to print, as strings of bytes.
-    result<std::string> glb() const
+    // The glTF binary and the solid to print, as strings of bytes; the
+    // models with MAZE_IMAGE_COUNT images of the caller's, or the
+    // program's own where `images` is null.
+    result<std::string> glb(const maze_image *images = nullptr) const
     {
         result<std::string> r;
-        r.status = maze_world_write_glb(handle_, append_to_string, &r.value);
+        r.status = maze_world_write_glb_images(handle_, images, append_to_string, &r.value);
         return r;
     }
     // The OBJ set as `maze-world export -o STEM.obj` writes it: each
     // file's name and bytes, in the order they come.
-    result<std::vector<std::pair<std::string, std::string>>> obj(const std::string &stem) const
+    result<std::vector<std::pair<std::string, std::string>>> obj(const std::string &stem,
+                                                                 const maze_image *images = nullptr) const
     {
         result<std::vector<std::pair<std::string, std::string>>> r;
-        r.status = maze_world_write_obj(handle_, stem.c_str(), append_to_file_list, &r.value);
+        r.status = maze_world_write_obj_images(handle_, stem.c_str(), images, append_to_file_list, &r.value);
         return r;
     }
     result<std::string> stl(double cell_mm, double wall_share = 0.2) const

@@ -147,3 +147,67 @@ def test_a_read_world_solves_and_measures_as_the_programs_do():
         world.solve((0, 0))
     with pytest.raises(maze.MazeError, match='line 1: the header declares 3 triangles'):
         maze.World(b'NUMPOLLIES 3\r\n')
+
+
+def png_of(pixels):
+    """A plain PNG file of an array of height x width x 3 or 4 bytes."""
+    import struct
+    import zlib
+    height, width, channels = pixels.shape
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + pixels[y].tobytes() for y in range(height))
+    header = struct.pack('>IIBBBBB', width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')
+
+
+def callers_images():
+    """Six images of the caller's, of sizes and channels of their own, each unlike the others."""
+    images = []
+    for i, (width, height, channels) in enumerate([(16, 16, 3), (8, 32, 4), (1, 1, 3), (64, 64, 3), (5, 3, 4),
+                                                   (32, 16, 3)]):
+        y, x, c = numpy.mgrid[0:height, 0:width, 0:channels]
+        images.append(((x * 37 + y * 11 + c * 71 + i * 53) % 256).astype(numpy.uint8))
+    return images
+
+
+@pytest.mark.skipif(not os.environ.get('MAZE_WORLD'), reason='MAZE_WORLD names no maze-world to compare with')
+def test_the_callers_images_make_the_models_export_makes_of_them(tmp_path):
+    """The same images as PNG files in a folder: export --textures writes the very bytes."""
+    images = callers_images()
+    folder = tmp_path / 'images'
+    folder.mkdir()
+    for number, image in zip((0, 1, 2, 3, 4, 9), images):
+        (folder / f'{number}.png').write_bytes(png_of(image))
+    world_path = os.path.join(GOLDEN, 'seed-1-world.txt')
+    with open(world_path, 'rb') as f:
+        world = maze.World(f.read())
+    for out in ('m.glb', 'm.obj'):
+        subprocess.run([os.environ['MAZE_WORLD'], 'export', world_path, '--textures', str(folder), '-o', out],
+                       cwd=tmp_path, check=True)
+    glb = world.glb(images)
+    assert glb == (tmp_path / 'm.glb').read_bytes() and glb != world.glb()
+    files = world.obj('m', images)
+    assert len(files) == 9
+    for name, data in files.items():
+        assert data == (tmp_path / name).read_bytes(), name
+    assert files['m-9.png'] != world.obj('m')['m-9.png']
+
+
+@pytest.mark.parametrize('change', [
+    lambda images: images[:5],                                          # five images, not six
+    lambda images: images[:5] + [numpy.zeros((4, 4, 2), numpy.uint8)],  # grey with alpha: 2 channels
+    lambda images: images[:5] + [numpy.zeros((4, 0, 3), numpy.uint8)],  # no pixels
+    lambda images: images[:5] + [numpy.zeros((4097, 1, 3), numpy.uint8)],  # past the largest side
+    lambda images: images[:5] + [numpy.zeros((4, 4), numpy.uint8)],     # no channels
+    lambda images: images[:5] + ['not an image'],
+])
+def test_images_the_models_cannot_take_are_refused(change):
+    with open(os.path.join(GOLDEN, 'seed-1-world.txt'), 'rb') as f:
+        world = maze.World(f.read())
+    images = change(callers_images())
+    with pytest.raises(maze.MazeError, match='a value the call does not take'):
+        world.glb(images)
+    with pytest.raises(maze.MazeError, match='a value the call does not take'):
+        world.obj('m', images)

@@ -87,6 +87,35 @@ bool safe_stem(const char *stem)
     return true;
 }
 
+static_assert(MAZE_IMAGE_COUNT == TEXTURE_COUNT && MAZE_LARGEST_IMAGE == LARGEST_TEXTURE,
+              "the caller's images are the program's, one a texture number");
+
+// The caller's images as the PNG files a model carries, encoded as the
+// program encodes a user's (png_of), or the program's own for NULL.
+// MAZE_ERROR_ARGUMENT for an image of no pixels, too large, or of a
+// channel count other than 3 or 4.
+maze_status textures_of(const maze_image *images, texture_set &set)
+{
+    if (images == nullptr) {
+        set = own_textures();
+        return MAZE_OK;
+    }
+    for (int i = 0; i < TEXTURE_COUNT; ++i) {
+        const maze_image &m = images[i];
+        if (m.pixels == nullptr || m.width < 1 || m.width > MAZE_LARGEST_IMAGE || m.height < 1 ||
+            m.height > MAZE_LARGEST_IMAGE || (m.channels != 3 && m.channels != 4))
+            return MAZE_ERROR_ARGUMENT;
+    }
+    for (int i = 0; i < TEXTURE_COUNT; ++i) {
+        const maze_image &m = images[i];
+        texture_image image{static_cast<int>(m.width), static_cast<int>(m.height), static_cast<int>(m.channels),
+                            {}};
+        image.pixels.assign(m.pixels, m.pixels + std::size_t{m.width} * m.height * m.channels);
+        set.png[i] = png_of(image);
+    }
+    return MAZE_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -184,28 +213,49 @@ maze_status maze_world_stats(const maze_world *world, maze_stats *figures)
 
 maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context)
 {
-    if (world == nullptr)
+    return maze_world_write_glb_images(world, nullptr, sink, context);
+}
+
+maze_status maze_world_write_glb_images(const maze_world *world, const maze_image *images, maze_sink sink,
+                                        void *context)
+{
+    if (world == nullptr || sink == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    return write_to_sink(sink, context, [&](output_buffer &out) {
-        std::uint64_t size = 0;
-        return write_glb(world->summary, own_textures(), out, size);
-    });
+    try {
+        texture_set textures;
+        if (maze_status status = textures_of(images, textures); status != MAZE_OK)
+            return status;
+        return write_to_sink(sink, context, [&](output_buffer &out) {
+            std::uint64_t size = 0;
+            return write_glb(world->summary, textures, out, size);
+        });
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
 }
 
 maze_status maze_world_write_obj(const maze_world *world, const char *stem, maze_file_sink sink, void *context)
 {
+    return maze_world_write_obj_images(world, stem, nullptr, sink, context);
+}
+
+maze_status maze_world_write_obj_images(const maze_world *world, const char *stem, const maze_image *images,
+                                        maze_file_sink sink, void *context)
+{
     if (world == nullptr || stem == nullptr || sink == nullptr || !safe_stem(stem))
         return MAZE_ERROR_ARGUMENT;
     try {
+        texture_set textures;
+        if (maze_status status = textures_of(images, textures); status != MAZE_OK)
+            return status;
         const std::string base = stem;
         std::string names[TEXTURE_COUNT + 1];
         for (int i = 0; i < TEXTURE_COUNT; ++i)
             names[i] = base + "-" + std::to_string(TEXTURE_NUMBERS[i]) + ".png";
         names[TEXTURE_COUNT] = base + "-floor.png";
-        const texture_set &own = own_textures();
         const std::string floor = floor_png();
         for (int i = 0; i <= TEXTURE_COUNT; ++i) {
-            const std::string &png = i < TEXTURE_COUNT ? own.png[i] : floor;
+            const std::string &png = i < TEXTURE_COUNT ? textures.png[i] : floor;
             if (sink(context, names[i].c_str(), png.data(), png.size()) != 0)
                 return MAZE_ERROR_SINK;
         }
