@@ -26,9 +26,10 @@ check "installed: the headers, the shared and the static library, the CMake pack
 soname=$(readelf -d "$libdir/libmaze.so" 2>/dev/null | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 check "the shared library's SONAME is libmaze.so.1 ($soname)" [ "$soname" = libmaze.so.1 ]
 others=$(nm -D --defined-only "$libdir/libmaze.so" | awk '$2 ~ /[TDBR]/ {print $3}' | grep -v '^maze_' | head -n 3)
-exported=$(nm -D --defined-only "$libdir/libmaze.so" | awk '$2 ~ /T/ {print $3}' | grep -c '^maze_')
-check "the shared library exports the interface's functions alone (${others:-no other}; $exported of them)" \
-    [ -z "$others" -a "$exported" -ge 10 ]
+exported=$(nm -D --defined-only "$libdir/libmaze.so" | awk '$2 ~ /T/ {print $3}' | grep '^maze_' | sort)
+declared=$(grep -oE '^MAZE_API [^(]*\(' "$prefix/include/maze/maze.h" | grep -oE 'maze_[a-z_0-9]+\($' | tr -d '(' | sort)
+check "the shared library exports the interface's functions alone (${others:-no other}; $(wc -w <<<"$exported") of them), every one its header declares" \
+    [ -z "$others" -a "$exported" = "$declared" -a "$(wc -w <<<"$declared")" -ge 20 ]
 
 cmake -S "$here/consumer" -B "$dir/consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
     >"$dir/configure.log" 2>&1 && cmake --build "$dir/consumer" -j >"$dir/build.log" 2>&1
