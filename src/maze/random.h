@@ -22,11 +22,26 @@ inline std::int32_t random_draw(random_source &random)
     return static_cast<std::int32_t>((random.state >> 16) & 0x7FFFu);
 }
 
-// 0 to 2097119231, from one draw or, below WIDE_LIMIT, two.
+// Two steps of the generator at once: state * A2 + C2 is where two
+// steps from `state` lead (A2 = 214013^2, C2 = 2531011 * (214013 + 1),
+// modulo 2^32).
+constexpr std::uint32_t TWO_STEPS_A = 2851891209u, TWO_STEPS_C = 505908858u;
+
+// 0 to 2097119231, from one draw or, below WIDE_LIMIT, two. Both steps
+// are taken from the state before them, side by side: the second need
+// not wait for the first, which halves the chain of multiplications a
+// maze is made along. The branch is nearly always taken, so it is kept
+// a branch, which the processor runs ahead of, not a select.
 inline std::int32_t random_wide(random_source &random)
 {
-    std::int32_t value = random_draw(random);
-    if (value < WIDE_LIMIT)
-        value = value * 65536 + random_draw(random);
+    std::uint32_t from = random.state;
+    std::uint32_t one = from * 214013u + 2531011u;
+    std::uint32_t two = from * TWO_STEPS_A + TWO_STEPS_C;
+    auto value = static_cast<std::int32_t>((one >> 16) & 0x7FFFu);
+    if (__builtin_expect(value < WIDE_LIMIT, 1)) {
+        random.state = two;
+        return value * 65536 + static_cast<std::int32_t>((two >> 16) & 0x7FFFu);
+    }
+    random.state = one;
     return value;
 }
