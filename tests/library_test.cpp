@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -353,6 +357,69 @@ TEST(Library, AMazeWithoutEndIsMadeInTheMemoryOfOneRowAndClosedWhenAsked)
     EXPECT_LT(count.most, 1024u);
     maze_generator_free(g);
     EXPECT_EQ(count.now, 0u);
+}
+
+TEST(Library, TheWorldFileIsWrittenInTheCallersMemoryAlone)
+{
+    // An arena of the caller's, handed out in turn and never given back
+    // until the call ends; and the heap's bytes in use seen from inside
+    // the sinks, while the call runs, against those before it.
+    struct arena {
+        std::vector<unsigned char> room;
+        std::size_t used = 0, asked = 0;
+        std::size_t heap_before = 0, heap_most = 0;
+    } ar;
+    ar.room.resize(1 << 20);
+    maze_allocator a;
+    a.context = &ar;
+    a.allocate = [](void *c, std::size_t size) -> void * {
+        auto *r = static_cast<arena *>(c);
+        std::size_t at = (r->used + 15) & ~std::size_t{15};
+        if (at + size > r->room.size())
+            return nullptr;
+        r->used = at + size;
+        r->asked += size;
+        return r->room.data() + at;
+    };
+    a.release = [](void *, void *) {};
+    auto heap_in_use = []() -> std::size_t {
+#ifdef __GLIBC__
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+#else
+        return 0;
+#endif
+    };
+    struct seen {
+        std::string bytes;
+        arena *ar;
+        std::size_t (*heap)();
+    };
+    auto sink = [](void *c, const void *bytes, std::size_t n) -> int {
+        auto *x = static_cast<seen *>(c);
+        std::size_t now = x->heap();
+        if (now > x->ar->heap_most)
+            x->ar->heap_most = now;
+        x->bytes.append(static_cast<const char *>(bytes), n);
+        return 0;
+    };
+    for (double loops : {0.0, 0.5}) {
+        maze_options o = maze::with_loops(maze::options(300, 200, 5), loops);
+        auto expected = maze::write(o);
+        ASSERT_TRUE(expected);
+        o.allocator = &a;
+        seen world{{}, &ar, heap_in_use}, picture{{}, &ar, heap_in_use};
+        world.bytes.reserve(expected.value.world.size());
+        picture.bytes.reserve(expected.value.picture.size());
+        ar.used = ar.asked = 0;
+        ar.heap_before = ar.heap_most = heap_in_use();
+        ASSERT_EQ(maze_write(&o, sink, &world, sink, &picture), MAZE_OK) << loops;
+        EXPECT_EQ(world.bytes, expected.value.world) << loops;
+        EXPECT_EQ(picture.bytes, expected.value.picture) << loops;
+        // The run's two 64 KiB buffers are among what the arena gave.
+        EXPECT_GE(ar.asked, std::size_t{2 * 65536}) << loops;
+        EXPECT_LT(ar.heap_most - ar.heap_before, std::size_t{16384}) << loops << ": the heap grew while the call ran";
+    }
 }
 
 TEST(Library, TwoGeneratorsOnTwoThreadsKeepToThemselves)

@@ -289,11 +289,13 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     if (checked != MAZE_OK)
         return checked;
     const maze_allocator &a = allocator_of(*options);
-    // The run with its two buffers (64 KiB each), and the row sets; a
-    // shaped maze's row maker, and its room, besides.
+    // The run, a shaped maze's row maker, and the rooms of the run's two
+    // buffers (64 KiB each), in one block; and the row sets, or the row
+    // maker's room. All of it from the caller's allocator.
     maze_shape shape = shape_of(*options);
     bool shaped = !shape_is_plain(shape);
-    void *block = a.allocate(a.context, sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0));
+    const std::size_t makers = sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0);
+    void *block = a.allocate(a.context, makers + 2 * OUTPUT_BUFFER_SIZE);
     const std::size_t sets_room = write_room(options->columns, shaped);
     void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
     if (sets == nullptr) {
@@ -305,6 +307,8 @@ maze_status maze_write(const maze_options *options, maze_sink world, void *world
     {
         // cppcheck-suppress legacyUninitvar ; a run made in the caller's memory
         maze_run *run = ::new (block) maze_run();
+        run->world.out.lent = static_cast<char *>(block) + makers;
+        run->picture.lent = run->world.out.lent + OUTPUT_BUFFER_SIZE;
         auto *next = static_cast<std::int32_t *>(sets);
         maze_start_sized(*run, static_cast<std::int32_t>(options->columns),
                          static_cast<std::int32_t>(options->rows), next, next + options->columns + 1, -1, -1);
