@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -215,10 +216,21 @@ public:
         std::string bytes = data;
         maze_report report;
         maze_status status = maze_world_read(bytes.data(), bytes.size(), &world_, &report);
-        if (status == MAZE_ERROR_INVALID)
-            throw maze_failure(std::string(maze_status_message(status)) + ": line " +
-                               std::to_string(report.error_line) + ": " + report.error);
-        raise_for(status);
+        raise_for_read(status, report);
+    }
+
+    // Read from an open file descriptor to its end, the GIL let go meanwhile.
+    static std::unique_ptr<read_world> from_fd(int fd)
+    {
+        std::unique_ptr<read_world> w(new read_world());
+        maze_report report;
+        maze_status status;
+        {
+            py::gil_scoped_release free;
+            status = maze_world_read_fd(fd, &w->world_, &report);
+        }
+        raise_for_read(status, report);
+        return w;
     }
     ~read_world() { maze_world_free(world_); }
     read_world(const read_world &) = delete;
@@ -309,6 +321,18 @@ public:
     }
 
 private:
+    read_world() = default;
+
+    // A world that could not be read, as MazeError: for a file that
+    // breaks a rule, with check's first error and its line.
+    static void raise_for_read(maze_status status, const maze_report &report)
+    {
+        if (status == MAZE_ERROR_INVALID)
+            throw maze_failure(std::string(maze_status_message(status)) + ": line " +
+                               std::to_string(report.error_line) + ": " + report.error);
+        raise_for(status);
+    }
+
     maze_world *world_ = nullptr;
 };
 
@@ -360,6 +384,9 @@ PYBIND11_MODULE(maze, m)
                            "A world file's bytes read, whose walls enclose a maze, perfect or with loops: MazeError with\n"
                            "check's first error and its line when the file breaks a rule.")
         .def(py::init<const py::bytes &>(), py::arg("data"))
+        .def_static("from_fd", &read_world::from_fd, py::arg("fd"),
+                    "The world read from the open file descriptor `fd` to its end (a file's fileno(), a pipe),\n"
+                    "its bytes never all in memory at once.")
         .def("size", &read_world::size, "(columns, rows)")
         .def("exit", &read_world::exit, "The exit's cell, (column, row), inside the marked wall.")
         .def("solve", &read_world::solve, py::arg("start"), py::arg("end") = py::none(),

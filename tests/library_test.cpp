@@ -25,8 +25,17 @@
 #include "maze/maze.h"
 #include "maze/maze.hpp"
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 #ifndef MAZE_GOLDEN_DIR
 #error "MAZE_GOLDEN_DIR must name the folder of the seed-1 output"
@@ -420,6 +429,82 @@ TEST(Library, TheWorldFileIsWrittenInTheCallersMemoryAlone)
         EXPECT_GE(ar.asked, std::size_t{2 * 65536}) << loops;
         EXPECT_LT(ar.heap_most - ar.heap_before, std::size_t{16384}) << loops << ": the heap grew while the call ran";
     }
+}
+
+// The figures that tell two read worlds apart.
+std::string figures_of(const maze::world &w)
+{
+    auto s = w.stats();
+    if (!s)
+        return s.message();
+    return std::to_string(s.value.cells) + " " + std::to_string(s.value.dead_ends) + " " +
+           std::to_string(s.value.longest_path) + " " + std::to_string(s.value.solution_length) + " " +
+           std::to_string(s.value.loops);
+}
+
+TEST(Library, AWorldIsReadFromADescriptorAsFromItsBytes)
+{
+    const std::string path = MAZE_GOLDEN_DIR "/seed-1-world.txt";
+    auto from_bytes = maze::world::read(golden_world());
+    ASSERT_TRUE(from_bytes);
+    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+    ASSERT_GE(fd, 0);
+    maze_report report;
+    auto from_file = maze::world::read_fd(fd, &report);
+    ::close(fd);
+    ASSERT_TRUE(from_file) << from_file.message();
+    EXPECT_EQ(report.valid, 1);
+    EXPECT_EQ(figures_of(from_file.value), figures_of(from_bytes.value));
+    EXPECT_EQ(figures_of(from_file.value), "1560 460 201 191 0");
+    EXPECT_EQ(from_file.value.glb().value, from_bytes.value.glb().value);
+#ifndef _WIN32
+    // A pipe, and a broken file through one: check's first error and line.
+    maze_options looped = maze::with_loops(maze::options(120, 80, 3), 0.5);
+    std::string loop_world = maze::write(looped).value.world;
+    std::string broken = golden_world();
+    broken.replace(broken.find("\r\n& 3"), 7, "\r\n& 7");
+    for (const std::string *bytes : {&loop_world, &broken}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&] {
+            std::size_t done = 0;
+            while (done < bytes->size()) {
+                ssize_t n = ::write(ends[1], bytes->data() + done, bytes->size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(ends[1]);
+        });
+        maze_report piped;
+        auto read = maze::world::read_fd(ends[0], &piped);
+        writer.join();
+        ::close(ends[0]);
+        if (bytes == &loop_world) {
+            ASSERT_TRUE(read) << read.message();
+            EXPECT_EQ(figures_of(read.value), figures_of(maze::world::read(loop_world).value));
+            EXPECT_GT(piped.loops, 0);
+        } else {
+            EXPECT_EQ(read.status, MAZE_ERROR_INVALID);
+            maze_report direct = maze::check(broken).value;
+            EXPECT_EQ(piped.error_line, direct.error_line);
+            EXPECT_EQ(piped.error_rule, direct.error_rule);
+            EXPECT_STREQ(piped.error, direct.error);
+            EXPECT_GT(piped.error_line, 1);
+        }
+    }
+    // A folder cannot be read; a descriptor that is not open, neither.
+    int folder = ::open(MAZE_GOLDEN_DIR, O_RDONLY);
+    ASSERT_GE(folder, 0);
+    maze_world *none = nullptr;
+    EXPECT_EQ(maze_world_read_fd(folder, &none, nullptr), MAZE_ERROR_READ);
+    EXPECT_EQ(none, nullptr);
+    ::close(folder);
+    EXPECT_EQ(maze_world_read_fd(folder, &none, nullptr), MAZE_ERROR_READ);
+#endif
+    maze_world *untouched = nullptr;
+    EXPECT_EQ(maze_world_read_fd(-1, &untouched, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_read_fd(0, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
 }
 
 TEST(Library, TwoGeneratorsOnTwoThreadsKeepToThemselves)

@@ -196,6 +196,11 @@ typedef struct maze_place {
 MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
                                      maze_report *report);
 
+/* The same, read from the open file descriptor `fd` to its end (a file,
+ * a pipe), its bytes never all in memory at once: the world keeps the
+ * maze's walls alone. MAZE_ERROR_READ when `fd` cannot be read. */
+MAZE_API maze_status maze_world_read_fd(int fd, maze_world **world, maze_report *report);
+
 /* Frees what maze_world_read made; NULL is taken. */
 MAZE_API void maze_world_free(maze_world *world);
 

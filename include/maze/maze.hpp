@@ -176,6 +176,14 @@ public:
         return r;
     }
 
+    // The same, read from the open file descriptor `fd` to its end.
+    static result<world> read_fd(int fd, maze_report *report = nullptr)
+    {
+        result<world> r;
+        r.status = maze_world_read_fd(fd, &r.value.handle_, report);
+        return r;
+    }
+
     world() = default;
     world(world &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     world &operator=(world &&other) noexcept

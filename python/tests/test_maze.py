@@ -211,3 +211,35 @@ def test_images_the_models_cannot_take_are_refused(change):
         world.glb(images)
     with pytest.raises(maze.MazeError, match='a value the call does not take'):
         world.obj('m', images)
+
+
+def test_a_world_is_read_from_a_descriptor_as_from_its_bytes():
+    import threading
+    path = os.path.join(GOLDEN, 'seed-1-world.txt')
+    with open(path, 'rb') as f:
+        data = f.read()
+    with open(path, 'rb') as f:
+        from_file = maze.World.from_fd(f.fileno())
+    assert from_file.stats() == maze.World(data).stats() and from_file.glb() == maze.World(data).glb()
+    broken = data.replace(b'\r\n& 3', b'\r\n& 7', 1)
+    for sent, expected in ((maze.world(60, 50, 9, loops=0.5), None), (broken, 'breaks a rule: line')):
+        read_end, write_end = os.pipe()
+
+        def send(data=sent, fd=write_end):
+            with os.fdopen(fd, 'wb') as w:
+                w.write(data)
+        writer = threading.Thread(target=send)
+        writer.start()
+        try:
+            if expected is None:
+                assert maze.World.from_fd(read_end).stats() == maze.World(sent).stats()
+            else:
+                with pytest.raises(maze.MazeError, match=expected):
+                    maze.World.from_fd(read_end)
+        finally:
+            writer.join()
+            os.close(read_end)
+    folder = os.open(GOLDEN, os.O_RDONLY)
+    os.close(folder)
+    with pytest.raises(maze.MazeError, match='could not be read'):
+        maze.World.from_fd(folder)

@@ -400,6 +400,15 @@ maze_status library_check(const char *bytes, std::size_t length, world_summary &
     return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
 }
 
+maze_status library_check_fd(int fd, world_summary &summary, maze_report &report)
+{
+    std::unique_ptr<world_reader> reader = new_reader();
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start(*reader, fd);
+    return check_with(*reader, -1, summary, report);
+}
+
 extern "C" {
 
 maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
@@ -418,13 +427,9 @@ maze_status maze_check_fd(int fd, maze_report *report)
 {
     if (fd < 0 || report == nullptr)
         return MAZE_ERROR_ARGUMENT;
-    std::unique_ptr<world_reader> reader = new_reader();
-    if (!reader)
-        return MAZE_ERROR_MEMORY;
-    reader_start(*reader, fd);
     try {
         auto summary = std::make_unique<world_summary>();
-        return check_with(*reader, -1, *summary, *report);
+        return library_check_fd(fd, *summary, *report);
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }

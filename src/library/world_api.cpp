@@ -116,13 +116,12 @@ maze_status textures_of(const maze_image *images, texture_set &set)
     return MAZE_OK;
 }
 
-}  // namespace
-
-extern "C" {
-
-maze_status maze_world_read(const void *bytes, size_t length, maze_world **world, maze_report *report)
+// A world checked by `check` into a new maze_world, kept in *world when
+// its walls enclose a maze to walk.
+template <typename Check>
+maze_status read_world(maze_world **world, maze_report *report, Check check)
 {
-    if (world == nullptr || (bytes == nullptr && length != 0))
+    if (world == nullptr)
         return MAZE_ERROR_ARGUMENT;
     *world = nullptr;
     std::unique_ptr<maze_world> w(new (std::nothrow) maze_world());
@@ -130,15 +129,43 @@ maze_status maze_world_read(const void *bytes, size_t length, maze_world **world
         return MAZE_ERROR_MEMORY;
     maze_report own{};
     maze_report *said = report != nullptr ? report : &own;
-    maze_status status = library_check(static_cast<const char *>(bytes), length, w->summary, *said);
-    if (status != MAZE_OK)
-        return status;
-    if (said->valid == 0)
-        return MAZE_ERROR_INVALID;
-    if (maze_of(w->summary, w->maze) != nullptr)
-        return MAZE_ERROR_NOT_A_MAZE;
+    try {
+        maze_status status = check(w->summary, *said);
+        if (status != MAZE_OK)
+            return status;
+        if (said->valid == 0)
+            return MAZE_ERROR_INVALID;
+        if (maze_of(w->summary, w->maze) != nullptr)
+            return MAZE_ERROR_NOT_A_MAZE;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
     *world = w.release();
     return MAZE_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+maze_status maze_world_read(const void *bytes, size_t length, maze_world **world, maze_report *report)
+{
+    if (bytes == nullptr && length != 0)
+        return MAZE_ERROR_ARGUMENT;
+    return read_world(world, report, [&](world_summary &summary, maze_report &said) {
+        return library_check(static_cast<const char *>(bytes), length, summary, said);
+    });
+}
+
+maze_status maze_world_read_fd(int fd, maze_world **world, maze_report *report)
+{
+    if (fd < 0) {
+        if (world != nullptr)
+            *world = nullptr;
+        return MAZE_ERROR_ARGUMENT;
+    }
+    return read_world(world, report,
+                      [&](world_summary &summary, maze_report &said) { return library_check_fd(fd, summary, said); });
 }
 
 void maze_world_free(maze_world *world)
