@@ -13,7 +13,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 # The library's sources, as the CMake build lists them for libmaze.
 library = [
-    'src/library/maze_api.cpp', 'src/maze/rows.cpp', 'src/maze/loops.cpp', 'src/maze/random.cpp', 'src/maze/world_file.cpp',
+    'src/library/make_api.cpp', 'src/library/writer_behind.cpp', 'src/library/check_api.cpp', 'src/maze/rows.cpp', 'src/maze/loops.cpp', 'src/maze/random.cpp', 'src/maze/world_file.cpp',
     'src/maze/generator.cpp', 'src/io/output_buffer.cpp', 'src/io/progress.cpp', 'src/io/read_ahead.cpp',
     'src/io/write_behind.cpp', 'src/io/quoted.cpp', 'src/world/read/reader.cpp',
     'src/world/read/reader_fast.cpp', 'src/world/read/reader_parallel.cpp', 'src/world/read/grid.cpp',

@@ -20,7 +20,7 @@
 
 #include "io/output_buffer.h"
 #include "maze/constants.h"
-#include "maze/make_world.h"
+#include "programs/make_world.h"
 
 #ifndef MAZE_VERSION
 #define MAZE_VERSION "0"

@@ -1,7 +1,10 @@
 #!/bin/bash
 # The sources' layers: src/io stands on nothing of the project's, src/maze
-# and src/world on src/io alone, src/commands (maze-world's commands) on
-# all three, and the entry files in src/ on what they need. Within
+# and src/world on src/io alone, src/library (the public interface's
+# code) on those, src/programs (what both programs share: the run that
+# makes a world file through the interface) on the interface, src/io and
+# src/maze, src/commands (maze-world's commands) on all of them, and the
+# entry files in src/ on what they need. Within
 # src/world the stages stand in order: reading and checking a file (read),
 # walking it (walk), the textures, then its pictures and its models, which
 # stand on those and not on each other. A file that includes one from a
@@ -18,8 +21,9 @@ allowed() {  # allowed LAYER: the folders its files may include from
     io) echo "io" ;;
     maze) echo "io maze" ;;
     world) echo "io world" ;;
-    commands) echo "io maze world commands" ;;
+    commands) echo "io maze world programs commands" ;;
     library) echo "io maze world library" ;;
+    programs) echo "io maze programs" ;;
     world/read) echo "io world/read" ;;
     world/walk) echo "io world/read world/walk" ;;
     world/textures) echo "io world/textures" ;;
@@ -33,7 +37,7 @@ stage() {  # stage INCLUDED: its layer, or its stage for one in src/world
     *) echo "${1%%/*}" ;;
     esac
 }
-for layer in io maze world commands library world/read world/walk world/textures world/pictures \
+for layer in io maze world commands library programs world/read world/walk world/textures world/pictures \
     world/models; do
     bad=""
     while read -r file; do

@@ -431,6 +431,128 @@ TEST(Library, TheWorldFileIsWrittenInTheCallersMemoryAlone)
     }
 }
 
+#ifndef _WIN32
+// All that `fd` holds, read to its end on a thread of its own, so that a
+// writer into a pipe is never held up.
+struct pipe_reader {
+    int ends[2] = {-1, -1};
+    std::string bytes;
+    std::thread reader;
+
+    pipe_reader()
+    {
+        if (::pipe(ends) != 0)
+            return;
+        reader = std::thread([this] {
+            char chunk[65536];
+            ssize_t n;
+            while ((n = ::read(ends[0], chunk, sizeof chunk)) > 0)
+                bytes.append(chunk, static_cast<std::size_t>(n));
+        });
+    }
+    // The bytes, once the writing end is closed.
+    const std::string &all()
+    {
+        if (ends[1] >= 0)
+            ::close(ends[1]);
+        ends[1] = -1;
+        if (reader.joinable())
+            reader.join();
+        return bytes;
+    }
+    ~pipe_reader()
+    {
+        all();
+        if (ends[0] >= 0)
+            ::close(ends[0]);
+    }
+};
+
+TEST(Library, TheWorldFileIsWrittenIntoDescriptorsAsIntoSinks)
+{
+    struct written_case {
+        maze_options options;
+        bool behind;
+    };
+    const written_case cases[] = {
+        {maze::options(), false},
+        {maze::with_bias(maze::with_loops(maze::options(30, 20, 2), 1), 0.2), false},
+        // 18 MB: the writer behind takes over past 8 MiB.
+        {maze::options(300, 300, 7), true},
+        {maze::with_loops(maze::options(300, 300, 7), 0.5), true},
+    };
+    for (const written_case &c : cases) {
+        auto expected = maze::write(c.options);
+        ASSERT_TRUE(expected);
+        pipe_reader world, picture;
+        maze_write_hooks hooks{};
+        hooks.writer = c.behind ? maze_writer_behind() : nullptr;
+        ASSERT_EQ(maze_write_fd(&c.options, world.ends[1], picture.ends[1], &hooks), MAZE_OK);
+        EXPECT_EQ(world.all(), expected.value.world) << c.options.columns;
+        EXPECT_EQ(picture.all(), expected.value.picture) << c.options.columns;
+        EXPECT_EQ(hooks.picture_written, expected.value.picture.size());
+        EXPECT_EQ(hooks.world_error + hooks.picture_error, 0);
+    }
+}
+
+TEST(Library, AWriteIntoDescriptorsStopsWhenAskedAndSaysWhatFailed)
+{
+    maze_options o = maze::options(50, 40, 3);
+    // The rows made, told after each one; the flag set after the fifth.
+    struct told {
+        std::vector<std::uint64_t> rows;
+        maze_stop_flag stop{0};
+    } t;
+    {
+        pipe_reader world;
+        maze_write_hooks hooks{};
+        hooks.stop = &t.stop;
+        hooks.context = &t;
+        hooks.rows_made = [](void *c, std::uint64_t rows) {
+            auto *x = static_cast<told *>(c);
+            x->rows.push_back(rows);
+            if (rows == 5)
+                x->stop.store(1);
+        };
+        EXPECT_EQ(maze_write_fd(&o, world.ends[1], -1, &hooks), MAZE_ERROR_STOPPED);
+        EXPECT_EQ(t.rows, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+        EXPECT_LT(world.all().size(), maze::write(o).value.world.size()) << "the rest of the file not written";
+    }
+    {
+        // Every row told when nothing stops it, the last but one the last told.
+        pipe_reader world;
+        told all;
+        maze_write_hooks hooks{};
+        hooks.context = &all;
+        hooks.rows_made = [](void *c, std::uint64_t rows) { static_cast<told *>(c)->rows.push_back(rows); };
+        ASSERT_EQ(maze_write_fd(&o, world.ends[1], -1, &hooks), MAZE_OK);
+        ASSERT_EQ(all.rows.size(), 39u);
+        EXPECT_EQ(all.rows.back(), 39u);
+    }
+    // A world file that cannot be written: the status and the reason; a
+    // picture that cannot be: the world file is still written whole.
+    int read_only = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(read_only, 0);
+    maze_write_hooks hooks{};
+    EXPECT_EQ(maze_write_fd(&o, read_only, -1, &hooks), MAZE_ERROR_WRITE);
+    EXPECT_EQ(hooks.world_error, EBADF);
+    {
+        pipe_reader world;
+        maze_write_hooks h{};
+        EXPECT_EQ(maze_write_fd(&o, world.ends[1], read_only, &h), MAZE_OK);
+        EXPECT_EQ(h.picture_error, EBADF);
+        EXPECT_EQ(h.world_error, 0);
+        EXPECT_EQ(world.all(), maze::write(o).value.world);
+    }
+    ::close(read_only);
+    EXPECT_EQ(maze_write_fd(&o, -1, -1, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_write_fd(&o, 1, -2, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_write_fd(nullptr, 1, -1, nullptr), MAZE_ERROR_ARGUMENT);
+    maze_options too_large = maze::options(100000, 100000);
+    EXPECT_EQ(maze_write_fd(&too_large, 1, -1, nullptr), MAZE_ERROR_SIZE);
+}
+#endif
+
 // The figures that tell two read worlds apart.
 std::string figures_of(const maze::world &w)
 {

@@ -29,6 +29,20 @@
 #define MAZE_API
 #endif
 
+/* A flag that stops a long call when it is set to anything but 0, from
+ * another thread or from a signal handler: C11's atomic_int, C++'s
+ * std::atomic<int>, which are one type. A C compiler without C11's
+ * atomics can pass NULL alone. */
+#if defined(__cplusplus)
+#include <atomic>
+typedef std::atomic<int> maze_stop_flag;
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L && !defined(__STDC_NO_ATOMICS__)
+#include <stdatomic.h>
+typedef atomic_int maze_stop_flag;
+#else
+typedef struct maze_stop_flag maze_stop_flag;
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -48,7 +62,9 @@ typedef enum maze_status {
     MAZE_ERROR_READ = 6,     /* a file descriptor could not be read */
     MAZE_ERROR_INVALID = 7,  /* a world file that breaks a rule */
     MAZE_ERROR_NOT_A_MAZE = 8, /* a valid world file with no maze on the grid to walk */
-    MAZE_ERROR_CELL = 9        /* no such cell in the maze */
+    MAZE_ERROR_CELL = 9,       /* no such cell in the maze */
+    MAZE_ERROR_STOPPED = 10,   /* the caller's stop flag was set */
+    MAZE_ERROR_WRITE = 11      /* a file descriptor could not be written */
 } maze_status;
 
 /* The status in words: a sentence, never NULL. */
@@ -152,6 +168,45 @@ MAZE_API maze_status maze_make(const maze_options *options, maze_cell *cells, si
  * either sink may be NULL. */
 MAZE_API maze_status maze_write(const maze_options *options, maze_sink world, void *world_context,
                                 maze_sink picture, void *picture_context);
+
+/* A way to write a world file behind the maker, on a thread of its own,
+ * while the maker goes on: what maze_writer_behind() gives. */
+typedef struct maze_writer maze_writer;
+
+/* The library's writer behind: it takes over a world file's writing once
+ * 8 MiB are written, for a regular file or a pipe (elsewhere, and on
+ * Windows, the file is written plainly), its buffers from the system's
+ * heap, not the allocator. A program that never asks for it, linked
+ * statically, carries no threads. */
+MAZE_API const maze_writer *maze_writer_behind(void);
+
+/* What maze_write_fd does beyond writing; all zero, none of it. */
+typedef struct maze_write_hooks {
+    /* Set: the call stops at the next cell, MAZE_ERROR_STOPPED; a write
+     * that a signal interrupts ends once it is set, else goes on. */
+    const maze_stop_flag *stop;
+    /* Told the rows made so far after each row but the last, or NULL. */
+    void (*rows_made)(void *context, uint64_t rows);
+    void *context;
+    /* How the world file is written: maze_writer_behind(), or NULL for
+     * plainly, in the caller's thread. */
+    const maze_writer *writer;
+    /* Out: the system's error number of the world file's write that
+     * failed (MAZE_ERROR_WRITE), and of the picture's (a picture that
+     * cannot be written does not stop the call); 0 when none failed. */
+    int world_error, picture_error;
+    /* Out: the picture's bytes written, to know whether a message after
+     * a failure starts a line of its own. */
+    uint64_t picture_written;
+} maze_write_hooks;
+
+/* maze_write into open file descriptors: the world file into `world_fd`,
+ * its picture into `picture_fd` (-1: none), which is written to its end
+ * only once the world file is whole. The descriptors are the caller's,
+ * written and left open, the world file's bytes all written when the
+ * call returns MAZE_OK. `hooks` may be NULL. */
+MAZE_API maze_status maze_write_fd(const maze_options *options, int world_fd, int picture_fd,
+                                   maze_write_hooks *hooks);
 
 /* What a world file holds, as `maze-world check` finds it. */
 typedef struct maze_report {

@@ -9,9 +9,8 @@
 #include "commands/command.h"
 #include "commands/common.h"
 #include "maze/generator.h"
-#include "maze/make_world.h"
+#include "programs/make_world.h"
 #include "commands/iso_time.h"
-#include "io/write_behind.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ int run_make(const command &self, const command_args &args, run_state &run)
     q.say_seed = true;
     // The rows made, on a terminal, which shows them when it does not show the picture.
     q.shown = &run.bar;
-    q.write_behind = output_write_behind;
+    q.writer = maze_writer_behind();
     if (const char *size = args.values[SIZE]) {
         const char *p = size;
         std::uint64_t columns = 0, rows = 0;
@@ -95,20 +94,19 @@ int run_make(const command &self, const command_args &args, run_state &run)
         q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
     }
     // The maze's character: loops, and the bias of its rows' joins.
-    maze_shape shape{0, OWN_BIAS};
     std::string said;
     if (const char *loops = args.values[LOOPS]) {
-        if (!parse_share(loops, shape.loops))
+        if (!parse_share(loops, q.loops))
             return usage_error(&self, "--loops takes a share of the dead ends from 0 to 1, such as 0.5, not ",
                                loops);
         said += std::string(" --loops ") + loops;
     }
     if (const char *bias = args.values[BIAS]) {
-        if (!parse_share(bias, shape.bias))
+        if (!parse_share(bias, q.bias))
             return usage_error(&self, "--bias takes a chance from 0 to 1, such as 0.3, not ", bias);
+        q.bias_given = 1;
         said += std::string(" --bias ") + bias;
     }
-    q.shape = &shape;
     q.shape_options = said.c_str();
     return make_world(q);
 }

@@ -2,7 +2,7 @@
 // clock second.
 #include "commands/command.h"
 #include "commands/common.h"
-#include "maze/make_world.h"
+#include "programs/make_world.h"
 #include "commands/iso_time.h"
 
 namespace {

@@ -155,7 +155,8 @@ void maze_start_sized(maze_run &run, std::int32_t columns, std::int32_t rows,
     }
     run.rows_left = 0;
     run.stop = stop;
-    run.shown = nullptr;
+    run.rows_made = nullptr;
+    run.rows_context = nullptr;
 }
 
 void maze_start(maze_run &run, int world_fd, int picture_fd, const stop_flag *stop)
@@ -177,8 +178,8 @@ bool generate_maze(maze_run &run, std::uint32_t seed)
         if (must_stop(run))
             return false;
         make_middle_row(run, run.rows_left);
-        if (run.shown != nullptr)
-            progress_tick(*run.shown, run.rows - run.rows_left);
+        if (run.rows_made != nullptr)
+            run.rows_made(run.rows_context, static_cast<std::uint64_t>(run.rows - run.rows_left));
     }
     if (must_stop(run))
         return false;
@@ -250,8 +251,8 @@ bool generate_shaped_maze(maze_run &run, std::uint32_t seed, const maze_shape &s
         if (must_stop(run))
             return false;
         write_shaped_row(run, row, m, z);
-        if (run.shown != nullptr && !row.last)
-            progress_tick(*run.shown, run.rows - z);
+        if (run.rows_made != nullptr && !row.last)
+            run.rows_made(run.rows_context, static_cast<std::uint64_t>(run.rows - z));
     }
     if (must_stop(run))
         return false;

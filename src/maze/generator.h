@@ -46,7 +46,9 @@ struct maze_run {
     std::int32_t rows_left;
     // When this points at a non-zero value, the run stops at the next cell.
     const stop_flag *stop;
-    progress *shown;  // told of the rows made, or null
+    // Told the rows made after each row but the last, or null.
+    void (*rows_made)(void *context, std::uint64_t rows);
+    void *rows_context;
     std::int32_t header_count;  // the triangles the header says
 };
 

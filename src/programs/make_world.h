@@ -1,13 +1,13 @@
-// Making a world file and its picture for one seed, as maze does: through
-// a temporary file that is synced and moved into place only when
-// complete, with the program's signals, messages and exit status.
+// Making a world file and its picture for one seed, as maze does: the
+// maze made and written by the library (maze_write_fd), into a temporary
+// file that is synced and moved into place only when complete, with the
+// program's signals, messages and exit status.
 #pragma once
 
 #include <cstdint>
 
-#include "io/output_buffer.h"
 #include "io/progress.h"
-#include "maze/loops.h"
+#include "maze/maze.h"
 
 struct world_request {
     const char *program;  // messages start with it
@@ -18,22 +18,26 @@ struct world_request {
     const char *path;
     std::int32_t columns, rows;  // a size maze_triangles allows
     std::uint32_t seed;
-    const maze_shape *shape;  // loops or a bias of its own; null: a maze as maze makes
+    // Loops and a bias of its own, as the library's options take them:
+    // `loops` 0 and `bias_given` 0 make the maze maze makes.
+    double loops, bias;
+    int bias_given;
     const char *shape_options; // the options that give the shape, said with the seed, or null
     bool stamp;           // date the new file `second`
     std::int64_t second;
     bool picture;         // show the picture on standard error
     bool say_seed;        // and then say the seed, so that the maze can be made again
     progress *shown;      // told of the rows made, when the picture is not shown; or null
-    // Gives the world file's buffer a writer behind (output_write_behind),
-    // or null: maze's own run, whose file is small, starts no thread.
-    void (*write_behind)(output_buffer &out);
+    // How the world file is written: maze_writer_behind() for behind
+    // the maker, on a thread of its own; null for plainly, as maze's own
+    // run writes its small file, with no thread.
+    const maze_writer *writer;
 };
 
-// Makes the world file and shows the picture. The row sets of a size
-// other than the built one are allocated before the run starts, so that
-// the run itself allocates nothing. Returns the exit status: 0 done, 1 an
-// error, 128 + n when stopped by signal n.
+// Makes the world file and shows the picture. maze's own run takes its
+// memory from a room of the program's own, so that it allocates nothing.
+// Returns the exit status: 0 done, 1 an error, 128 + n when stopped by
+// signal n.
 int make_world(const world_request &request);
 
 // maze's run: Data/Custom.txt of the built size for the clock second

@@ -1,23 +1,24 @@
-// The maze library's C interface (include/maze/maze.h) over the
-// program's own parts: the row-by-row maker (maze/rows), the generator
-// that writes the world file and the picture (maze/generator), and the
-// reader and checker of world files (world/read). Nothing here throws
-// past the interface, exits, or keeps state outside its handles.
+// The maze library's making (include/maze/maze.h): the generator that
+// hands a maze over row by row (maze/rows, maze/loops), the whole maze
+// in one call, and the world file and its picture written as the
+// programs write them (maze/generator), into sinks or descriptors. The
+// programs make their mazes through it, so nothing here throws or takes
+// the C++ library's exception machinery in: its memory comes from the
+// caller's allocator, or malloc. Nothing here exits or keeps state
+// outside its handles.
 
 #include "maze/maze.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "io/output_buffer.h"
+#include "library/writer.h"
 #include "maze/generator.h"
 #include "maze/loops.h"
 #include "maze/rows.h"
-#include "library/check_bytes.h"
-#include "world/read/check.h"
 
 namespace {
 
@@ -153,6 +154,88 @@ maze_status next_row(maze_generator *g, maze_row *row, bool close)
     return MAZE_OK;
 }
 
+// Where a world file and its picture go: two sinks, or two descriptors
+// and what the caller asks of the writing.
+struct world_outputs {
+    maze_sink world;
+    void *world_context;
+    maze_sink picture;
+    void *picture_context;
+    bool to_descriptors;
+    int world_fd, picture_fd;
+    maze_write_hooks *hooks;
+};
+
+// The world file of `options` and its picture, into `to`: the run, a
+// shaped maze's row maker, the rooms of the run's two buffers (64 KiB
+// each) in one block, and the row sets or the row maker's room, all from
+// the caller's allocator.
+maze_status write_world(const maze_options *options, const world_outputs &to)
+{
+    maze_status checked = check_options(options, false);
+    if (checked != MAZE_OK)
+        return checked;
+    const maze_allocator &a = allocator_of(*options);
+    maze_shape shape = shape_of(*options);
+    bool shaped = !shape_is_plain(shape);
+    const std::size_t makers = sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0);
+    void *block = a.allocate(a.context, makers + 2 * OUTPUT_BUFFER_SIZE);
+    const std::size_t sets_room = write_room(options->columns, shaped);
+    void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
+    if (sets == nullptr) {
+        if (block != nullptr)
+            a.release(a.context, block);
+        return MAZE_ERROR_MEMORY;
+    }
+    maze_write_hooks *hooks = to.hooks;
+    const stop_flag *stop = hooks != nullptr ? hooks->stop : nullptr;
+    maze_status status = MAZE_OK;
+    {
+        // cppcheck-suppress legacyUninitvar ; a run made in the caller's memory
+        maze_run *run = ::new (block) maze_run();
+        run->world.out.lent = static_cast<char *>(block) + makers;
+        run->picture.lent = run->world.out.lent + OUTPUT_BUFFER_SIZE;
+        auto *next = static_cast<std::int32_t *>(sets);
+        maze_start_sized(*run, static_cast<std::int32_t>(options->columns),
+                         static_cast<std::int32_t>(options->rows), next, next + options->columns + 1,
+                         to.to_descriptors ? to.world_fd : -1, to.to_descriptors ? to.picture_fd : -1, stop);
+        if (!to.to_descriptors) {
+            output_to_sink(run->world.out, to.world, to.world_context);
+            output_to_sink(run->picture, to.picture, to.picture_context);
+        } else if (hooks != nullptr) {
+            run->rows_made = hooks->rows_made;
+            run->rows_context = hooks->context;
+            if (hooks->writer != nullptr)
+                hooks->writer->start(run->world.out);
+        }
+        looped_rows *looped = shaped ? looped_in(static_cast<unsigned char *>(block) + sizeof(maze_run)) : nullptr;
+        if (looped != nullptr)
+            lay_out(*looped, sets, options->columns);
+        bool made = looped != nullptr ? generate_shaped_maze(*run, options->seed, shape, *looped)
+                                      : generate_maze(*run, options->seed);
+        // The picture's end is shown once the world file is whole.
+        bool shown = made && output_flush(run->picture);
+        if (to.to_descriptors) {
+            output_end_behind(run->world.out);
+            if (stop != nullptr && stop->load() != 0)
+                status = MAZE_ERROR_STOPPED;
+            else if (!made)
+                status = MAZE_ERROR_WRITE;
+            if (hooks != nullptr) {
+                hooks->world_error = made ? 0 : run->world.out.error;
+                hooks->picture_error = made && !shown ? run->picture.error : 0;
+                hooks->picture_written = run->picture.sent;
+            }
+        } else if (!made || !shown) {
+            status = MAZE_ERROR_SINK;
+        }
+        run->~maze_run();
+    }
+    a.release(a.context, sets);
+    a.release(a.context, block);
+    return status;
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,6 +262,10 @@ const char *maze_status_message(maze_status status)
         return "the world file breaks a rule";
     case MAZE_ERROR_NOT_A_MAZE:
         return "the world file's walls enclose no maze on the unit grid to walk";
+    case MAZE_ERROR_STOPPED:
+        return "stopped: the caller's stop flag was set";
+    case MAZE_ERROR_WRITE:
+        return "a file descriptor could not be written";
     case MAZE_ERROR_CELL:
         return "no such cell: cells are C,R with C from 1 to the columns and R from 0 to the rows less one";
     }
@@ -285,154 +372,18 @@ maze_status maze_make(const maze_options *options, maze_cell *cells, size_t cell
 maze_status maze_write(const maze_options *options, maze_sink world, void *world_context,
                        maze_sink picture, void *picture_context)
 {
-    maze_status checked = check_options(options, false);
-    if (checked != MAZE_OK)
-        return checked;
-    const maze_allocator &a = allocator_of(*options);
-    // The run, a shaped maze's row maker, and the rooms of the run's two
-    // buffers (64 KiB each), in one block; and the row sets, or the row
-    // maker's room. All of it from the caller's allocator.
-    maze_shape shape = shape_of(*options);
-    bool shaped = !shape_is_plain(shape);
-    const std::size_t makers = sizeof(maze_run) + (shaped ? sizeof(looped_rows) : 0);
-    void *block = a.allocate(a.context, makers + 2 * OUTPUT_BUFFER_SIZE);
-    const std::size_t sets_room = write_room(options->columns, shaped);
-    void *sets = block != nullptr ? a.allocate(a.context, sets_room) : nullptr;
-    if (sets == nullptr) {
-        if (block != nullptr)
-            a.release(a.context, block);
-        return MAZE_ERROR_MEMORY;
-    }
-    maze_status status = MAZE_OK;
-    {
-        // cppcheck-suppress legacyUninitvar ; a run made in the caller's memory
-        maze_run *run = ::new (block) maze_run();
-        run->world.out.lent = static_cast<char *>(block) + makers;
-        run->picture.lent = run->world.out.lent + OUTPUT_BUFFER_SIZE;
-        auto *next = static_cast<std::int32_t *>(sets);
-        maze_start_sized(*run, static_cast<std::int32_t>(options->columns),
-                         static_cast<std::int32_t>(options->rows), next, next + options->columns + 1, -1, -1);
-        output_to_sink(run->world.out, world, world_context);
-        output_to_sink(run->picture, picture, picture_context);
-        if (run->world.out.error == ENOMEM || run->picture.error == ENOMEM)
-            status = MAZE_ERROR_MEMORY;
-        looped_rows *looped = shaped ? looped_in(static_cast<unsigned char *>(block) + sizeof(maze_run)) : nullptr;
-        if (looped != nullptr)
-            lay_out(*looped, sets, options->columns);
-        if (status == MAZE_OK) {
-            bool made = looped != nullptr ? generate_shaped_maze(*run, options->seed, shape, *looped)
-                               : generate_maze(*run, options->seed);
-            if (!made || !output_flush(run->picture))
-                status = run->world.out.error == ENOMEM || run->picture.error == ENOMEM
-                             ? MAZE_ERROR_MEMORY
-                             : MAZE_ERROR_SINK;
-        }
-        run->~maze_run();
-    }
-    a.release(a.context, sets);
-    a.release(a.context, block);
-    return status;
+    world_outputs to{world, world_context, picture, picture_context, false, -1, -1, nullptr};
+    return write_world(options, to);
 }
 
-}  // extern "C"
-
-namespace {
-
-// What check found, into the caller's report.
-void fill_report(const world_reader &reader, const world_summary &summary, maze_report &report)
+maze_status maze_write_fd(const maze_options *options, int world_fd, int picture_fd, maze_write_hooks *hooks)
 {
-    report = maze_report{};
-    report.valid = reader.errors == 0 ? 1 : 0;
-    report.errors = reader.errors;
-    if (reader.errors != 0) {
-        report.error_line = reader.first_error_line;
-        report.error_rule = static_cast<int>(reader.first_error_rule) + 1;
-        static_assert(sizeof report.error == sizeof reader.first_error, "the message is kept whole");
-        std::memcpy(report.error, reader.first_error, sizeof report.error);
-        report.error[sizeof report.error - 1] = '\0';
-    }
-    report.triangles = reader.triangles;
-    report.walls = summary.walls;
-    report.walls_along_x = summary.along_x;
-    report.on_grid = summary.on_grid ? 1 : 0;
-    report.perfect = summary.maze_checked && summary.perfect ? 1 : 0;
-    bool connected = summary.maze_checked && summary.connected;
-    report.columns = connected ? summary.columns : 0;
-    report.rows = connected ? summary.rows : 0;
-    report.loops = connected ? summary.loops : 0;
-}
-
-// A reader with its buffer (large: not on the stack), or null.
-std::unique_ptr<world_reader> new_reader()
-{
-    try {
-        return std::make_unique<world_reader>();
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-}
-
-// Checks what `reader` reads, `size` bytes (-1: to its end, unknown),
-// into `summary` and `report`.
-maze_status check_with(world_reader &reader, std::int64_t size, world_summary &summary, maze_report &report)
-{
-    try {
-        bool read = check_world(reader, summary, size);
-        reader_end(reader);
-        if (!read)
-            return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
-        fill_report(reader, summary, report);
-        return MAZE_OK;
-    } catch (const std::bad_alloc &) {
-        reader_end(reader);
-        return MAZE_ERROR_MEMORY;
-    }
-}
-
-}  // namespace
-
-maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report)
-{
-    std::unique_ptr<world_reader> reader = new_reader();
-    if (!reader)
-        return MAZE_ERROR_MEMORY;
-    reader_start_bytes(*reader, bytes, length);
-    return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
-}
-
-maze_status library_check_fd(int fd, world_summary &summary, maze_report &report)
-{
-    std::unique_ptr<world_reader> reader = new_reader();
-    if (!reader)
-        return MAZE_ERROR_MEMORY;
-    reader_start(*reader, fd);
-    return check_with(*reader, -1, summary, report);
-}
-
-extern "C" {
-
-maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
-{
-    if ((bytes == nullptr && length != 0) || report == nullptr)
+    if (world_fd < 0 || picture_fd < -1)
         return MAZE_ERROR_ARGUMENT;
-    try {
-        auto summary = std::make_unique<world_summary>();
-        return library_check(static_cast<const char *>(bytes), length, *summary, *report);
-    } catch (const std::bad_alloc &) {
-        return MAZE_ERROR_MEMORY;
-    }
-}
-
-maze_status maze_check_fd(int fd, maze_report *report)
-{
-    if (fd < 0 || report == nullptr)
-        return MAZE_ERROR_ARGUMENT;
-    try {
-        auto summary = std::make_unique<world_summary>();
-        return library_check_fd(fd, *summary, *report);
-    } catch (const std::bad_alloc &) {
-        return MAZE_ERROR_MEMORY;
-    }
+    if (hooks != nullptr)
+        hooks->world_error = hooks->picture_error = 0, hooks->picture_written = 0;
+    world_outputs to{nullptr, nullptr, nullptr, nullptr, true, world_fd, picture_fd, hooks};
+    return write_world(options, to);
 }
 
 }  // extern "C"

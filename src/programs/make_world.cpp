@@ -1,11 +1,13 @@
 // The whole run of maze: a world file made anew from a seed, through the
 // safe replacement, and the picture on standard error, with the
-// program's signals, messages and exit status. maze runs it with the
-// clock's second; maze-world replay with a second it is given, and
-// maze-world make with a size, a seed and a file of the user's.
+// program's signals, messages and exit status. The library makes the
+// maze and writes both (maze_write_fd); this file owns the files, the
+// signals and what is said. maze runs it with the clock's second;
+// maze-world replay with a second it is given, and maze-world make with
+// a size, a seed and a file of the user's.
 //
-// Once it has started, the run allocates no memory: the maze's rows and
-// both output buffers are fixed in size, and messages are made in place.
+// maze's run allocates no memory: the library takes its run and buffers
+// from a room of the program's own, and messages are made in place.
 
 #include <cerrno>
 #include <csignal>
@@ -19,11 +21,12 @@
 #include <sys/stat.h>
 #endif
 
-#include "maze/make_world.h"
+#include "programs/make_world.h"
 
+#include "io/output_buffer.h"
 #include "io/output_file.h"
 #include "io/stop_signals.h"
-#include "maze/generator.h"
+#include "maze/constants.h"
 
 namespace {
 
@@ -32,14 +35,48 @@ const char WORLD_FOLDER[] = "Data";
 const char WORLD_PATH[] = "Data/Custom.txt";
 constexpr int STDOUT_FD = 1, STDERR_FD = 2;
 
-maze_run run;
 output_file world;
-// The buffers' room, the program's own: maze's run allocates nothing.
+// The world file's buffer on the program's side, which the library's
+// writing leaves empty: what output_finish flushes, syncs and closes.
+output_buffer world_out;
 char world_room[OUTPUT_BUFFER_SIZE];
-char picture_room[OUTPUT_BUFFER_SIZE];
+// Whether the run's picture was begun (some of it written): a message
+// after a picture cut short starts a line of its own.
+bool picture_begun = false;
 
-int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev,
-              looped_rows *looped);
+// The library's memory, from a room of the program's own while it lasts
+// (the run and its two 64 KiB buffers, and the row sets of maze's size),
+// then from malloc (a large maze's sets); never handed back while the
+// program runs, which makes one maze.
+alignas(16) unsigned char library_room[2 * OUTPUT_BUFFER_SIZE + 64 * 1024];
+std::size_t library_used = 0;
+
+void *room_allocate(void *, std::size_t size)
+{
+    std::size_t at = (library_used + 15) & ~std::size_t{15};
+    if (at <= sizeof library_room && size <= sizeof library_room - at) {
+        library_used = at + size;
+        return library_room + at;
+    }
+    return std::malloc(size);
+}
+
+void room_release(void *, void *block)
+{
+    auto *b = static_cast<unsigned char *>(block);
+    if (b < library_room || b >= library_room + sizeof library_room)
+        std::free(block);
+}
+
+const maze_allocator LIBRARY_ALLOCATOR = {room_allocate, room_release, nullptr};
+
+// The rows made, shown on a terminal.
+void show_rows(void *bar, std::uint64_t rows)
+{
+    progress_tick(*static_cast<progress *>(bar), static_cast<std::int64_t>(rows));
+}
+
+int run_world(const world_request &q);
 
 // Prints "maze: <message>" on a line of its own. Nothing is printed when
 // standard error is not there to take it.
@@ -50,7 +87,7 @@ void report(bool stderr_usable, bool picture_done, const char *format, ...)
     char line[2 * REPLACEMENT_PATH_ROOM];
     // A picture cut short by the failure does not end its line.
     int length = std::snprintf(line, sizeof line, "%s%s: ",
-                               run.picture.sent != 0 && !picture_done ? "\n" : "", program_name);
+                               picture_begun && !picture_done ? "\n" : "", program_name);
     std::va_list arguments;
     va_start(arguments, format);
     // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start is called just above
@@ -85,8 +122,9 @@ const char *create_hint(const world_request &q, int error)
 // to a device included); a file of the user's as output_open takes it.
 int open_world(const world_request &q)
 {
+    world_out.lent = world_room;
     if (q.path != nullptr)
-        return output_open(world, run.world.out, q.path, &stop_signal);
+        return output_open(world, world_out, q.path, &stop_signal);
     // Field by field: a new output_file would be 12 KB of names to zero
     // and copy, which costs maze's short run more than it needs.
     world.path = WORLD_PATH;
@@ -95,8 +133,11 @@ int open_world(const world_request &q)
     world.file.followed[0] = world.file.temporary[0] = world.file.aside[0] = '\0';
     world.file.fd = -1;
     world.file.had_old = false;
+    world.out = &world_out;
     int error = replacement_open(world.file, WORLD_PATH);
     world.replacing = error == 0;
+    if (error == 0)
+        output_start(world_out, world.file.fd, &stop_signal);
     return error;
 }
 
@@ -106,52 +147,15 @@ int make_world(const world_request &request)
 {
     program_name = request.program;
     catch_stop_signals();
-
-    // A size other than the built one has row sets of its own, made now.
-    // (With malloc: nothing in maze's run may throw, so that the program
-    // loads none of the C++ library's exception machinery.)
-    // A shaped maze is made by the row maker, whose sets are the run's
-    // (the run's own generator, which would use them, does not run), with
-    // two rows of cells and the borders above and below besides.
-    bool shaped = request.shape != nullptr && !shape_is_plain(*request.shape);
-    bool built = request.columns == MAZE_COLUMNS && request.rows == MAZE_ROWS && !shaped;
-    std::int32_t *sets = nullptr;
-    looped_rows looped{};
-    if (!built) {
-        std::size_t columns = static_cast<std::size_t>(request.columns);
-        std::size_t sets_room = (columns + 1) * 2 * sizeof(std::int32_t);
-        std::size_t room = shaped ? sets_room + 2 * columns * sizeof(row_cell) + 2 * columns : sets_room;
-        sets = static_cast<std::int32_t *>(std::malloc(room));
-        if (sets == nullptr) {
-            report(true, false, "cannot make a row of %d columns: %s", static_cast<int>(request.columns),
-                   std::strerror(ENOMEM));
-            return 1;
-        }
-    }
-    std::int32_t *next = sets, *prev = built ? nullptr : sets + request.columns + 1;
-    if (shaped) {
-        maze_rows &m = looped.rows;
-        m.next = next;
-        m.prev = prev;
-        m.cells = reinterpret_cast<row_cell *>(m.prev + request.columns + 1);
-        looped.spare = m.cells + request.columns;
-        m.top = reinterpret_cast<std::int8_t *>(looped.spare + request.columns);
-        m.bottom = m.top + request.columns;
-    }
-    int status = run_world(request, built, next, prev, shaped ? &looped : nullptr);
-    std::free(sets);
-    return status;
+    return run_world(request);
 }
 
 namespace {
 
-int run_world(const world_request &q, bool built, std::int32_t *next, std::int32_t *prev,
-              looped_rows *looped)
+int run_world(const world_request &q)
 {
     const char *path = q.path != nullptr ? q.path : WORLD_PATH;
     const char *shown = std::strcmp(path, "-") == 0 ? "standard output" : path;
-    run.world.out.lent = world_room;
-    run.picture.lent = picture_room;
 
     if (int error = open_world(q)) {
         report(true, false, "cannot create %s: %s%s", path, std::strerror(error),
@@ -166,45 +170,52 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
     // anything written to standard error would land inside it.
     bool stderr_usable = world_fd != STDERR_FD;
     int picture_fd = stderr_usable && q.picture ? STDERR_FD : -1;
-    if (built)
-        maze_start(run, world_fd, picture_fd, &stop_signal);
-    else
-        maze_start_sized(run, q.columns, q.rows, next, prev, world_fd, picture_fd, &stop_signal);
+
+    maze_options options;
+    maze_options_default(&options);
+    options.columns = static_cast<std::uint32_t>(q.columns);
+    options.rows = static_cast<std::uint32_t>(q.rows);
+    options.seed = q.seed;
+    options.loops = q.loops;
+    options.bias = q.bias;
+    options.bias_given = q.bias_given;
+    options.allocator = &LIBRARY_ALLOCATOR;
+    maze_write_hooks hooks{};
+    hooks.stop = &stop_signal;
     // A large file, or a pipe, may be written behind the maker, on a
     // thread of its own.
-    world.out = &run.world.out;
-    if (q.write_behind != nullptr)
-        q.write_behind(run.world.out);
+    hooks.writer = q.writer;
     // The rows made, on a terminal, when it does not show the picture.
     if (q.shown != nullptr && !q.picture) {
         char what[REPLACEMENT_PATH_ROOM + 16];
         (void)std::snprintf(what, sizeof what, "making %s", shown);
         progress_phase(*q.shown, what, "rows", q.rows);
-        run.shown = q.shown;
+        hooks.rows_made = show_rows;
+        hooks.context = q.shown;
     }
 
     // The picture is shown before the world file is moved into place, so
     // that a stop while standard error is blocked still keeps the old file.
     // A picture that cannot be shown does not hold the world file back.
-    bool shown_picture = !q.picture;
-    int error;
+    maze_status made = maze_write_fd(&options, world_fd, picture_fd, &hooks);
+    picture_begun = hooks.picture_written != 0;
+    bool shown_picture = !q.picture || (made == MAZE_OK && hooks.picture_error == 0);
+    int error = 0;
     std::int64_t kept_second = q.second;
-    bool made = looped != nullptr ? generate_shaped_maze(run, q.seed, *q.shape, *looped)
-                                  : generate_maze(run, q.seed);
-    if (made) {
-        if (q.picture)
-            shown_picture = output_flush(run.picture);
+    if (made == MAZE_OK) {
         error = q.stamp && world.replacing ? replacement_set_time(world.file, q.second, kept_second) : 0;
         if (error == 0)
-            error = output_finish(world, run.world.out);
+            error = output_finish(world, world_out);
         if (error == 0)
             error = output_place(world, &stop_signal);
+    } else if (made == MAZE_ERROR_MEMORY) {
+        error = ENOMEM;
     } else {
-        error = run.world.out.error;
+        error = hooks.world_error != 0 ? hooks.world_error : EIO;
     }
     if (q.shown != nullptr)
         progress_clear(*q.shown);
-    if (made && error == 0) {
+    if (made == MAZE_OK && error == 0) {
         if (q.say_seed)
             report(stderr_usable, true, "%s: a %d by %d maze of seed %u, which --seed %u%s makes again",
                    shown, static_cast<int>(q.columns), static_cast<int>(q.rows), q.seed, q.seed,
@@ -217,6 +228,11 @@ int run_world(const world_request &q, bool built, std::int32_t *next, std::int32
         report(stderr_usable, shown_picture, "interrupted; %s is %s", shown,
                replacing ? "unchanged" : "incomplete");
         return 128 + stop_signal;
+    }
+    if (made == MAZE_ERROR_MEMORY) {
+        report(stderr_usable, shown_picture, "cannot make a row of %d columns: %s", static_cast<int>(q.columns),
+               std::strerror(ENOMEM));
+        return 1;
     }
     if (error == EOVERFLOW && kept_second != q.second) {
         // The file would say another second, whose maze is another one.
@@ -242,7 +258,6 @@ int make_world(const char *program, std::int64_t second, bool stamp)
     q.columns = MAZE_COLUMNS;
     q.rows = MAZE_ROWS;
     q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
-    q.shape = nullptr;
     q.shape_options = nullptr;
     q.stamp = stamp;
     q.second = second;

@@ -1,0 +1,114 @@
+// The maze library's checking (include/maze/maze.h): a world file's
+// bytes, or a descriptor's, read and checked as `maze-world check` checks
+// them (world/read), for the calls that say what a file holds and those
+// that keep it (world_api.cpp).
+
+#include "maze/maze.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "library/check_bytes.h"
+#include "world/read/check.h"
+
+namespace {
+
+// What check found, into the caller's report.
+void fill_report(const world_reader &reader, const world_summary &summary, maze_report &report)
+{
+    report = maze_report{};
+    report.valid = reader.errors == 0 ? 1 : 0;
+    report.errors = reader.errors;
+    if (reader.errors != 0) {
+        report.error_line = reader.first_error_line;
+        report.error_rule = static_cast<int>(reader.first_error_rule) + 1;
+        static_assert(sizeof report.error == sizeof reader.first_error, "the message is kept whole");
+        std::memcpy(report.error, reader.first_error, sizeof report.error);
+        report.error[sizeof report.error - 1] = '\0';
+    }
+    report.triangles = reader.triangles;
+    report.walls = summary.walls;
+    report.walls_along_x = summary.along_x;
+    report.on_grid = summary.on_grid ? 1 : 0;
+    report.perfect = summary.maze_checked && summary.perfect ? 1 : 0;
+    bool connected = summary.maze_checked && summary.connected;
+    report.columns = connected ? summary.columns : 0;
+    report.rows = connected ? summary.rows : 0;
+    report.loops = connected ? summary.loops : 0;
+}
+
+// A reader with its buffer (large: not on the stack), or null.
+std::unique_ptr<world_reader> new_reader()
+{
+    try {
+        return std::make_unique<world_reader>();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+// Checks what `reader` reads, `size` bytes (-1: to its end, unknown),
+// into `summary` and `report`.
+maze_status check_with(world_reader &reader, std::int64_t size, world_summary &summary, maze_report &report)
+{
+    try {
+        bool read = check_world(reader, summary, size);
+        reader_end(reader);
+        if (!read)
+            return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
+        fill_report(reader, summary, report);
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        reader_end(reader);
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+}  // namespace
+
+maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report)
+{
+    std::unique_ptr<world_reader> reader = new_reader();
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start_bytes(*reader, bytes, length);
+    return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
+}
+
+maze_status library_check_fd(int fd, world_summary &summary, maze_report &report)
+{
+    std::unique_ptr<world_reader> reader = new_reader();
+    if (!reader)
+        return MAZE_ERROR_MEMORY;
+    reader_start(*reader, fd);
+    return check_with(*reader, -1, summary, report);
+}
+
+extern "C" {
+
+maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
+{
+    if ((bytes == nullptr && length != 0) || report == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return library_check(static_cast<const char *>(bytes), length, *summary, *report);
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_check_fd(int fd, maze_report *report)
+{
+    if (fd < 0 || report == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return library_check_fd(fd, *summary, *report);
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+}  // extern "C"
