@@ -252,17 +252,14 @@ int run_world(const world_request &q)
 
 int make_world(const char *program, std::int64_t second, bool stamp)
 {
+    // Data/Custom.txt, no shape, no progress, no writer behind: the rest zero.
     world_request q{};
     q.program = program;
-    q.path = nullptr;
     q.columns = MAZE_COLUMNS;
     q.rows = MAZE_ROWS;
     q.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(second));
-    q.shape_options = nullptr;
     q.stamp = stamp;
     q.second = second;
     q.picture = true;
-    q.say_seed = false;
-    q.shown = nullptr;
     return make_world(q);
 }
