@@ -22,6 +22,18 @@ inline std::int32_t random_draw(random_source &random)
     return static_cast<std::int32_t>((random.state >> 16) & 0x7FFFu);
 }
 
+// `condition`, told to the compiler as nearly always true, so that it
+// keeps a branch the processor runs ahead of rather than a select that
+// waits for both sides.
+inline bool nearly_always(bool condition)
+{
+#if defined(__GNUC__)
+    return __builtin_expect(static_cast<long>(condition), 1L) != 0;
+#else
+    return condition;
+#endif
+}
+
 // Two steps of the generator at once: state * A2 + C2 is where two
 // steps from `state` lead (A2 = 214013^2, C2 = 2531011 * (214013 + 1),
 // modulo 2^32).
@@ -30,15 +42,14 @@ constexpr std::uint32_t TWO_STEPS_A = 2851891209u, TWO_STEPS_C = 505908858u;
 // 0 to 2097119231, from one draw or, below WIDE_LIMIT, two. Both steps
 // are taken from the state before them, side by side: the second need
 // not wait for the first, which halves the chain of multiplications a
-// maze is made along. The branch is nearly always taken, so it is kept
-// a branch, which the processor runs ahead of, not a select.
+// maze is made along.
 inline std::int32_t random_wide(random_source &random)
 {
     std::uint32_t from = random.state;
     std::uint32_t one = from * 214013u + 2531011u;
     std::uint32_t two = from * TWO_STEPS_A + TWO_STEPS_C;
     auto value = static_cast<std::int32_t>((one >> 16) & 0x7FFFu);
-    if (__builtin_expect(value < WIDE_LIMIT, 1)) {
+    if (nearly_always(value < WIDE_LIMIT)) {
         random.state = two;
         return value * 65536 + static_cast<std::int32_t>((two >> 16) & 0x7FFFu);
     }

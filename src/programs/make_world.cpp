@@ -48,7 +48,7 @@ bool picture_begun = false;
 // (the run and its two 64 KiB buffers, and the row sets of maze's size),
 // then from malloc (a large maze's sets); never handed back while the
 // program runs, which makes one maze.
-alignas(16) unsigned char library_room[2 * OUTPUT_BUFFER_SIZE + 64 * 1024];
+alignas(16) unsigned char library_room[2 * OUTPUT_BUFFER_SIZE + std::size_t{64} * 1024];
 std::size_t library_used = 0;
 
 void *room_allocate(void *, std::size_t size)
