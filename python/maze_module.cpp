@@ -227,7 +227,7 @@ public:
         maze_status status;
         {
             py::gil_scoped_release free;
-            status = maze_world_read_fd(fd, &w->world_, &report);
+            status = maze_world_read_fd(fd, nullptr, &w->world_, &report);
         }
         raise_for_read(status, report);
         return w;

@@ -11,7 +11,9 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
@@ -615,18 +617,65 @@ TEST(Library, AWorldIsReadFromADescriptorAsFromItsBytes)
             EXPECT_GT(piped.error_line, 1);
         }
     }
-    // A folder cannot be read; a descriptor that is not open, neither.
+    // The hooks: the bytes read told as they come, to the file's size; a
+    // stop set beforehand stops the reading; a file with no maze says why.
+    struct told {
+        std::vector<std::int64_t> bytes;
+    } t;
+    maze_read_hooks hooks{};
+    hooks.context = &t;
+    hooks.bytes_read = [](void *c, std::int64_t bytes) { static_cast<told *>(c)->bytes.push_back(bytes); };
+    hooks.size_known = 1;
+    hooks.size = static_cast<std::int64_t>(golden_world().size());
+    fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+    auto hooked = maze::world::read_fd(fd, nullptr, &hooks);
+    ::close(fd);
+    ASSERT_TRUE(hooked) << hooked.message();
+    ASSERT_FALSE(t.bytes.empty());
+    EXPECT_TRUE(std::is_sorted(t.bytes.begin(), t.bytes.end()));
+    EXPECT_EQ(t.bytes.back(), hooks.size);
+    maze_stop_flag stop{SIGINT};
+    maze_read_hooks stopping{};
+    stopping.stop = &stop;
+    fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+    EXPECT_EQ(maze::world::read_fd(fd, nullptr, &stopping).status, MAZE_ERROR_STOPPED);
+    ::close(fd);
+    // The maze and one wall off the grid, from (2.5, 3) to (3.5, 3).
+    std::string off = golden_world();
+    off.replace(0, off.find("\r\n"), "NUMPOLLIES 3362");
+    off += "\r\n$ 0\r\n& 1\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n2.5 0.0 3.0    0.0  0.0\r\n"
+           "3.5 0.0 3.0    1.0  0.0\r\n\r\n& 1\r\n\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n"
+           "3.5 1.0 3.0    1.0  1.0\r\n3.5 0.0 3.0    1.0  0.0\r\n";
+    {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&] {
+            (void)!::write(ends[1], off.data(), off.size());
+            ::close(ends[1]);
+        });
+        maze_read_hooks why{};
+        maze_report said;
+        EXPECT_EQ(maze::world::read_fd(ends[0], &said, &why).status, MAZE_ERROR_NOT_A_MAZE);
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_STREQ(why.no_maze, "the walls are not all on the unit grid: there is no maze to walk");
+        EXPECT_EQ(said.valid, 1) << said.error;
+    }
+    // A folder cannot be read, and says why; a descriptor that is not
+    // open, neither.
     int folder = ::open(MAZE_GOLDEN_DIR, O_RDONLY);
     ASSERT_GE(folder, 0);
     maze_world *none = nullptr;
-    EXPECT_EQ(maze_world_read_fd(folder, &none, nullptr), MAZE_ERROR_READ);
+    maze_read_hooks failed{};
+    EXPECT_EQ(maze_world_read_fd(folder, &failed, &none, nullptr), MAZE_ERROR_READ);
+    EXPECT_EQ(failed.read_error, EISDIR);
     EXPECT_EQ(none, nullptr);
     ::close(folder);
-    EXPECT_EQ(maze_world_read_fd(folder, &none, nullptr), MAZE_ERROR_READ);
+    EXPECT_EQ(maze_world_read_fd(folder, nullptr, &none, nullptr), MAZE_ERROR_READ);
 #endif
     maze_world *untouched = nullptr;
-    EXPECT_EQ(maze_world_read_fd(-1, &untouched, nullptr), MAZE_ERROR_ARGUMENT);
-    EXPECT_EQ(maze_world_read_fd(0, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_read_fd(-1, nullptr, &untouched, nullptr), MAZE_ERROR_ARGUMENT);
+    EXPECT_EQ(maze_world_read_fd(0, nullptr, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
 }
 
 TEST(Library, TwoGeneratorsOnTwoThreadsKeepToThemselves)

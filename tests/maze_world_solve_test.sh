@@ -154,6 +154,27 @@ for k in ("longest_path_from", "longest_path_to"): d.pop(k)
 print(json.dumps(d))' <"$dir/.stdout")
     check "stats --json of $name.txt: the model's figures, loops and longest shortest way" \
         [ "$got" = "$(model figures "$dir/$name.txt")" ]
+    # The same figures for people: the size, the ends of the longest way
+    # and of the way out, and the exit, which in a maze wider than it is
+    # tall (or taller) would show a column and a row swapped.
+    cp "$dir/.stdout" "$dir/$name.json"
+    run_world "$dir" stats "$name.txt"
+    check "stats of $name.txt for people: its size, the longest way's ends, the way out and the exit" \
+        python3 - "$here" "$dir/$name.txt" "$dir/$name.json" "$dir/.stdout" <<'PEOPLE'
+import json, sys
+sys.path.insert(0, sys.argv[1])
+import maze_model
+columns, rows = maze_model.read(sys.argv[2])[2:4]
+d = json.load(open(sys.argv[3]))
+said = open(sys.argv[4]).read().splitlines()
+longest = [line.split(': ', 1)[1].replace('at least ', '') for line in said if line.startswith('longest')]
+expected = ['cells: %d (%d by %d)' % (d['cells'], columns, rows),
+            '%d cells, from %d,%d to %d,%d' % (d['longest_path'], *d['longest_path_from'], *d['longest_path_to']),
+            'way out: %d cells, from %d,%d to the exit at %d,%d' % (d['solution_length'], *d['solution_from'],
+                                                                    columns, rows - 1)]
+got = [said[0], longest[0] if longest else '', [line for line in said if line.startswith('way out')][0]]
+sys.exit(0 if got == expected else print(got, expected) or 1)
+PEOPLE
     run_world "$dir" map "$name.txt" --solution -o "$name.svg"
     way_points=$(grep -o '<path class="way" d="[^"]*"' "$dir/$name.svg" | head -n 1 | sed 's/.*d="//; s/"$//' |
         tr 'ML' '\n\n' | sed '/^$/d')

@@ -251,10 +251,32 @@ typedef struct maze_place {
 MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
                                      maze_report *report);
 
+/* What a read from a file descriptor does beyond reading; all zero,
+ * none of it. */
+typedef struct maze_read_hooks {
+    /* Set: the reading stops, MAZE_ERROR_STOPPED; a read blocked on a
+     * pipe that a signal interrupts ends once it is set, else goes on. */
+    const maze_stop_flag *stop;
+    /* Told the bytes read so far as the reading goes on, or NULL. */
+    void (*bytes_read)(void *context, int64_t bytes);
+    void *context;
+    /* The file's size in bytes when `size_known` is not 0, as a regular
+     * file's: a large one is then read by several threads at once. */
+    int size_known;
+    int64_t size;
+    /* Out: the system's error number of the read that failed
+     * (MAZE_ERROR_READ), else 0; and for MAZE_ERROR_NOT_A_MAZE, why the
+     * file holds no maze to walk, else "". */
+    int read_error;
+    char no_maze[256];
+} maze_read_hooks;
+
 /* The same, read from the open file descriptor `fd` to its end (a file,
  * a pipe), its bytes never all in memory at once: the world keeps the
- * maze's walls alone. MAZE_ERROR_READ when `fd` cannot be read. */
-MAZE_API maze_status maze_world_read_fd(int fd, maze_world **world, maze_report *report);
+ * maze's walls alone. MAZE_ERROR_READ when `fd` cannot be read. `hooks`
+ * may be NULL. */
+MAZE_API maze_status maze_world_read_fd(int fd, maze_read_hooks *hooks, maze_world **world,
+                                        maze_report *report);
 
 /* Frees what maze_world_read made; NULL is taken. */
 MAZE_API void maze_world_free(maze_world *world);

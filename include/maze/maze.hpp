@@ -177,10 +177,10 @@ public:
     }
 
     // The same, read from the open file descriptor `fd` to its end.
-    static result<world> read_fd(int fd, maze_report *report = nullptr)
+    static result<world> read_fd(int fd, maze_report *report = nullptr, maze_read_hooks *hooks = nullptr)
     {
         result<world> r;
-        r.status = maze_world_read_fd(fd, &r.value.handle_, report);
+        r.status = maze_world_read_fd(fd, hooks, &r.value.handle_, report);
         return r;
     }
 

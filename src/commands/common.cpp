@@ -77,6 +77,12 @@ int fail_shown(run_state &run, int error)
     return 2;
 }
 
+// The bytes read, shown on a terminal.
+void show_bytes(void *bar, std::int64_t bytes)
+{
+    progress_tick(*static_cast<progress *>(bar), bytes);
+}
+
 }  // namespace
 
 int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, bool perfect_only)
@@ -86,7 +92,8 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, boo
     reader_start(run.reader, run.input.fd, &stop_signal);
     std::string what = "reading " + run.shown;
     progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
-    run.reader.shown = &run.bar;
+    run.reader.bytes_read_told = show_bytes;
+    run.reader.told_context = &run.bar;
     bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid, perfect_only);
     reader_end(run.reader);
     progress_clear(run.bar);
@@ -95,6 +102,48 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, boo
     if (!read)
         return fail_shown(run, run.reader.read_error != 0 ? run.reader.read_error : ENOMEM);
     return -1;
+}
+
+int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world)
+{
+    *world = nullptr;
+    if (int error = input_open(run.input, run.path))
+        return fail_shown(run, error);
+    std::string what = "reading " + run.shown;
+    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
+    maze_read_hooks hooks{};
+    hooks.stop = &stop_signal;
+    hooks.bytes_read = show_bytes;
+    hooks.context = &run.bar;
+    hooks.size_known = run.input.size >= 0 ? 1 : 0;
+    hooks.size = run.input.size;
+    maze_report report;
+    maze_status status = maze_world_read_fd(run.input.fd, &hooks, world, &report);
+    input_close(run.input);
+    progress_clear(run.bar);
+    switch (status) {
+    case MAZE_OK:
+        return -1;
+    case MAZE_ERROR_STOPPED:
+        return interrupted(run, outputs_kept);
+    case MAZE_ERROR_INVALID:
+        if (report.error_line > 0)
+            (void)std::fprintf(stderr, "%s:%lld: %s\n", run.shown.c_str(), static_cast<long long>(report.error_line),
+                               report.error);
+        else
+            (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), report.error);
+        if (report.errors > 1)
+            (void)std::fprintf(stderr, "%s: and %lld more error%s\n", run.shown.c_str(),
+                               static_cast<long long>(report.errors - 1), report.errors > 2 ? "s" : "");
+        return 1;
+    case MAZE_ERROR_NOT_A_MAZE:
+        (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), hooks.no_maze);
+        return 1;
+    case MAZE_ERROR_READ:
+        return fail_shown(run, hooks.read_error != 0 ? hooks.read_error : EIO);
+    default:
+        return fail_shown(run, ENOMEM);
+    }
 }
 
 int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid)

@@ -12,6 +12,7 @@
 #include "io/output_buffer.h"
 #include "io/output_file.h"
 #include "io/quoted.h"
+#include "maze/maze.h"
 #include "world/read/check.h"
 #include "world/walk/paths.h"
 #include "world/read/reader.h"
@@ -67,6 +68,12 @@ std::string unchanged(const char *a, const char *b = nullptr, bool images = fals
 // is valid.
 int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid,
                bool perfect_only = false);
+
+// The input read through the library into a world (maze_world_read_fd)
+// whose walls enclose a maze to walk, shown as read_input shows it:
+// -1 with *world kept, else the exit status with the reason said, as
+// read_maze says it (a stop says `outputs_kept`).
+int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world);
 
 // read_input, and -1 only when the file is valid: an invalid one's first
 // error is said on standard error, and 1.

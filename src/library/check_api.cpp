@@ -76,13 +76,27 @@ maze_status library_check(const char *bytes, std::size_t length, world_summary &
     return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
 }
 
-maze_status library_check_fd(int fd, world_summary &summary, maze_report &report)
+maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summary, maze_report &report)
 {
     std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
         return MAZE_ERROR_MEMORY;
-    reader_start(*reader, fd);
-    return check_with(*reader, -1, summary, report);
+    const stop_flag *stop = hooks != nullptr ? hooks->stop : nullptr;
+    reader_start(*reader, fd, stop);
+    std::int64_t size = -1;
+    if (hooks != nullptr) {
+        reader->bytes_read_told = hooks->bytes_read;
+        reader->told_context = hooks->context;
+        if (hooks->size_known != 0)
+            size = hooks->size;
+        hooks->read_error = 0;
+    }
+    maze_status status = check_with(*reader, size, summary, report);
+    if (stop != nullptr && stop->load() != 0)
+        return MAZE_ERROR_STOPPED;
+    if (hooks != nullptr && status == MAZE_ERROR_READ)
+        hooks->read_error = reader->read_error;
+    return status;
 }
 
 extern "C" {
@@ -105,7 +119,7 @@ maze_status maze_check_fd(int fd, maze_report *report)
         return MAZE_ERROR_ARGUMENT;
     try {
         auto summary = std::make_unique<world_summary>();
-        return library_check_fd(fd, *summary, *report);
+        return library_check_fd(fd, nullptr, *summary, *report);
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }

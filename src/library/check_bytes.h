@@ -12,5 +12,7 @@
 // could not be read.
 maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report);
 
-// The same, read from the open file descriptor `fd` to its end.
-maze_status library_check_fd(int fd, world_summary &summary, maze_report &report);
+// The same, read from the open file descriptor `fd` to its end, with
+// what `hooks` (which may be null) asks: MAZE_ERROR_STOPPED once its stop
+// is set, the system's error of a failed read in hooks->read_error.
+maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summary, maze_report &report);

@@ -119,7 +119,7 @@ maze_status textures_of(const maze_image *images, texture_set &set)
 // A world checked by `check` into a new maze_world, kept in *world when
 // its walls enclose a maze to walk.
 template <typename Check>
-maze_status read_world(maze_world **world, maze_report *report, Check check)
+maze_status read_world(maze_world **world, maze_report *report, maze_read_hooks *hooks, Check check)
 {
     if (world == nullptr)
         return MAZE_ERROR_ARGUMENT;
@@ -135,8 +135,13 @@ maze_status read_world(maze_world **world, maze_report *report, Check check)
             return status;
         if (said->valid == 0)
             return MAZE_ERROR_INVALID;
-        if (maze_of(w->summary, w->maze) != nullptr)
+        if (const char *no_maze = maze_of(w->summary, w->maze)) {
+            if (hooks != nullptr) {
+                std::strncpy(hooks->no_maze, no_maze, sizeof hooks->no_maze - 1);
+                hooks->no_maze[sizeof hooks->no_maze - 1] = '\0';
+            }
             return MAZE_ERROR_NOT_A_MAZE;
+        }
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }
@@ -152,20 +157,23 @@ maze_status maze_world_read(const void *bytes, size_t length, maze_world **world
 {
     if (bytes == nullptr && length != 0)
         return MAZE_ERROR_ARGUMENT;
-    return read_world(world, report, [&](world_summary &summary, maze_report &said) {
+    return read_world(world, report, nullptr, [&](world_summary &summary, maze_report &said) {
         return library_check(static_cast<const char *>(bytes), length, summary, said);
     });
 }
 
-maze_status maze_world_read_fd(int fd, maze_world **world, maze_report *report)
+maze_status maze_world_read_fd(int fd, maze_read_hooks *hooks, maze_world **world, maze_report *report)
 {
+    if (hooks != nullptr)
+        hooks->no_maze[0] = '\0';
     if (fd < 0) {
         if (world != nullptr)
             *world = nullptr;
         return MAZE_ERROR_ARGUMENT;
     }
-    return read_world(world, report,
-                      [&](world_summary &summary, maze_report &said) { return library_check_fd(fd, summary, said); });
+    return read_world(world, report, hooks, [&](world_summary &summary, maze_report &said) {
+        return library_check_fd(fd, hooks, summary, said);
+    });
 }
 
 void maze_world_free(maze_world *world)

@@ -76,8 +76,8 @@ bool take_chunk(world_reader &r)
         return false;
     }
     r.bytes_read += got;
-    if (r.shown != nullptr)
-        progress_tick(*r.shown, r.bytes_read);
+    if (r.bytes_read_told != nullptr)
+        r.bytes_read_told(r.told_context, r.bytes_read);
     return true;
 }
 
@@ -141,8 +141,8 @@ bool read_more(world_reader &r)
             r.bytes_read += got;
             if (r.plain_left > 0)
                 r.plain_left -= got;
-            if (r.shown != nullptr)
-                progress_tick(*r.shown, r.bytes_read);
+            if (r.bytes_read_told != nullptr)
+                r.bytes_read_told(r.told_context, r.bytes_read);
             r.buffer[r.end] = '\0';
             return true;
         }
@@ -614,7 +614,8 @@ void reader_start(world_reader &reader, int fd, const stop_flag *stop)
     reader.memory_left = 0;
     reader.read_error = 0;
     reader.stop = stop;
-    reader.shown = nullptr;
+    reader.bytes_read_told = nullptr;
+    reader.told_context = nullptr;
     reader.at_end = false;
     reader.not_world = false;
     reader.fast = true;

@@ -118,7 +118,9 @@ struct world_reader {
     int read_error;           // errno of a failed read, 0 while all is well
     // Reading ends (read_error EINTR) once this points at a non-zero value.
     const stop_flag *stop;
-    progress *shown;          // told of the bytes read, or null
+    // Told of the bytes read so far as the reading goes on, or null.
+    void (*bytes_read_told)(void *context, std::int64_t bytes);
+    void *told_context;
     bool at_end;
     bool not_world;           // the file is empty, or its first line no header: nothing more is read
     // For the tests: false reads every record line by line; a first read

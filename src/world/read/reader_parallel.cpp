@@ -399,8 +399,8 @@ bool parallel_next(parallel_reading *p, world_reader &r, parallel_chunk &chunk)
     r.marked += c.marked;
     p->at = r.bytes_read = c.end;
     p->last = !c.joined;
-    if (r.shown != nullptr)
-        progress_tick(*r.shown, p->at);
+    if (r.bytes_read_told != nullptr)
+        r.bytes_read_told(r.told_context, p->at);
     return true;
 }
 
