@@ -17,7 +17,7 @@ library = [
     'src/maze/generator.cpp', 'src/io/output_buffer.cpp', 'src/io/progress.cpp', 'src/io/read_ahead.cpp',
     'src/io/write_behind.cpp', 'src/io/quoted.cpp', 'src/world/read/reader.cpp',
     'src/world/read/reader_fast.cpp', 'src/world/read/reader_parallel.cpp', 'src/world/read/grid.cpp',
-    'src/world/read/check.cpp', 'src/library/world_api.cpp', 'src/world/walk/paths.cpp',
+    'src/world/read/check.cpp', 'src/library/world_api.cpp', 'src/world/walk/paths.cpp', 'src/world/walk/report.cpp',
     'src/world/textures/textures.cpp', 'src/world/textures/own_textures.cpp',
     'src/world/textures/png_write.cpp', 'src/world/models/export_gltf.cpp', 'src/world/models/export_obj.cpp',
     'src/world/models/export_stl.cpp',

@@ -293,6 +293,36 @@ MAZE_API maze_status maze_world_size(const maze_world *world, int64_t *columns, 
 MAZE_API maze_status maze_world_solve(const maze_world *world, maze_place from, maze_place to,
                                       maze_place *way, size_t room, size_t *length);
 
+/* A way through a read world, handed over a cell at a time: it keeps
+ * one walk of the maze (a byte a cell), never a list of its cells. The
+ * world must outlive it. */
+typedef struct maze_way maze_way;
+
+/* The shortest way to `to` from `*from`, or with `from` NULL from the
+ * cell farthest from `to` (of cells as far, the first in the picture's
+ * reading order: the highest row, then the highest column), as `solve`
+ * finds it, into *way. MAZE_ERROR_CELL for a cell outside the maze. */
+MAZE_API maze_status maze_world_way(const maze_world *world, const maze_place *from, maze_place to,
+                                    maze_way **way);
+
+/* The way's next cell into *cell, its first cell first;
+ * MAZE_ERROR_FINISHED once its last, `to`, was handed over. */
+MAZE_API maze_status maze_way_next(maze_way *way, maze_place *cell);
+
+/* The way's ends and its length in cells, both ends counted; any may be
+ * NULL. */
+MAZE_API maze_status maze_way_ends(const maze_way *way, maze_place *from, maze_place *to, uint64_t *length);
+
+/* Frees the way; NULL is taken. */
+MAZE_API void maze_way_free(maze_way *way);
+
+/* The maze's text picture, as `maze-world solve --picture` prints it,
+ * into `sink` a line at a time, each line ended by "\n": with `way`
+ * (which may be NULL) marked, * for a cell of it open below, # for one
+ * with a wall below. */
+MAZE_API maze_status maze_world_write_picture(const maze_world *world, maze_way *way, maze_sink sink,
+                                              void *context);
+
 /* The figures `maze-world stats` gives. */
 typedef struct maze_stats {
     int64_t cells;

@@ -2,12 +2,14 @@
 // the maze's picture with the way marked.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include "commands/command.h"
 #include "commands/common.h"
+#include "maze/maze.h"
 #include "world/walk/report.h"
 
 namespace {
@@ -32,20 +34,50 @@ bool parse_cell(const char *text, std::int64_t &column, std::int64_t &row)
     return true;
 }
 
-// A cell given as C,R, checked against the maze: its number, or -1 with
-// the problem said (exit 2).
-std::int64_t maze_cell(const maze_cells &maze, const char *text)
+// A cell given as C,R, checked against the maze of `columns` by `rows`;
+// false with the problem said (exit 2).
+bool maze_cell(std::int64_t columns, std::int64_t rows, const char *text, maze_place &cell)
 {
     std::int64_t c = 0, r = 0;
-    if (!parse_cell(text, c, r) || c < 1 || c > maze.columns || r < 0 || r >= maze.rows) {
+    if (!parse_cell(text, c, r) || c < 1 || c > columns || r < 0 || r >= rows) {
         (void)std::fprintf(stderr,
                            "%s: %s is no cell of this maze: cells are C,R with C from 1 to %lld "
                            "and R from 0 to %lld\n",
-                           PROGRAM, text, static_cast<long long>(maze.columns),
-                           static_cast<long long>(maze.rows - 1));
-        return -1;
+                           PROGRAM, text, static_cast<long long>(columns), static_cast<long long>(rows - 1));
+        return false;
     }
-    return cell_number(maze, c, r);
+    cell = maze_place{c, r};
+    return true;
+}
+
+// Standard output as a sink; its failure is said once it is flushed.
+int to_stdout(void *, const void *bytes, std::size_t length)
+{
+    return std::fwrite(bytes, 1, length, stdout) == length ? 0 : 1;
+}
+
+// The way, or the picture with the way marked, on standard output, and
+// its length on standard error: -1, or a failure's exit status.
+int print_way(run_state &run, const maze_world *world, maze_way *way, bool picture)
+{
+    maze_status status = MAZE_OK;
+    if (picture) {
+        status = maze_world_write_picture(world, way, to_stdout, nullptr);
+    } else {
+        maze_place cell{};
+        while (maze_way_next(way, &cell) == MAZE_OK)
+            (void)std::printf("%lld %lld\n", static_cast<long long>(cell.column), static_cast<long long>(cell.row));
+    }
+    if (status == MAZE_ERROR_MEMORY)
+        return fail(run, "the picture", ENOMEM);
+    maze_place first{}, last{};
+    std::uint64_t length = 0;
+    (void)maze_way_ends(way, &first, &last, &length);
+    (void)std::fprintf(stderr, "%llu %s from %lld,%lld to %lld,%lld\n", static_cast<unsigned long long>(length),
+                       plural(static_cast<long long>(length), "cell", "cells"), static_cast<long long>(first.column),
+                       static_cast<long long>(first.row), static_cast<long long>(last.column),
+                       static_cast<long long>(last.row));
+    return -1;
 }
 
 int run_solve(const command &self, const command_args &args, run_state &run)
@@ -61,33 +93,24 @@ int run_solve(const command &self, const command_args &args, run_state &run)
     name_input(run, args.operands[0]);
     if (int status = refuse_same(run, nullptr, 0, true); status >= 0)
         return status;
-    if (int status = read_maze(run); status >= 0)
+    maze_world *world = nullptr;
+    if (int status = read_world_maze(run, "nothing was written", &world); status >= 0)
         return status;
-    const maze_cells &maze = run.maze;
-    const maze_walk &walk = run.walk;
-    std::int64_t from = -1, to = -1;
-    if ((from_text != nullptr && (from = maze_cell(maze, from_text)) < 0) ||
-        (to_text != nullptr && (to = maze_cell(maze, to_text)) < 0))
-        return 2;
-    find_way(run, from, to);
-    std::int64_t way_start = run.way_start;
-    if (args.given[PICTURE]) {
-        mark_way(run.maze, run.walk, way_start);
-        print_picture(stdout, run.summary, maze, walk);
-    } else {
-        for (std::int64_t cell = way_start; cell >= 0; cell = next_on_way(maze, walk, cell))
-            (void)std::printf("%lld %lld\n", static_cast<long long>(column_of(maze, cell)),
-                              static_cast<long long>(row_of(maze, cell)));
-    }
-    std::int64_t first = way_start, last = walk.root;
-    long long length = way_length(maze, walk, way_start);
-    (void)std::fprintf(stderr, "%lld %s from %lld,%lld to %lld,%lld\n", length,
-                       plural(length, "cell", "cells"),
-                       static_cast<long long>(column_of(maze, first)),
-                       static_cast<long long>(row_of(maze, first)),
-                       static_cast<long long>(column_of(maze, last)),
-                       static_cast<long long>(row_of(maze, last)));
-    return stdout_done(run, 0);
+    std::int64_t columns = 0, rows = 0;
+    maze_place from{}, to{};
+    (void)maze_world_size(world, &columns, &rows, &to);
+    int status = -1;
+    if ((from_text != nullptr && !maze_cell(columns, rows, from_text, from)) ||
+        (to_text != nullptr && !maze_cell(columns, rows, to_text, to)))
+        status = 2;
+    maze_way *way = nullptr;
+    if (status < 0 && maze_world_way(world, from_text != nullptr ? &from : nullptr, to, &way) != MAZE_OK)
+        status = fail(run, "the way", ENOMEM);
+    if (status < 0)
+        status = print_way(run, world, way, args.given[PICTURE]);
+    maze_way_free(way);
+    maze_world_free(world);
+    return status >= 0 ? status : stdout_done(run, 0);
 }
 
 }  // namespace

@@ -18,11 +18,20 @@
 #include "world/models/export_stl.h"
 #include "world/read/check.h"
 #include "world/walk/paths.h"
+#include "world/walk/report.h"
 #include "world/textures/textures.h"
 
 struct maze_world {
     world_summary summary;
     maze_cells maze;
+};
+
+struct maze_way {
+    const maze_world *world;
+    maze_walk walk;          // from the way's end
+    std::int64_t start, at;  // its first cell, and the next to hand over (-1: none left)
+    std::int64_t length;
+    bool marked;             // its cells marked ON_WAY, for the picture
 };
 
 
@@ -214,6 +223,91 @@ maze_status maze_world_solve(const maze_world *world, maze_place from, maze_plac
         for (std::int64_t cell = start; cell >= 0; cell = next_on_way(m, walk, cell))
             way[at++] = place_of(m, cell);
         return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_world_way(const maze_world *world, const maze_place *from, maze_place to, maze_way **way)
+{
+    if (way == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    *way = nullptr;
+    if (world == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (!inside(*world, to) || (from != nullptr && !inside(*world, *from)))
+        return MAZE_ERROR_CELL;
+    const maze_cells &m = world->maze;
+    try {
+        std::unique_ptr<maze_way> w(new maze_way());
+        w->world = world;
+        walk_from(m, cell_number(m, to.column, to.row), w->walk);
+        w->start = from != nullptr ? cell_number(m, from->column, from->row) : w->walk.farthest;
+        w->at = w->start;
+        w->length = way_length(m, w->walk, w->start);
+        *way = w.release();
+        return MAZE_OK;
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_way_next(maze_way *way, maze_place *cell)
+{
+    if (way == nullptr || cell == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    if (way->at < 0)
+        return MAZE_ERROR_FINISHED;
+    const maze_cells &m = way->world->maze;
+    *cell = place_of(m, way->at);
+    way->at = next_on_way(m, way->walk, way->at);
+    return MAZE_OK;
+}
+
+maze_status maze_way_ends(const maze_way *way, maze_place *from, maze_place *to, uint64_t *length)
+{
+    if (way == nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    const maze_cells &m = way->world->maze;
+    if (from != nullptr)
+        *from = place_of(m, way->start);
+    if (to != nullptr)
+        *to = place_of(m, way->walk.root);
+    if (length != nullptr)
+        *length = static_cast<uint64_t>(way->length);
+    return MAZE_OK;
+}
+
+void maze_way_free(maze_way *way)
+{
+    delete way;
+}
+
+maze_status maze_world_write_picture(const maze_world *world, maze_way *way, maze_sink sink, void *context)
+{
+    if (world == nullptr || sink == nullptr || (way != nullptr && way->world != world))
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        const maze_cells &m = world->maze;
+        maze_walk unmarked;
+        if (way == nullptr)
+            unmarked.toward.assign(static_cast<std::size_t>(m.columns * m.rows), 0);
+        else if (!way->marked) {
+            mark_way(m, way->walk, way->start);
+            way->marked = true;
+        }
+        struct to_sink {
+            maze_sink sink;
+            void *context;
+        } to{sink, context};
+        bool whole = picture_lines(world->summary, m, way != nullptr ? way->walk : unmarked,
+                                   [](void *c, const std::string &text) {
+                                       auto *t = static_cast<to_sink *>(c);
+                                       std::string line = text + "\n";
+                                       return t->sink(t->context, line.data(), line.size()) == 0;
+                                   },
+                                   &to);
+        return whole ? MAZE_OK : MAZE_ERROR_SINK;
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }

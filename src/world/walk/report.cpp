@@ -120,24 +120,36 @@ void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f
                        r(f.solution_from), c(maze.exit), r(maze.exit));
 }
 
-void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
-                   const maze_walk &walk)
+bool picture_lines(const world_summary &summary, const maze_cells &maze, const maze_walk &walk,
+                   bool (*line)(void *context, const std::string &text), void *context)
 {
-    std::string line;
+    std::string text;
     for (std::int64_t x = maze.columns; x >= 1; --x)
-        line += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
-    (void)std::fprintf(out, "%s\n", line.c_str());
+        text += grid_wall(summary.grid, ALONG_X, x, maze.rows) >= 0 ? "._" : ". ";
+    if (!line(context, text))
+        return false;
     for (std::int64_t z = maze.rows - 1; z >= 0; --z) {
-        line = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
+        text = grid_wall(summary.grid, ALONG_Z, maze.columns + 1, z) >= 0 ? "|" : ".";
         for (std::int64_t x = maze.columns; x >= 1; --x) {
             bool below = grid_wall(summary.grid, ALONG_X, x, z) >= 0;
             bool beside = grid_wall(summary.grid, ALONG_Z, x, z) >= 0;
             if ((walk.toward[static_cast<std::size_t>(cell_number(maze, x, z))] & ON_WAY) != 0)
-                line += below ? '#' : '*';
+                text += below ? '#' : '*';
             else
-                line += below ? '_' : ' ';
-            line += beside ? '|' : '.';
+                text += below ? '_' : ' ';
+            text += beside ? '|' : '.';
         }
-        (void)std::fprintf(out, "%s\n", line.c_str());
+        if (!line(context, text))
+            return false;
     }
+    return true;
+}
+
+void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
+                   const maze_walk &walk)
+{
+    (void)picture_lines(summary, maze, walk, [](void *to, const std::string &text) {
+        (void)std::fprintf(static_cast<std::FILE *>(to), "%s\n", text.c_str());
+        return true;
+    }, out);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "world/read/check.h"
@@ -33,3 +34,8 @@ void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f
 // The cells of the way are those that mark_way marked in `walk`.
 void print_picture(std::FILE *out, const world_summary &summary, const maze_cells &maze,
                    const maze_walk &walk);
+
+// The same picture a line at a time, each without its newline, handed
+// to `line`, which returns false to stop it; false when it was stopped.
+bool picture_lines(const world_summary &summary, const maze_cells &maze, const maze_walk &walk,
+                   bool (*line)(void *context, const std::string &text), void *context);
