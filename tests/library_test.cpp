@@ -827,6 +827,64 @@ TEST(Library, AReadWorldGivesTheProgramsWayFiguresAndModels)
     EXPECT_EQ(stats.longest_from.column * 100 + stats.longest_from.row, 1422);
     EXPECT_EQ(stats.longest_to.column * 100 + stats.longest_to.row, 3721);
     EXPECT_EQ(stats.solution_length, 191);
+    // The way as solve gives it: from the cell farthest from the exit
+    // (the way out stats measures), a cell at a time, the same cells as
+    // maze_world_solve's; from a cell given; none from outside the maze.
+    maze_way *out = nullptr;
+    ASSERT_EQ(maze_world_way(w, nullptr, exit, &out), MAZE_OK);
+    maze_place first{}, last{};
+    std::uint64_t steps = 0;
+    ASSERT_EQ(maze_way_ends(out, &first, &last, &steps), MAZE_OK);
+    EXPECT_EQ(first.column * 100 + first.row, stats.solution_from.column * 100 + stats.solution_from.row);
+    EXPECT_EQ(last.column * 100 + last.row, 3939);
+    EXPECT_EQ(steps, static_cast<std::uint64_t>(stats.solution_length));
+    std::vector<maze_place> solved(steps);
+    ASSERT_EQ(maze_world_solve(w, first, exit, solved.data(), solved.size(), &length), MAZE_OK);
+    maze_place cell{};
+    std::size_t handed = 0;
+    while (maze_way_next(out, &cell) == MAZE_OK) {
+        ASSERT_LT(handed, solved.size());
+        EXPECT_EQ(cell.column * 100 + cell.row, solved[handed].column * 100 + solved[handed].row) << handed;
+        ++handed;
+    }
+    EXPECT_EQ(handed, solved.size());
+    EXPECT_EQ(maze_way_next(out, &cell), MAZE_ERROR_FINISHED);
+    // The picture: unmarked, maze's own; the way marked, * or # in its
+    // cells and nothing else changed.
+    std::string plain, marked;
+    auto append_text = [](void *to, const void *bytes, std::size_t n) -> int {
+        static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), n);
+        return 0;
+    };
+    ASSERT_EQ(maze_world_write_picture(w, nullptr, append_text, &plain), MAZE_OK);
+    std::string own = read_file_bytes(MAZE_GOLDEN_DIR "/seed-1-picture.txt");
+    EXPECT_EQ(plain, own.substr(0, own.find("Total")));
+    ASSERT_EQ(maze_world_write_picture(w, out, append_text, &marked), MAZE_OK);
+    ASSERT_EQ(marked.size(), plain.size());
+    std::size_t on_way = 0;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == '*' || marked[i] == '#') {
+            ++on_way;
+            EXPECT_EQ(plain[i], marked[i] == '*' ? ' ' : '_') << i;
+        } else {
+            EXPECT_EQ(plain[i], marked[i]) << i;
+        }
+    }
+    EXPECT_EQ(on_way, steps);
+    maze_way_free(out);
+    maze_place from{1, 0};
+    ASSERT_EQ(maze_world_way(w, &from, exit, &out), MAZE_OK);
+    ASSERT_EQ(maze_way_ends(out, &first, nullptr, &steps), MAZE_OK);
+    EXPECT_EQ(first.column * 100 + first.row, 100);
+    EXPECT_EQ(steps, 144u);
+    maze_way_free(out);
+    maze_place outside{40, 0};
+    EXPECT_EQ(maze_world_way(w, &outside, exit, &out), MAZE_ERROR_CELL);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(maze_world_way(w, nullptr, outside, &out), MAZE_ERROR_CELL);
+    EXPECT_EQ(maze_world_write_picture(w, nullptr, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
+    maze_way_free(nullptr);
+
     // The models, as the program writes them.
     auto append = [](void *to, const void *bytes, std::size_t n) -> int {
         static_cast<std::string *>(to)->append(static_cast<const char *>(bytes), n);
