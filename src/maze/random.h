@@ -22,6 +22,15 @@ inline std::int32_t random_draw(random_source &random)
     return static_cast<std::int32_t>((random.state >> 16) & 0x7FFFu);
 }
 
+// 0 to 2097119231, from one draw or, below WIDE_LIMIT, two.
+inline std::int32_t random_wide(random_source &random)
+{
+    std::int32_t value = random_draw(random);
+    if (value < WIDE_LIMIT)
+        value = value * 65536 + random_draw(random);
+    return value;
+}
+
 // `condition`, told to the compiler as nearly always true, so that it
 // keeps a branch the processor runs ahead of rather than a select that
 // waits for both sides.
@@ -39,11 +48,12 @@ inline bool nearly_always(bool condition)
 // modulo 2^32).
 constexpr std::uint32_t TWO_STEPS_A = 2851891209u, TWO_STEPS_C = 505908858u;
 
-// 0 to 2097119231, from one draw or, below WIDE_LIMIT, two. Both steps
-// are taken from the state before them, side by side: the second need
-// not wait for the first, which halves the chain of multiplications a
-// maze is made along.
-inline std::int32_t random_wide(random_source &random)
+// random_wide, its two steps taken side by side from the state before
+// them: the second need not wait for the first, which halves the chain
+// of multiplications a maze made in memory waits on (rows.h), for an
+// instruction or two more a draw. The world file's writer, whose time
+// goes into its text, keeps random_wide.
+inline std::int32_t random_wide_paired(random_source &random)
 {
     std::uint32_t from = random.state;
     std::uint32_t one = from * 214013u + 2531011u;

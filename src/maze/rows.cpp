@@ -6,7 +6,7 @@ namespace {
 
 bool says_yes(random_source &random)
 {
-    return random_wide(random) > JOIN_THRESHOLD;
+    return random_wide_paired(random) > JOIN_THRESHOLD;
 }
 
 // Whether two neighbours of a row join, as the maze's bias has it.
@@ -19,7 +19,7 @@ bool joins(maze_rows &m)
 // wall it writes.
 std::int8_t texture(random_source &random)
 {
-    return static_cast<std::int8_t>(random_wide(random) % TEXTURE_CHOICES);
+    return static_cast<std::int8_t>(random_wide_paired(random) % TEXTURE_CHOICES);
 }
 
 void splice(std::int32_t *next, std::int32_t *prev, std::int64_t c)
