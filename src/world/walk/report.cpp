@@ -75,51 +75,6 @@ void print_summary(std::FILE *out, const char *path, const world_reader &reader,
     }
 }
 
-void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f, bool json)
-{
-    double share = static_cast<double>(f.dead_ends) / static_cast<double>(f.cells);
-    auto c = [&](std::int64_t cell) { return static_cast<long long>(column_of(maze, cell)); };
-    auto r = [&](std::int64_t cell) { return static_cast<long long>(row_of(maze, cell)); };
-    auto n = [](std::int64_t value) { return static_cast<long long>(value); };
-    if (json) {
-        (void)std::fprintf(
-            out,
-            "{\"cells\": %lld, \"dead_ends\": %lld, \"corridors\": %lld, "
-            "\"junctions\": %lld, \"crossroads\": %lld, \"dead_end_share\": %.6f, "
-            "\"longest_path\": %lld, \"longest_path_from\": [%lld, %lld], "
-            "\"longest_path_to\": [%lld, %lld], \"solution_length\": %lld, "
-            "\"solution_from\": [%lld, %lld], \"loops\": %lld, \"straight_x\": %lld, "
-            "\"straight_z\": %lld, \"longest_path_exact\": %s}\n",
-            n(f.cells), n(f.dead_ends), n(f.corridors), n(f.junctions), n(f.crossroads), share,
-            n(f.longest_path), c(f.longest_from), r(f.longest_from), c(f.longest_to),
-            r(f.longest_to), n(f.solution_length), c(f.solution_from), r(f.solution_from),
-            n(f.loops), n(f.straight_x), n(f.straight_z), f.longest_exact ? "true" : "false");
-        return;
-    }
-    (void)std::fprintf(out,
-                       "cells: %lld (%lld by %lld)\n"
-                       "dead ends: %lld (%.1f %% of the cells)\n"
-                       "corridors: %lld (%lld straight along x, %lld along z)\n"
-                       "junctions: %lld\ncrossroads: %lld\n",
-                       n(f.cells), n(maze.columns), n(maze.rows), n(f.dead_ends), 100 * share,
-                       n(f.corridors), n(f.straight_x), n(f.straight_z), n(f.junctions),
-                       n(f.crossroads));
-    // A perfect maze has one path between two cells; with loops, the
-    // figure is of the shortest ways.
-    if (f.loops == 0)
-        (void)std::fprintf(out, "longest path: ");
-    else
-        (void)std::fprintf(out, "loops: %lld\nlongest shortest way: %s", n(f.loops),
-                           f.longest_exact ? "" : "at least ");
-    (void)std::fprintf(out,
-                       "%lld %s, from %lld,%lld to %lld,%lld\n"
-                       "way out: %lld %s, from %lld,%lld to the exit at %lld,%lld\n",
-                       n(f.longest_path), plural(f.longest_path, "cell", "cells"), c(f.longest_from),
-                       r(f.longest_from), c(f.longest_to), r(f.longest_to), n(f.solution_length),
-                       plural(f.solution_length, "cell", "cells"), c(f.solution_from),
-                       r(f.solution_from), c(maze.exit), r(maze.exit));
-}
-
 bool picture_lines(const world_summary &summary, const maze_cells &maze, const maze_walk &walk,
                    bool (*line)(void *context, const std::string &text), void *context)
 {

@@ -25,9 +25,6 @@ void report_errors(std::FILE *out, const char *path, const world_reader &reader)
 void print_summary(std::FILE *out, const char *path, const world_reader &reader,
                    const world_summary &summary);
 
-// The figures for people, or as one JSON object.
-void print_figures(std::FILE *out, const maze_cells &maze, const maze_figures &f, bool json);
-
 // The maze in the characters of maze's picture, every wall as it is, the
 // way marked in each cell it passes: '*' for a cell open below, '#' for
 // one with a wall below.
