@@ -317,7 +317,7 @@ MAZE_API maze_status maze_way_ends(const maze_way *way, maze_place *from, maze_p
 MAZE_API void maze_way_free(maze_way *way);
 
 /* The maze's text picture, as `maze-world solve --picture` prints it,
- * into `sink` a line at a time, each line ended by "\n": with `way`
+ * into `sink` line by line, each line and then its "\n": with `way`
  * (which may be NULL) marked, * for a cell of it open below, # for one
  * with a wall below. */
 MAZE_API maze_status maze_world_write_picture(const maze_world *world, maze_way *way, maze_sink sink,

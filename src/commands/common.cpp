@@ -127,14 +127,7 @@ int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world
     case MAZE_ERROR_STOPPED:
         return interrupted(run, outputs_kept);
     case MAZE_ERROR_INVALID:
-        if (report.error_line > 0)
-            (void)std::fprintf(stderr, "%s:%lld: %s\n", run.shown.c_str(), static_cast<long long>(report.error_line),
-                               report.error);
-        else
-            (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), report.error);
-        if (report.errors > 1)
-            (void)std::fprintf(stderr, "%s: and %lld more error%s\n", run.shown.c_str(),
-                               static_cast<long long>(report.errors - 1), report.errors > 2 ? "s" : "");
+        report_errors(stderr, run.shown.c_str(), report.error_line, report.error, report.errors);
         return 1;
     case MAZE_ERROR_NOT_A_MAZE:
         (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), hooks.no_maze);

@@ -303,8 +303,8 @@ maze_status maze_world_write_picture(const maze_world *world, maze_way *way, maz
         bool whole = picture_lines(world->summary, m, way != nullptr ? way->walk : unmarked,
                                    [](void *c, const std::string &text) {
                                        auto *t = static_cast<to_sink *>(c);
-                                       std::string line = text + "\n";
-                                       return t->sink(t->context, line.data(), line.size()) == 0;
+                                       return t->sink(t->context, text.data(), text.size()) == 0 &&
+                                              t->sink(t->context, "\n", 1) == 0;
                                    },
                                    &to);
         return whole ? MAZE_OK : MAZE_ERROR_SINK;

@@ -4,14 +4,18 @@
 
 void report_errors(std::FILE *out, const char *path, const world_reader &reader)
 {
-    if (reader.first_error_line > 0)
-        (void)std::fprintf(out, "%s:%lld: %s\n", path,
-                           static_cast<long long>(reader.first_error_line), reader.first_error);
+    report_errors(out, path, reader.first_error_line, reader.first_error, reader.errors);
+}
+
+void report_errors(std::FILE *out, const char *path, std::int64_t line, const char *first, std::int64_t errors)
+{
+    if (line > 0)
+        (void)std::fprintf(out, "%s:%lld: %s\n", path, static_cast<long long>(line), first);
     else
-        (void)std::fprintf(out, "%s: %s\n", path, reader.first_error);
-    if (reader.errors > 1)
-        (void)std::fprintf(out, "%s: and %lld more error%s\n", path,
-                           static_cast<long long>(reader.errors - 1), reader.errors > 2 ? "s" : "");
+        (void)std::fprintf(out, "%s: %s\n", path, first);
+    if (errors > 1)
+        (void)std::fprintf(out, "%s: and %lld more error%s\n", path, static_cast<long long>(errors - 1),
+                           errors > 2 ? "s" : "");
 }
 
 void print_summary(std::FILE *out, const char *path, const world_reader &reader,

@@ -21,6 +21,10 @@ inline const char *plural(long long n, const char *one, const char *many)
 // "path:line: error", and how many more errors there are.
 void report_errors(std::FILE *out, const char *path, const world_reader &reader);
 
+// The same of a first error at `line` (0: the file as a whole) and
+// `errors` in all, as the library's report gives them.
+void report_errors(std::FILE *out, const char *path, std::int64_t line, const char *first, std::int64_t errors);
+
 // What a valid file holds, as check says it.
 void print_summary(std::FILE *out, const char *path, const world_reader &reader,
                    const world_summary &summary);
