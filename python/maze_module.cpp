@@ -127,14 +127,14 @@ std::string picture(std::uint32_t columns, std::uint32_t rows, std::uint32_t see
     return text;
 }
 
-py::dict check(const py::bytes &data)
+py::dict check(const py::bytes &data, bool perfect)
 {
     std::string bytes = data;
     maze_report r;
     maze_status status;
     {
         py::gil_scoped_release free;
-        status = maze_check_bytes(bytes.data(), bytes.size(), &r);
+        status = maze_check_bytes_with(bytes.data(), bytes.size(), perfect ? MAZE_CHECK_PERFECT : 0, &r);
     }
     raise_for(status);
     py::dict report;
@@ -150,6 +150,25 @@ py::dict check(const py::bytes &data)
     report["loops"] = r.loops;
     report["columns"] = r.columns;
     report["rows"] = r.rows;
+    py::list textures;
+    for (std::int64_t n : r.textures)
+        textures.append(n);
+    report["textures"] = textures;
+    if (r.valid != 0) {
+        py::dict marked;
+        marked["line"] = r.marked_line;
+        marked["along"] = r.marked_along_x != 0 ? "x" : "z";
+        marked["texture"] = r.marked_texture;
+        marked["start"] = py::make_tuple(static_cast<double>(r.marked_from_x) / 10, static_cast<double>(r.marked_from_z) / 10);
+        marked["end"] = py::make_tuple(static_cast<double>(r.marked_to_x) / 10, static_cast<double>(r.marked_to_z) / 10);
+        report["marked"] = marked;
+    } else {
+        report["marked"] = py::none();
+    }
+    report["written_twice"] = r.written_twice;
+    report["bottom_twice"] = r.bottom_twice;
+    report["beyond_borders"] = r.beyond_borders;
+    report["above_top"] = r.above_top;
     return report;
 }
 
@@ -368,10 +387,12 @@ PYBIND11_MODULE(maze, m)
     m.def("picture", &picture, py::arg("columns") = 39, py::arg("rows") = 40, py::arg("seed") = 0,
           py::arg("loops") = 0.0, py::arg("bias") = py::none(),
           "The maze drawn in text, with its total line, as maze shows it on standard error.");
-    m.def("check", &check, py::arg("data"),
+    m.def("check", &check, py::arg("data"), py::arg("perfect") = false,
           "Reads and checks a world file's bytes as `maze-world check` does: a dict saying whether it\n"
-          "is valid, its first error and line, its walls, and the maze they enclose, perfect or with\n"
-          "its loops counted.");
+          "is valid, its first error and line, its walls and their textures (a count for each number,\n"
+          "0 to 9), the marked wall (its line, along x or z, texture, start and end), the walls written\n"
+          "twice and beyond the borders, and the maze they enclose, perfect or with its loops counted.\n"
+          "With perfect=True, a maze with a loop is invalid, as `check --perfect` finds it.");
     py::class_<row_maker>(m, "Rows",
                           "Rows made one at a time in the memory of one row: iterate for the next; rows=0\n"
                           "makes them without end, until close() makes the last.")

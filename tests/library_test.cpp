@@ -319,6 +319,84 @@ TEST(Library, ABrokenFileIsSaidWithItsLineAndRule)
     EXPECT_EQ(empty.value.valid, 0);
 }
 
+// What check prints of a valid file is the report's: the textures, the
+// marked wall, the walls written twice and beyond the borders.
+TEST(Library, TheReportHoldsWhatCheckSaysOfAValidFile)
+{
+    maze_report golden = maze::check(golden_world()).value;
+    ASSERT_EQ(golden.valid, 1);
+    const std::int64_t textures[10] = {339, 339, 335, 349, 317, 0, 0, 0, 0, 1};
+    for (int t = 0; t < 10; ++t)
+        EXPECT_EQ(golden.textures[t], textures[t]) << "texture " << t;
+    EXPECT_EQ(golden.marked_line, 17);
+    EXPECT_EQ(golden.marked_along_x, 1);
+    EXPECT_EQ(golden.marked_texture, 9);
+    EXPECT_EQ(std::vector<std::int64_t>({golden.marked_from_x, golden.marked_from_z, golden.marked_to_x,
+                                         golden.marked_to_z}),
+              std::vector<std::int64_t>({390, 400, 400, 400}));
+    EXPECT_EQ(golden.written_twice, 39);
+    EXPECT_EQ(golden.bottom_twice, 39);
+    EXPECT_EQ(golden.beyond_borders, 1);
+    EXPECT_EQ(golden.above_top, 1);
+    // Of a maze of 30 by 20, the marked wall is above its own top corner.
+    maze_report wide = maze::check(maze::write(maze::options(30, 20, 2)).value.world).value;
+    ASSERT_EQ(wide.valid, 1);
+    const std::int64_t wide_textures[10] = {125, 149, 133, 138, 136, 0, 0, 0, 0, 1};
+    for (int t = 0; t < 10; ++t)
+        EXPECT_EQ(wide.textures[t], wide_textures[t]) << "texture " << t;
+    EXPECT_EQ(std::vector<std::int64_t>({wide.marked_from_x, wide.marked_from_z, wide.marked_to_x,
+                                         wide.marked_to_z}),
+              std::vector<std::int64_t>({300, 200, 310, 200}));
+    EXPECT_EQ(wide.written_twice, 30);
+}
+
+#ifndef _WIN32
+// A check through a descriptor with MAZE_CHECK_PERFECT: a maze with loops
+// breaks a rule, where without the flag its loops are counted.
+TEST(Library, APerfectCheckRefusesLoops)
+{
+    std::string looped = maze::write(maze::with_loops(maze::options(12, 8, 3), 0.5)).value.world;
+    std::string path = ::testing::TempDir() + "looped-world.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << looped;
+    }
+    struct run {
+        int flags;
+        int valid;
+    } runs[] = {{0, 1}, {MAZE_CHECK_PERFECT, 0}};
+    for (const run &r : runs) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+        ASSERT_GE(fd, 0);
+        maze_report report;
+        maze_read_hooks hooks{};
+        EXPECT_EQ(maze_check_fd_with(fd, r.flags, &hooks, &report), MAZE_OK);
+        ::close(fd);
+        EXPECT_EQ(report.valid, r.valid) << "flags " << r.flags;
+        if (r.valid == 1) {
+            EXPECT_GT(report.loops, 0);
+            EXPECT_EQ(report.perfect, 0);
+        } else {
+            EXPECT_STREQ(report.error, "the open wall at x = 10, z = 1 makes a second path between two cells");
+            EXPECT_GT(report.error_rule, 0);
+        }
+    }
+    // A perfect maze passes the perfect check; a stop set beforehand stops it.
+    int fd = ::open(MAZE_GOLDEN_DIR "/seed-1-world.txt", O_RDONLY | O_BINARY);
+    maze_report report;
+    EXPECT_EQ(maze_check_fd_with(fd, MAZE_CHECK_PERFECT, nullptr, &report), MAZE_OK);
+    EXPECT_EQ(report.valid, 1);
+    ::close(fd);
+    fd = ::open(MAZE_GOLDEN_DIR "/seed-1-world.txt", O_RDONLY | O_BINARY);
+    maze_stop_flag stop{SIGTERM};
+    maze_read_hooks stopping{};
+    stopping.stop = &stop;
+    EXPECT_EQ(maze_check_fd_with(fd, 0, &stopping, &report), MAZE_ERROR_STOPPED);
+    ::close(fd);
+    std::remove(path.c_str());
+}
+#endif
+
 TEST(Library, AMazeWithoutEndIsMadeInTheMemoryOfOneRowAndClosedWhenAsked)
 {
     // Every byte the generator takes, counted: the same for any number of rows.
@@ -718,6 +796,7 @@ TEST(Library, EveryBadInputHasItsStatus)
     starved.allocator = &empty;
     maze_options below = maze::with_loops(good, -0.1), past = maze::with_loops(good, 1.5),
                  nan_loops = maze::with_loops(good, std::nan("")), biased = maze::with_bias(good, 2);
+    maze_report report;
     struct {
         const char *what;
         maze_status got, wanted;
@@ -745,6 +824,8 @@ TEST(Library, EveryBadInputHasItsStatus)
         {"a bias past 1", maze_generator_new(&biased, &g), MAZE_ERROR_ARGUMENT},
         {"checking no bytes into a report", maze_check_bytes(nullptr, 5, nullptr), MAZE_ERROR_ARGUMENT},
         {"checking a closed descriptor", maze_check_fd(-1, nullptr), MAZE_ERROR_ARGUMENT},
+        {"checking with a flag unknown", maze_check_fd_with(0, 2, nullptr, &report), MAZE_ERROR_ARGUMENT},
+        {"checking into no report", maze_check_fd_with(0, 0, nullptr, nullptr), MAZE_ERROR_ARGUMENT},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.got, c.wanted) << c.what << ": " << maze_status_message(c.got);

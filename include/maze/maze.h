@@ -208,49 +208,6 @@ typedef struct maze_write_hooks {
 MAZE_API maze_status maze_write_fd(const maze_options *options, int world_fd, int picture_fd,
                                    maze_write_hooks *hooks);
 
-/* What a world file holds, as `maze-world check` finds it. */
-typedef struct maze_report {
-    int valid;              /* 1 when the file breaks no rule */
-    int64_t error_line;     /* the first error's line, 0 for the file as a whole */
-    int error_rule;         /* the first error's rule, 0 when valid */
-    char error[256];        /* the first error in words, "" when valid */
-    int64_t errors;         /* how many errors */
-    int64_t triangles;
-    int64_t walls;
-    int64_t walls_along_x;
-    int on_grid;            /* every corner a whole number */
-    int perfect;            /* the walls enclose a perfect maze */
-    int64_t columns, rows;  /* of the maze, perfect or with loops, whose every cell
-                               can be reached; 0 when there is none */
-    int64_t loops;          /* its open walls beyond a perfect maze's */
-} maze_report;
-
-/* Reads and checks the world file in `bytes`. MAZE_OK whether or not it
- * is valid: report->valid says. */
-MAZE_API maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report);
-
-/* The same, read from the open file descriptor `fd` to its end. */
-MAZE_API maze_status maze_check_fd(int fd, maze_report *report);
-
-/* A world file read, whose walls enclose a maze whose every cell can be
- * reached, perfect or with loops: its shortest way between any two
- * cells, its figures (stats), and its models. */
-typedef struct maze_world maze_world;
-
-/* A cell, C,R as on the map: column C and row R are the x and z of its
- * lowest corner. */
-typedef struct maze_place {
-    int64_t column, row;
-} maze_place;
-
-/* Reads the world file in `bytes` into *world, and what check finds into
- * `report` (which may be NULL): MAZE_ERROR_INVALID for a file that breaks
- * a rule (a cell that cannot be reached among them), MAZE_ERROR_NOT_A_MAZE
- * for one with no maze to walk (walls off the grid, the marked wall not
- * on the border). */
-MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
-                                     maze_report *report);
-
 /* What a read from a file descriptor does beyond reading; all zero,
  * none of it. */
 typedef struct maze_read_hooks {
@@ -270,6 +227,79 @@ typedef struct maze_read_hooks {
     int read_error;
     char no_maze[256];
 } maze_read_hooks;
+
+/* What a world file holds, as `maze-world check` finds it. */
+typedef struct maze_report {
+    int valid;              /* 1 when the file breaks no rule */
+    int64_t error_line;     /* the first error's line, 0 for the file as a whole */
+    int error_rule;         /* the first error's rule, 0 when valid */
+    char error[256];        /* the first error in words, "" when valid */
+    int64_t errors;         /* how many errors */
+    int64_t triangles;
+    int64_t walls;
+    int64_t walls_along_x;
+    int on_grid;            /* every corner a whole number */
+    int perfect;            /* the walls enclose a perfect maze */
+    int64_t columns, rows;  /* of the maze, perfect or with loops, whose every cell
+                               can be reached; 0 when there is none */
+    int64_t loops;          /* its open walls beyond a perfect maze's */
+    int64_t textures[10];   /* walls of each texture number, 0 to 9 */
+    /* The first marked wall, when the file is valid: the line of its
+     * marker, whether it runs along x, its texture, and its corners
+     * along its top, from start to end, in tenths of a unit, as the file
+     * writes them (x 395 is 39.5). */
+    int64_t marked_line;
+    int marked_along_x;
+    int marked_texture;
+    int64_t marked_from_x, marked_from_z, marked_to_x, marked_to_z;
+    /* On the grid: walls standing where another one does, of those the
+     * ones on the bottom border (which maze writes twice), walls beyond
+     * the borders, and of those the far border's wall above the top
+     * (which maze writes). */
+    int64_t written_twice, bottom_twice;
+    int64_t beyond_borders, above_top;
+} maze_report;
+
+/* Reads and checks the world file in `bytes`. MAZE_OK whether or not it
+ * is valid: report->valid says. */
+MAZE_API maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report);
+
+/* The same, read from the open file descriptor `fd` to its end. */
+MAZE_API maze_status maze_check_fd(int fd, maze_report *report);
+
+/* What a check asks beyond the rules of every world file. */
+enum {
+    /* A maze with a loop breaks a rule, as one with a cell that cannot
+     * be reached does: only a perfect maze is valid. */
+    MAZE_CHECK_PERFECT = 1
+};
+
+/* maze_check_bytes with `flags`: MAZE_CHECK_PERFECT, or 0. */
+MAZE_API maze_status maze_check_bytes_with(const void *bytes, size_t length, int flags, maze_report *report);
+
+/* maze_check_fd with `flags` (MAZE_CHECK_PERFECT, or 0) and `hooks`
+ * (which may be NULL), as maze_world_read_fd takes them: a stop, the
+ * bytes read told, a known size read on several threads. */
+MAZE_API maze_status maze_check_fd_with(int fd, int flags, maze_read_hooks *hooks, maze_report *report);
+
+/* A world file read, whose walls enclose a maze whose every cell can be
+ * reached, perfect or with loops: its shortest way between any two
+ * cells, its figures (stats), and its models. */
+typedef struct maze_world maze_world;
+
+/* A cell, C,R as on the map: column C and row R are the x and z of its
+ * lowest corner. */
+typedef struct maze_place {
+    int64_t column, row;
+} maze_place;
+
+/* Reads the world file in `bytes` into *world, and what check finds into
+ * `report` (which may be NULL): MAZE_ERROR_INVALID for a file that breaks
+ * a rule (a cell that cannot be reached among them), MAZE_ERROR_NOT_A_MAZE
+ * for one with no maze to walk (walls off the grid, the marked wall not
+ * on the border). */
+MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_world **world,
+                                     maze_report *report);
 
 /* The same, read from the open file descriptor `fd` to its end (a file,
  * a pipe), its bytes never all in memory at once: the world keeps the

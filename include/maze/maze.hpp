@@ -155,11 +155,21 @@ inline result<whole_maze> make(const maze_options &o)
     return r;
 }
 
-// What a world file holds, as check finds it.
-inline result<maze_report> check(const std::string &bytes)
+// What a world file holds, as check finds it; with MAZE_CHECK_PERFECT in
+// `flags`, a maze with a loop breaks a rule.
+inline result<maze_report> check(const std::string &bytes, int flags = 0)
 {
     result<maze_report> r;
-    r.status = maze_check_bytes(bytes.data(), bytes.size(), &r.value);
+    r.status = maze_check_bytes_with(bytes.data(), bytes.size(), flags, &r.value);
+    return r;
+}
+
+// The same of the open file descriptor `fd`, read to its end, with
+// `hooks` as maze_check_fd_with takes them.
+inline result<maze_report> check_fd(int fd, int flags = 0, maze_read_hooks *hooks = nullptr)
+{
+    result<maze_report> r;
+    r.status = maze_check_fd_with(fd, flags, hooks, &r.value);
     return r;
 }
 

@@ -68,6 +68,17 @@ def test_check_says_what_a_file_holds():
     assert (report['columns'], report['rows']) == (100, 60)
     broken = maze.check(b'NUMPOLLIES 3\r\n')
     assert not broken['valid'] and broken['error_line'] >= 1 and broken['error']
+    assert broken['marked'] is None
+    golden = maze.check(maze.world(39, 40, 1))
+    assert golden['textures'] == [339, 339, 335, 349, 317, 0, 0, 0, 0, 1]
+    assert golden['marked'] == {'line': 17, 'along': 'x', 'texture': 9, 'start': (39.0, 40.0), 'end': (40.0, 40.0)}
+    assert (golden['written_twice'], golden['bottom_twice'], golden['beyond_borders'], golden['above_top']) == (39, 39, 1, 1)
+    # perfect=True: a maze with loops breaks a rule, as check --perfect says.
+    looped = maze.world(12, 8, 3, loops=0.5)
+    assert maze.check(looped)['valid']
+    strict = maze.check(looped, perfect=True)
+    assert not strict['valid']
+    assert strict['error'] == 'the open wall at x = 10, z = 1 makes a second path between two cells'
 
 
 def test_loops_open_the_seeds_maze_and_every_command_takes_them():

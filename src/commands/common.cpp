@@ -104,6 +104,39 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, boo
     return -1;
 }
 
+namespace {
+
+// The hooks of a read through the library: the stop signals, the
+// progress line, and the input's size, where it is known.
+maze_read_hooks input_hooks(run_state &run)
+{
+    maze_read_hooks hooks{};
+    hooks.stop = &stop_signal;
+    hooks.bytes_read = show_bytes;
+    hooks.context = &run.bar;
+    hooks.size_known = run.input.size >= 0 ? 1 : 0;
+    hooks.size = run.input.size;
+    return hooks;
+}
+
+// What a read through the library that could not finish says: -1 for
+// MAZE_OK, else the exit status with the reason said.
+int read_status(run_state &run, maze_status status, const maze_read_hooks &hooks, const char *outputs_kept)
+{
+    switch (status) {
+    case MAZE_OK:
+        return -1;
+    case MAZE_ERROR_STOPPED:
+        return interrupted(run, outputs_kept);
+    case MAZE_ERROR_READ:
+        return fail_shown(run, hooks.read_error != 0 ? hooks.read_error : EIO);
+    default:
+        return fail_shown(run, ENOMEM);
+    }
+}
+
+}  // namespace
+
 int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world)
 {
     *world = nullptr;
@@ -111,32 +144,34 @@ int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world
         return fail_shown(run, error);
     std::string what = "reading " + run.shown;
     progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
-    maze_read_hooks hooks{};
-    hooks.stop = &stop_signal;
-    hooks.bytes_read = show_bytes;
-    hooks.context = &run.bar;
-    hooks.size_known = run.input.size >= 0 ? 1 : 0;
-    hooks.size = run.input.size;
+    maze_read_hooks hooks = input_hooks(run);
     maze_report report;
     maze_status status = maze_world_read_fd(run.input.fd, &hooks, world, &report);
     input_close(run.input);
     progress_clear(run.bar);
     switch (status) {
-    case MAZE_OK:
-        return -1;
-    case MAZE_ERROR_STOPPED:
-        return interrupted(run, outputs_kept);
     case MAZE_ERROR_INVALID:
         report_errors(stderr, run.shown.c_str(), report.error_line, report.error, report.errors);
         return 1;
     case MAZE_ERROR_NOT_A_MAZE:
         (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), hooks.no_maze);
         return 1;
-    case MAZE_ERROR_READ:
-        return fail_shown(run, hooks.read_error != 0 ? hooks.read_error : EIO);
     default:
-        return fail_shown(run, ENOMEM);
+        return read_status(run, status, hooks, outputs_kept);
     }
+}
+
+int check_input(run_state &run, int flags, maze_report &report)
+{
+    if (int error = input_open(run.input, run.path))
+        return fail_shown(run, error);
+    std::string what = "reading " + run.shown;
+    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
+    maze_read_hooks hooks = input_hooks(run);
+    maze_status status = maze_check_fd_with(run.input.fd, flags, &hooks, &report);
+    input_close(run.input);
+    progress_clear(run.bar);
+    return read_status(run, status, hooks, "nothing was written");
 }
 
 int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid)

@@ -75,6 +75,12 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid,
 // read_maze says it (a stop says `outputs_kept`).
 int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world);
 
+// The input read and checked through the library (maze_check_fd_with,
+// `flags` as it takes them), shown as read_input shows it: -1 with
+// `report` filled in, valid or not, else the exit status with the
+// reason said.
+int check_input(run_state &run, int flags, maze_report &report);
+
 // read_input, and -1 only when the file is valid: an invalid one's first
 // error is said on standard error, and 1.
 int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid);

@@ -36,6 +36,24 @@ void fill_report(const world_reader &reader, const world_summary &summary, maze_
     report.columns = connected ? summary.columns : 0;
     report.rows = connected ? summary.rows : 0;
     report.loops = connected ? summary.loops : 0;
+    static_assert(sizeof report.textures == sizeof summary.textures, "a count for each texture number");
+    std::memcpy(report.textures, summary.textures, sizeof report.textures);
+    if (reader.errors == 0 && summary.marked_found) {
+        const world_record &marked = summary.marked;
+        report.marked_line = marked.line;
+        report.marked_along_x = marked.orientation == ALONG_X ? 1 : 0;
+        report.marked_texture = marked.texture;
+        report.marked_from_x = marked.corners[0].x;
+        report.marked_from_z = marked.corners[0].z;
+        report.marked_to_x = marked.corners[2].x;
+        report.marked_to_z = marked.corners[2].z;
+    }
+    if (summary.maze_checked) {
+        report.written_twice = summary.written_twice;
+        report.bottom_twice = summary.bottom_twice;
+        report.beyond_borders = summary.outside;
+        report.above_top = summary.above_top;
+    }
 }
 
 // A reader with its buffer (large: not on the stack), or null.
@@ -49,11 +67,12 @@ std::unique_ptr<world_reader> new_reader()
 }
 
 // Checks what `reader` reads, `size` bytes (-1: to its end, unknown),
-// into `summary` and `report`.
-maze_status check_with(world_reader &reader, std::int64_t size, world_summary &summary, maze_report &report)
+// into `summary` and `report`; with `perfect_only`, a loop breaks a rule.
+maze_status check_with(world_reader &reader, std::int64_t size, bool perfect_only, world_summary &summary,
+                       maze_report &report)
 {
     try {
-        bool read = check_world(reader, summary, size);
+        bool read = check_world(reader, summary, size, false, perfect_only);
         reader_end(reader);
         if (!read)
             return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
@@ -67,16 +86,18 @@ maze_status check_with(world_reader &reader, std::int64_t size, world_summary &s
 
 }  // namespace
 
-maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report)
+maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report,
+                          bool perfect_only)
 {
     std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
         return MAZE_ERROR_MEMORY;
     reader_start_bytes(*reader, bytes, length);
-    return check_with(*reader, static_cast<std::int64_t>(length), summary, report);
+    return check_with(*reader, static_cast<std::int64_t>(length), perfect_only, summary, report);
 }
 
-maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summary, maze_report &report)
+maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summary, maze_report &report,
+                             bool perfect_only)
 {
     std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
@@ -91,7 +112,7 @@ maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summ
             size = hooks->size;
         hooks->read_error = 0;
     }
-    maze_status status = check_with(*reader, size, summary, report);
+    maze_status status = check_with(*reader, size, perfect_only, summary, report);
     if (stop != nullptr && stop->load() != 0)
         return MAZE_ERROR_STOPPED;
     if (hooks != nullptr && status == MAZE_ERROR_READ)
@@ -113,6 +134,19 @@ maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *repo
     }
 }
 
+maze_status maze_check_bytes_with(const void *bytes, size_t length, int flags, maze_report *report)
+{
+    if ((bytes == nullptr && length != 0) || report == nullptr || (flags & ~MAZE_CHECK_PERFECT) != 0)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return library_check(static_cast<const char *>(bytes), length, *summary, *report,
+                             (flags & MAZE_CHECK_PERFECT) != 0);
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
 maze_status maze_check_fd(int fd, maze_report *report)
 {
     if (fd < 0 || report == nullptr)
@@ -120,6 +154,18 @@ maze_status maze_check_fd(int fd, maze_report *report)
     try {
         auto summary = std::make_unique<world_summary>();
         return library_check_fd(fd, nullptr, *summary, *report);
+    } catch (const std::bad_alloc &) {
+        return MAZE_ERROR_MEMORY;
+    }
+}
+
+maze_status maze_check_fd_with(int fd, int flags, maze_read_hooks *hooks, maze_report *report)
+{
+    if (fd < 0 || report == nullptr || (flags & ~MAZE_CHECK_PERFECT) != 0)
+        return MAZE_ERROR_ARGUMENT;
+    try {
+        auto summary = std::make_unique<world_summary>();
+        return library_check_fd(fd, hooks, *summary, *report, (flags & MAZE_CHECK_PERFECT) != 0);
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }

@@ -1,6 +1,5 @@
 // What maze-world says of a world file, in words: the first error of an
-// invalid one, the summary of a valid one, the maze's figures (also as
-// JSON), and the text picture with the way out marked.
+// invalid one, and the text picture with the way out marked.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +23,6 @@ void report_errors(std::FILE *out, const char *path, const world_reader &reader)
 // The same of a first error at `line` (0: the file as a whole) and
 // `errors` in all, as the library's report gives them.
 void report_errors(std::FILE *out, const char *path, std::int64_t line, const char *first, std::int64_t errors);
-
-// What a valid file holds, as check says it.
-void print_summary(std::FILE *out, const char *path, const world_reader &reader,
-                   const world_summary &summary);
 
 // The maze in the characters of maze's picture, every wall as it is, the
 // way marked in each cell it passes: '*' for a cell open below, '#' for
