@@ -756,6 +756,115 @@ TEST(Library, AWorldIsReadFromADescriptorAsFromItsBytes)
     EXPECT_EQ(maze_world_read_fd(0, nullptr, nullptr, nullptr), MAZE_ERROR_ARGUMENT);
 }
 
+// A world read for its models alone: walls off the grid kept for the OBJ
+// set (MAZE_READ_WALLS), the calls that walk a maze refused; the models'
+// options: no floor, the caller's PNG files as they are, a solid's plate
+// and height, and its size told.
+TEST(Library, AWorldReadForItsModelsMakesThemAsAsked)
+{
+    std::string off = golden_world();
+    off.replace(0, off.find("\r\n"), "NUMPOLLIES 3362");
+    off += "\r\n$ 0\r\n& 1\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n2.5 0.0 3.0    0.0  0.0\r\n"
+           "3.5 0.0 3.0    1.0  0.0\r\n\r\n& 1\r\n\r\n@ 1\r\n2.5 1.0 3.0    0.0  1.0\r\n"
+           "3.5 1.0 3.0    1.0  1.0\r\n3.5 0.0 3.0    1.0  0.0\r\n";
+    maze_world *w = nullptr;
+    EXPECT_EQ(maze_world_read_with(off.data(), off.size(), 0, &w, nullptr), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(maze_world_read_with(off.data(), off.size(), MAZE_READ_GRID, &w, nullptr), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(maze_world_read_with(off.data(), off.size(), 4, &w, nullptr), MAZE_ERROR_ARGUMENT);
+    ASSERT_EQ(maze_world_read_with(off.data(), off.size(), MAZE_READ_WALLS, &w, nullptr), MAZE_OK);
+    maze_stats figures;
+    std::int64_t columns = 0;
+    maze_solid solid{4, 0.2, 0.2, 0, 0, 0, 0, 0};
+    std::string bytes;
+    EXPECT_EQ(maze_world_stats(w, &figures), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(maze_world_size(w, &columns, nullptr, nullptr), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(maze_world_write_stl_with(w, &solid, maze::append_to_string, &bytes), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_EQ(maze_world_write_glb_with(w, nullptr, maze::append_to_string, &bytes), MAZE_ERROR_NOT_A_MAZE);
+    EXPECT_TRUE(bytes.empty());
+    std::vector<std::pair<std::string, std::string>> set;
+    ASSERT_EQ(maze_world_write_obj_with(w, "m", nullptr, maze::append_to_file_list, &set), MAZE_OK);
+    ASSERT_EQ(set.size(), 9u);
+    // The wall off the grid stands in the model where the file has it.
+    EXPECT_NE(set[8].second.find("v 2.5 1.0 3.0\n"), std::string::npos) << set[8].second.substr(0, 400);
+    maze_world_free(w);
+
+    auto golden = maze::world::read(golden_world());
+    ASSERT_TRUE(golden);
+    const maze_world *g = golden.value.get();
+    std::string plain, floorless, own_files;
+    ASSERT_EQ(maze_world_write_glb(g, maze::append_to_string, &plain), MAZE_OK);
+    maze_model_options options{};
+    options.no_floor = 1;
+    ASSERT_EQ(maze_world_write_glb_with(g, &options, maze::append_to_string, &floorless), MAZE_OK);
+    EXPECT_LT(floorless.size(), plain.size());
+    EXPECT_EQ(options.size, floorless.size());
+    EXPECT_EQ(floorless.find("\"floor\""), std::string::npos);
+    EXPECT_NE(plain.find("\"floor\""), std::string::npos);
+    // The program's own images given as PNG files make the same bytes.
+    std::string pngs[MAZE_IMAGE_COUNT];
+    maze_png files[MAZE_IMAGE_COUNT];
+    const char *numbers[] = {"0", "1", "2", "3", "4", "9"};
+    for (int i = 0; i < MAZE_IMAGE_COUNT; ++i) {
+        pngs[i] = read_file_bytes(std::string(MAZE_GOLDEN_DIR "/textures/") + numbers[i] + ".png");
+        files[i] = maze_png{pngs[i].data(), pngs[i].size()};
+    }
+    maze_model_options given{};
+    given.png_files = files;
+    ASSERT_EQ(maze_world_write_glb_with(g, &given, maze::append_to_string, &own_files), MAZE_OK);
+    EXPECT_TRUE(own_files == plain) << "the own images given as files made other bytes";
+    // In another order, each number takes the file given for it.
+    std::reverse(files, files + MAZE_IMAGE_COUNT);
+    std::string reversed;
+    ASSERT_EQ(maze_world_write_glb_with(g, &given, maze::append_to_string, &reversed), MAZE_OK);
+    EXPECT_TRUE(reversed != plain) << "the files given in another order made the same model";
+    EXPECT_EQ(reversed.size(), plain.size());
+    std::reverse(files, files + MAZE_IMAGE_COUNT);
+    // Not a PNG file, an image too large, or pixels and files both: refused.
+    std::string not_png = "GIF89a and more bytes than a header";
+    std::string too_wide = pngs[0];
+    too_wide[16] = 0, too_wide[17] = 0, too_wide[18] = 0x10, too_wide[19] = 0x01;  // 4097 pixels
+    maze_image pixels[MAZE_IMAGE_COUNT] = {};
+    for (const char *bad : {"not a PNG", "too wide", "both"}) {
+        maze_png changed[MAZE_IMAGE_COUNT];
+        std::copy(files, files + MAZE_IMAGE_COUNT, changed);
+        maze_model_options o{};
+        o.png_files = changed;
+        if (bad[0] == 'n')
+            changed[3] = maze_png{not_png.data(), not_png.size()};
+        else if (bad[0] == 't')
+            changed[5] = maze_png{too_wide.data(), too_wide.size()};
+        else
+            o.images = pixels;
+        std::string none;
+        std::vector<std::pair<std::string, std::string>> no_set;
+        EXPECT_EQ(maze_world_write_glb_with(g, &o, maze::append_to_string, &none), MAZE_ERROR_ARGUMENT) << bad;
+        EXPECT_EQ(maze_world_write_obj_with(g, "m", &o, maze::append_to_file_list, &no_set), MAZE_ERROR_ARGUMENT)
+            << bad;
+        EXPECT_TRUE(none.empty() && no_set.empty()) << bad;
+    }
+    // A solid: the plate a fifth of a cell and walls a cell high are the
+    // plain call's; its size follows the cell, the wall and the height.
+    std::string stl, stl_with, taller;
+    ASSERT_EQ(maze_world_write_stl(g, 4, 0.2, maze::append_to_string, &stl), MAZE_OK);
+    ASSERT_EQ(maze_world_write_stl_with(g, &solid, maze::append_to_string, &stl_with), MAZE_OK);
+    EXPECT_TRUE(stl_with == stl) << "the solid of the plain call and of its options differ";
+    EXPECT_NEAR(solid.size_x, 39.2 * 4, 1e-9);
+    EXPECT_NEAR(solid.size_y, 40.2 * 4 + 5, 1e-9);  // the exit's mark, out of the top border
+    EXPECT_NEAR(solid.size_z, 0.8 + 4, 1e-9);
+    EXPECT_EQ(solid.facets, (stl.size() - 84) / 50);
+    maze_solid tall{4, 0.2, 0.5, 10, 0, 0, 0, 0};
+    ASSERT_EQ(maze_world_write_stl_with(g, &tall, maze::append_to_string, &taller), MAZE_OK);
+    EXPECT_NEAR(tall.size_z, 2 + 10, 1e-9);
+    EXPECT_TRUE(taller != stl) << "a taller solid made the same bytes";
+    for (maze_solid bad : {maze_solid{4, 0.2, 0, 0, 0, 0, 0, 0}, maze_solid{4, 0.2, 1.5, 0, 0, 0, 0, 0},
+                           maze_solid{4, 0.2, 0.2, -1, 0, 0, 0, 0}, maze_solid{0.4, 0.2, 0.2, 0, 0, 0, 0, 0}}) {
+        std::string none;
+        EXPECT_EQ(maze_world_write_stl_with(g, &bad, maze::append_to_string, &none), MAZE_ERROR_ARGUMENT);
+        EXPECT_TRUE(none.empty());
+    }
+}
+
 TEST(Library, TwoGeneratorsOnTwoThreadsKeepToThemselves)
 {
     maze_options o = maze::options(200, 200, 12345);
@@ -998,12 +1107,22 @@ TEST(Library, AReadWorldGivesTheProgramsWayFiguresAndModels)
     EXPECT_EQ(files[8].second.compare(0, files[8].second.find('\n', 60) + 1,
                                       "# A maze's walls, from a world file, by maze-world\nmtllib m.mtl\n"),
               0);
-    for (const char *bad : {"", "a b", "a/b", "a\\b", "a\nb", "a\x7f"}) {
+    for (const char *bad : {"a b", "a/b", "a\\b", "a\nb", "a\x7f"}) {
         std::vector<std::pair<std::string, std::string>> none;
         EXPECT_EQ(maze_world_write_obj(w, bad, maze::append_to_file_list, &none), MAZE_ERROR_ARGUMENT) << bad;
         EXPECT_TRUE(none.empty()) << bad;
     }
-    EXPECT_EQ(maze_world_write_obj(w, std::string(201, 'm').c_str(), maze::append_to_file_list, &files),
+    // A stem as long as a file's name can take with ".obj" after it, and
+    // none, as `export -o .obj` names its set; one byte more is refused.
+    std::vector<std::pair<std::string, std::string>> unnamed, longest;
+    EXPECT_EQ(maze_world_write_obj(w, "", maze::append_to_file_list, &unnamed), MAZE_OK);
+    ASSERT_EQ(unnamed.size(), 9u);
+    EXPECT_EQ(unnamed[0].first + " " + unnamed[7].first + " " + unnamed[8].first, "-0.png .mtl .obj");
+    EXPECT_EQ(maze_world_write_obj(w, std::string(MAZE_LONGEST_STEM, 'm').c_str(), maze::append_to_file_list,
+                                   &longest),
+              MAZE_OK);
+    EXPECT_EQ(maze_world_write_obj(w, std::string(MAZE_LONGEST_STEM + 1, 'm').c_str(), maze::append_to_file_list,
+                                   &files),
               MAZE_ERROR_ARGUMENT);
     EXPECT_EQ(maze_world_write_obj(w, "m", nullptr, nullptr), MAZE_ERROR_ARGUMENT);
     EXPECT_EQ(maze_world_write_obj(nullptr, "m", maze::append_to_file_list, &files), MAZE_ERROR_ARGUMENT);

@@ -308,6 +308,29 @@ MAZE_API maze_status maze_world_read(const void *bytes, size_t length, maze_worl
 MAZE_API maze_status maze_world_read_fd(int fd, maze_read_hooks *hooks, maze_world **world,
                                         maze_report *report);
 
+/* What a world read keeps beyond a maze to walk. */
+enum {
+    /* A valid file whose walls all lie on the unit grid, a maze or not:
+     * its glb can be written, as its OBJ set can. */
+    MAZE_READ_GRID = 1,
+    /* Any valid file, its walls off the grid kept too: its OBJ set can
+     * be written, and its glb when its walls are on the grid. */
+    MAZE_READ_WALLS = 2
+};
+
+/* maze_world_read and maze_world_read_fd with `flags`: 0 for a maze to
+ * walk, as they read; MAZE_READ_GRID or MAZE_READ_WALLS for a world
+ * kept though its walls enclose no maze, whose calls that walk one
+ * (maze_world_size, _solve, _way, _stats, _write_picture, _write_stl)
+ * then return MAZE_ERROR_NOT_A_MAZE. MAZE_ERROR_NOT_A_MAZE, the reason
+ * in hooks->no_maze, when the file has not what `flags` asks (walls off
+ * the grid for MAZE_READ_GRID; walls on it that lie too far apart for
+ * their space to be held, for either). */
+MAZE_API maze_status maze_world_read_with(const void *bytes, size_t length, int flags, maze_world **world,
+                                          maze_report *report);
+MAZE_API maze_status maze_world_read_fd_with(int fd, int flags, maze_read_hooks *hooks, maze_world **world,
+                                             maze_report *report);
+
 /* Frees what maze_world_read made; NULL is taken. */
 MAZE_API void maze_world_free(maze_world *world);
 
@@ -397,6 +420,8 @@ typedef struct maze_image {
 MAZE_API maze_status maze_world_write_glb_images(const maze_world *world, const maze_image *images,
                                                  maze_sink sink, void *context);
 
+#define MAZE_LONGEST_STEM 251
+
 /* A sink of named files: called with each file's name and bytes, a
  * file's bytes in one or more calls in a row; nonzero refuses them, and
  * the call that writes them then stops and returns MAZE_ERROR_SINK. */
@@ -406,7 +431,9 @@ typedef int (*maze_file_sink)(void *context, const char *name, const void *bytes
  * program's own, the set `maze-world export -o STEM.obj` writes, into
  * `sink` a file at a time, in this order: STEM-0.png to STEM-4.png,
  * STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj. `stem` names them as
- * they lie beside each other: a name of 1 to 200 bytes, without a
+ * they lie beside each other: a name of at most MAZE_LONGEST_STEM bytes
+ * (as long as a file's name with ".obj" after it can be; "" names the
+ * files -0.png to .obj, as `export -o .obj` does), without a
  * folder's slash, a space or a control character, which the model's
  * "mtllib" line and the materials' image lines could not hold
  * (MAZE_ERROR_ARGUMENT). The model has the page's floor under the walls,
@@ -421,9 +448,60 @@ MAZE_API maze_status maze_world_write_obj_images(const maze_world *world, const 
                                                  const maze_image *images, maze_file_sink sink,
                                                  void *context);
 
+/* A PNG file of the caller's, taken as it is: its bytes, which must
+ * start as a PNG file does, its image 1 to MAZE_LARGEST_IMAGE pixels a
+ * side. */
+typedef struct maze_png {
+    const void *bytes;
+    size_t length;
+} maze_png;
+
+/* How a glb or an OBJ set is made; all zero, as maze_world_write_glb
+ * and maze_world_write_obj make them. */
+typedef struct maze_model_options {
+    /* The walls' images, one a texture number as maze_world_write_glb_images
+     * takes them; or `png_files`, PNG files taken as they are, in the same
+     * order; NULL both, the program's own. Not both. */
+    const maze_image *images;
+    const maze_png *png_files;
+    /* Not 0: no floor under the walls, as `export --no-floor`. */
+    int no_floor;
+    /* Out: the glb's bytes, told too when they are more than a glb can
+     * count (MAZE_ERROR_SIZE, nothing written). */
+    uint64_t size;
+} maze_model_options;
+
+/* The glb, and the OBJ set, made as `options` asks (NULL: as the calls
+ * above make them). MAZE_ERROR_NOT_A_MAZE for a glb of walls not all on
+ * the unit grid; MAZE_ERROR_ARGUMENT for an image or a PNG file that
+ * cannot be taken, or both kinds given. */
+MAZE_API maze_status maze_world_write_glb_with(const maze_world *world, maze_model_options *options,
+                                               maze_sink sink, void *context);
+MAZE_API maze_status maze_world_write_obj_with(const maze_world *world, const char *stem,
+                                               const maze_model_options *options, maze_file_sink sink,
+                                               void *context);
+
+/* A solid to print, in millimetres. */
+typedef struct maze_solid {
+    double cell_mm;     /* a cell's width, 0.5 to 1000 */
+    double wall_share;  /* a wall's thickness as a share of a cell, 0.05 to 0.5 */
+    double base_share;  /* the plate's thickness as a share of a cell, above 0 to 1 (0.2) */
+    double height_mm;   /* the walls' height above the plate, to 10000; 0: a cell */
+    /* Out: the solid's size along x, y and z (z up), the exit's mark
+     * with it, and its facets, told too when they are more than an STL
+     * file can count (MAZE_ERROR_SIZE, nothing written). */
+    double size_x, size_y, size_z;
+    uint64_t facets;
+} maze_solid;
+
+/* The maze as a solid to print, binary STL, as `solid` gives it. */
+MAZE_API maze_status maze_world_write_stl_with(const maze_world *world, maze_solid *solid, maze_sink sink,
+                                               void *context);
+
 /* The maze as a solid to print, binary STL in millimetres: cells
  * `cell_mm` wide (0.5 to 1000), walls `wall_share` of a cell thick (0.05
- * to 0.5), as `maze-world export -o OUT.stl --cell MM --wall SHARE`. */
+ * to 0.5), the plate a fifth of a cell thick and the walls a cell high,
+ * as `maze-world export -o OUT.stl --cell MM --wall SHARE`. */
 MAZE_API maze_status maze_world_write_stl(const maze_world *world, double cell_mm, double wall_share,
                                           maze_sink sink, void *context);
 

@@ -178,21 +178,26 @@ inline result<maze_report> check_fd(int fd, int flags = 0, maze_read_hooks *hook
 class world {
 public:
     // The world of `bytes`, or the status that kept it from being read
-    // (with what check found in `report`, where one is given).
-    static result<world> read(const std::string &bytes, maze_report *report = nullptr)
+    // (with what check found in `report`, where one is given); `flags`
+    // as maze_world_read_with takes them.
+    static result<world> read(const std::string &bytes, maze_report *report = nullptr, int flags = 0)
     {
         result<world> r;
-        r.status = maze_world_read(bytes.data(), bytes.size(), &r.value.handle_, report);
+        r.status = maze_world_read_with(bytes.data(), bytes.size(), flags, &r.value.handle_, report);
         return r;
     }
 
     // The same, read from the open file descriptor `fd` to its end.
-    static result<world> read_fd(int fd, maze_report *report = nullptr, maze_read_hooks *hooks = nullptr)
+    static result<world> read_fd(int fd, maze_report *report = nullptr, maze_read_hooks *hooks = nullptr,
+                                 int flags = 0)
     {
         result<world> r;
-        r.status = maze_world_read_fd(fd, hooks, &r.value.handle_, report);
+        r.status = maze_world_read_fd_with(fd, flags, hooks, &r.value.handle_, report);
         return r;
     }
+
+    // The handle, for the C calls this class does not wrap; the world keeps it.
+    const maze_world *get() const { return handle_; }
 
     world() = default;
     world(world &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}

@@ -137,7 +137,7 @@ int read_status(run_state &run, maze_status status, const maze_read_hooks &hooks
 
 }  // namespace
 
-int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world)
+int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world, int flags)
 {
     *world = nullptr;
     if (int error = input_open(run.input, run.path))
@@ -146,7 +146,7 @@ int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world
     progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
     maze_read_hooks hooks = input_hooks(run);
     maze_report report;
-    maze_status status = maze_world_read_fd(run.input.fd, &hooks, world, &report);
+    maze_status status = maze_world_read_fd_with(run.input.fd, flags, &hooks, world, &report);
     input_close(run.input);
     progress_clear(run.bar);
     switch (status) {
@@ -187,15 +187,7 @@ int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid)
 
 int maze_or_status(run_state &run, need what)
 {
-    const char *problem = nullptr;
-    if (what == NEED_MAZE)
-        problem = maze_of(run.summary, run.maze);
-    else if (run.summary.grid.given_up)
-        // Walls off the grid are drawn as they are; those on it, from the grid.
-        problem = "the walls on the unit grid lie too far apart to draw: the file holds too few "
-                  "walls for the space they span";
-    else if (what == NEED_GRID && !run.summary.on_grid)
-        problem = "the walls are not all on the unit grid: the model is made from the grid";
+    const char *problem = lacking(run.summary, what, run.maze);
     if (problem == nullptr)
         return -1;
     (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), problem);
@@ -213,6 +205,16 @@ int read_maze(run_state &run)
 
 int write_outputs(run_state &run, const char *const outputs[], int count, need what,
                   const std::function<int()> &write)
+{
+    return write_outputs(run, outputs, count, [&](const char *kept) {
+        int status = read_and_check(run, kept, what == NEED_WALLS);
+        input_close(run.input);
+        return status < 0 ? maze_or_status(run, what) : status;
+    }, write);
+}
+
+int write_outputs(run_state &run, const char *const outputs[], int count,
+                  const std::function<int(const char *kept)> &read, const std::function<int()> &write)
 {
     if (count < 1 || count > MAX_OUTPUTS)  // one output, or a model and what it names
         return fail(run, run.path, EINVAL);
@@ -238,12 +240,8 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
             output_write_behind(buffer);
         }
     }
-    if (error == 0) {
-        status = read_and_check(run, kept.c_str(), what == NEED_WALLS);
-        input_close(run.input);
-        if (status < 0)
-            status = maze_or_status(run, what);
-    }
+    if (error == 0)
+        status = read(kept.c_str());
     if (error == 0 && status < 0) {
         // The writing's progress: the bytes of the first output.
         std::string phase = std::string("writing ") +

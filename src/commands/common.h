@@ -69,11 +69,12 @@ std::string unchanged(const char *a, const char *b = nullptr, bool images = fals
 int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid,
                bool perfect_only = false);
 
-// The input read through the library into a world (maze_world_read_fd)
-// whose walls enclose a maze to walk, shown as read_input shows it:
-// -1 with *world kept, else the exit status with the reason said, as
-// read_maze says it (a stop says `outputs_kept`).
-int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world);
+// The input read through the library into a world (maze_world_read_fd_with)
+// whose walls enclose a maze to walk, or with `flags` what they ask,
+// shown as read_input shows it: -1 with *world kept, else the exit
+// status with the reason said, as read_maze says it (a stop says
+// `outputs_kept`).
+int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world, int flags = 0);
 
 // The input read and checked through the library (maze_check_fd_with,
 // `flags` as it takes them), shown as read_input shows it: -1 with
@@ -84,11 +85,6 @@ int check_input(run_state &run, int flags, maze_report &report);
 // read_input, and -1 only when the file is valid: an invalid one's first
 // error is said on standard error, and 1.
 int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid);
-
-// What a command needs of its file beyond being valid: all its walls
-// (those on the grid within the grid's limit), all of them on the grid,
-// or a perfect maze to walk.
-enum need { NEED_WALLS, NEED_GRID, NEED_MAZE };
 
 // -1 when the checked file has what the command needs (`maze` is filled
 // in for NEED_MAZE), else 1 with the reason said.
@@ -112,6 +108,11 @@ constexpr int MAX_OUTPUTS = 3 + TEXTURE_COUNT;
 // put in place together once all are complete.
 int write_outputs(run_state &run, const char *const outputs[], int count, need what,
                   const std::function<int()> &write);
+
+// The same with the input read by `read` (given what a stop leaves,
+// `kept`), which returns -1 or the exit status with the reason said.
+int write_outputs(run_state &run, const char *const outputs[], int count,
+                  const std::function<int(const char *kept)> &read, const std::function<int()> &write);
 
 // The walls' images: the program's own, or with `dir` the user's, read
 // from DIR/0.png to 4.png and 9.png. -1, or 2 with the image that could

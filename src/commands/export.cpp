@@ -1,9 +1,13 @@
 // maze-world export FILE -o OUT: the walls as a 3-D model, the format
 // chosen by the name's ending: a Wavefront OBJ with its materials, glTF
-// binary, or a solid to print as STL.
+// binary, or a solid to print as STL. The library reads the file and
+// makes the model; this command sizes the solid, names the files and
+// puts them in place together.
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,8 +16,8 @@
 #include "commands/common.h"
 #include "io/file_replacement.h"
 #include "io/stop_signals.h"
+#include "maze/maze.h"
 #include "world/models/export_gltf.h"
-#include "world/models/export_obj.h"
 #include "world/models/export_stl.h"
 
 namespace {
@@ -96,6 +100,62 @@ bool number_in(const char *text, double lo, double hi, double &value)
     return parse_decimal(text, value) && value >= lo && value <= hi;
 }
 
+// The world the library read, freed when the command ends.
+using world_held = std::unique_ptr<maze_world, decltype(&maze_world_free)>;
+
+// The input read through the library, for a model: its walls for the
+// OBJ set, the grid for a glb, a maze to walk for a solid.
+std::function<int(const char *)> read_for(run_state &run, world_held &world, int flags)
+{
+    return [&run, &world, flags](const char *kept) {
+        maze_world *read = nullptr;
+        int status = read_world_maze(run, kept, &read, flags);
+        world.reset(read);
+        return status;
+    };
+}
+
+// Bytes the library hands over, into an output's buffer; nonzero once
+// the buffer has failed (a full disk, a stop), which ends the call: the
+// failure is said when the output is finished.
+int into_buffer(void *buffer, const void *bytes, std::size_t length)
+{
+    auto &out = *static_cast<output_buffer *>(buffer);
+    output_text(out, static_cast<const char *>(bytes), length);
+    return out.error != 0 ? 1 : 0;
+}
+
+// The files of an OBJ set as the library names them, each into the
+// buffer of the output it goes to.
+struct set_files {
+    std::string names[MAX_OUTPUTS];
+    output_buffer *buffers[MAX_OUTPUTS];
+};
+int into_set_file(void *files, const char *name, const void *bytes, std::size_t length)
+{
+    auto &set = *static_cast<set_files *>(files);
+    for (int i = 0; i < MAX_OUTPUTS; ++i)
+        if (set.names[i] == name)
+            return into_buffer(set.buffers[i], bytes, length);
+    return 1;  // a file the set does not have
+}
+
+// A model the library could not make: -1 when an output's buffer failed
+// (said as the outputs are finished), else the reason said and 2.
+int model_status(run_state &run, maze_status status, const char *output)
+{
+    if (status == MAZE_OK || status == MAZE_ERROR_SINK)
+        return -1;
+    return fail(run, output, status == MAZE_ERROR_MEMORY ? ENOMEM : EINVAL);
+}
+
+// The program's or the user's images, as the library takes PNG files.
+void png_files_of(const texture_set &textures, maze_png files[TEXTURE_COUNT])
+{
+    for (int i = 0; i < TEXTURE_COUNT; ++i)
+        files[i] = maze_png{textures.png[i].data(), textures.png[i].size()};
+}
+
 int run_export(const command &self, const command_args &args, run_state &run)
 {
     name_input(run, args.operands[0]);
@@ -143,6 +203,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
         return 2;
     }
     texture_set textures;
+    world_held world(nullptr, maze_world_free);
     if (obj) {
         // The images in place first, then the materials that name them,
         // then the model that names those.
@@ -183,14 +244,25 @@ int run_export(const command &self, const command_args &args, run_state &run)
         if (int status = textures_or_status(run, args.values[TEXTURES], textures); status >= 0)
             return status;
         catch_stop_signals();
-        return write_outputs(run, outputs, MAX_OUTPUTS, NEED_WALLS, [&] {
-            for (int i = 0; i < TEXTURE_COUNT; ++i)
-                output_text(run.images[i], textures.png[i].data(), textures.png[i].size());
-            const std::string floor = floor_png();
-            output_text(run.images[TEXTURE_COUNT], floor.data(), floor.size());
-            write_mtl(run.out, image_names, image_names[TEXTURE_COUNT]);
-            write_obj(run.summary, run.side, mtl_name.c_str(), with_floor);
-            return -1;
+        return write_outputs(run, outputs, MAX_OUTPUTS, read_for(run, world, MAZE_READ_WALLS), [&] {
+            set_files files;
+            const std::string set_name = base_name(stem);
+            for (int i = 0; i <= TEXTURE_COUNT; ++i) {
+                files.names[i] = image_names[i];
+                files.buffers[i] = &run.images[i];
+            }
+            files.names[TEXTURE_COUNT + 1] = mtl_name;
+            files.buffers[TEXTURE_COUNT + 1] = &run.out;
+            files.names[TEXTURE_COUNT + 2] = set_name + ".obj";
+            files.buffers[TEXTURE_COUNT + 2] = &run.side;
+            maze_png png_files[TEXTURE_COUNT];
+            png_files_of(textures, png_files);
+            maze_model_options model{};
+            model.png_files = png_files;
+            model.no_floor = with_floor ? 0 : 1;
+            return model_status(run, maze_world_write_obj_with(world.get(), set_name.c_str(), &model,
+                                                               into_set_file, &files),
+                                output);
         });
     }
     if (glb) {
@@ -211,22 +283,30 @@ int run_export(const command &self, const command_args &args, run_state &run)
         return 2;
     };
     if (glb)
-        return write_outputs(run, outputs, 1, NEED_GRID, [&] {
-            std::uint64_t size = 0;
-            return write_glb(run.summary, textures, run.out, size, with_floor)
-                       ? -1
-                       : too_large(size, GLB_MOST_BYTES, "bytes");
+        return write_outputs(run, outputs, 1, read_for(run, world, MAZE_READ_GRID), [&] {
+            maze_png png_files[TEXTURE_COUNT];
+            png_files_of(textures, png_files);
+            maze_model_options model{};
+            model.png_files = png_files;
+            model.no_floor = with_floor ? 0 : 1;
+            maze_status made = maze_world_write_glb_with(world.get(), &model, into_buffer, &run.out);
+            return made == MAZE_ERROR_SIZE ? too_large(model.size, GLB_MOST_BYTES, "bytes")
+                                           : model_status(run, made, output);
         });
     char said[400] = "";  // the solid's size, said once it is in place
-    const maze_cells &maze = run.maze;
-    int status = write_outputs(run, outputs, 1, NEED_MAZE, [&] {
+    struct {
+        std::int64_t columns, rows;
+    } maze{0, 0};
+    int status = write_outputs(run, outputs, 1, read_for(run, world, 0), [&] {
+        if (maze_world_size(world.get(), &maze.columns, &maze.rows, nullptr) != MAZE_OK)
+            return fail(run, output, EINVAL);
         // The cell from the plate's longest side. By default the walls are
         // two nozzle lines at least: a wall takes a larger share of a
         // smaller cell, up to half of it, so that the plate still fits
         // the bed; a maze too large for that is refused, saying the --fit
         // that prints it. With the share given, the cell grows instead.
         if (cell == nullptr) {
-            double cells = plate_cells(maze, solid.wall);
+            double cells = plate_cells(maze.columns, maze.rows, solid.wall);
             solid.cell = fit_mm / cells;
             if (wall == nullptr && solid.cell * solid.wall < DEFAULT_THINNEST_WALL) {
                 auto longest = static_cast<double>(std::max(maze.columns, maze.rows));
@@ -248,7 +328,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
                     // The plate given is too small for such walls: the
                     // widest share, and the check of the nozzle below.
                     solid.wall = DEFAULT_WIDEST_WALL;
-                    cells = plate_cells(maze, solid.wall);
+                    cells = plate_cells(maze.columns, maze.rows, solid.wall);
                     solid.cell = fit_mm / cells;
                 }
             }
@@ -270,14 +350,17 @@ int run_export(const command &self, const command_args &args, run_state &run)
             solid.base = std::min(solid.base, DEFAULT_THICKEST_BASE / solid.cell);
             solid.height = std::min(solid.cell, DEFAULT_TALLEST - solid.base * solid.cell);
         }
-        std::uint64_t facets = 0;
-        if (!write_stl(maze, solid, run.out, facets))
-            return too_large(facets, STL_MOST_FACETS, "facets");
-        solid_size size = size_of(maze, solid);
+        maze_solid made{solid.cell, solid.wall, solid.base, solid.height, 0, 0, 0, 0};
+        maze_status written = maze_world_write_stl_with(world.get(), &made, into_buffer, &run.out);
+        if (written == MAZE_ERROR_SIZE)
+            return too_large(made.facets, STL_MOST_FACETS, "facets");
+        if (int failed = model_status(run, written, output); failed >= 0)
+            return failed;
+        solid_size size{made.size_x, made.size_y, made.size_z};
         char advice[160] = "";
         if (size.x > 200 || size.y > 200) {
             // Larger than a common bed: say so, and how it would fit.
-            double fitted = DEFAULT_FIT / plate_cells(maze, solid.wall) * solid.wall;
+            double fitted = DEFAULT_FIT / plate_cells(maze.columns, maze.rows, solid.wall) * solid.wall;
             (void)std::snprintf(advice, sizeof advice,
                                 fitted >= THINNEST_WALL
                                     ? ", larger than a common printer's bed of 200 x 200 mm "

@@ -67,12 +67,13 @@ std::unique_ptr<world_reader> new_reader()
 }
 
 // Checks what `reader` reads, `size` bytes (-1: to its end, unknown),
-// into `summary` and `report`; with `perfect_only`, a loop breaks a rule.
-maze_status check_with(world_reader &reader, std::int64_t size, bool perfect_only, world_summary &summary,
-                       maze_report &report)
+// into `summary` and `report`; with `perfect_only`, a loop breaks a rule;
+// with `keep_off_grid`, the walls off the grid are kept.
+maze_status check_with(world_reader &reader, std::int64_t size, bool perfect_only, bool keep_off_grid,
+                       world_summary &summary, maze_report &report)
 {
     try {
-        bool read = check_world(reader, summary, size, false, perfect_only);
+        bool read = check_world(reader, summary, size, keep_off_grid, perfect_only);
         reader_end(reader);
         if (!read)
             return reader.read_error != 0 ? MAZE_ERROR_READ : MAZE_ERROR_MEMORY;
@@ -87,17 +88,17 @@ maze_status check_with(world_reader &reader, std::int64_t size, bool perfect_onl
 }  // namespace
 
 maze_status library_check(const char *bytes, std::size_t length, world_summary &summary, maze_report &report,
-                          bool perfect_only)
+                          bool perfect_only, bool keep_off_grid)
 {
     std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
         return MAZE_ERROR_MEMORY;
     reader_start_bytes(*reader, bytes, length);
-    return check_with(*reader, static_cast<std::int64_t>(length), perfect_only, summary, report);
+    return check_with(*reader, static_cast<std::int64_t>(length), perfect_only, keep_off_grid, summary, report);
 }
 
 maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summary, maze_report &report,
-                             bool perfect_only)
+                             bool perfect_only, bool keep_off_grid)
 {
     std::unique_ptr<world_reader> reader = new_reader();
     if (!reader)
@@ -112,7 +113,7 @@ maze_status library_check_fd(int fd, maze_read_hooks *hooks, world_summary &summ
             size = hooks->size;
         hooks->read_error = 0;
     }
-    maze_status status = check_with(*reader, size, perfect_only, summary, report);
+    maze_status status = check_with(*reader, size, perfect_only, keep_off_grid, summary, report);
     if (stop != nullptr && stop->load() != 0)
         return MAZE_ERROR_STOPPED;
     if (hooks != nullptr && status == MAZE_ERROR_READ)

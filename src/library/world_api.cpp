@@ -24,6 +24,7 @@
 struct maze_world {
     world_summary summary;
     maze_cells maze;
+    bool has_maze;  // its walls enclose a maze to walk: `maze` is filled in
 };
 
 struct maze_way {
@@ -86,7 +87,7 @@ int to_named_file(void *file, const void *bytes, size_t length)
 bool safe_stem(const char *stem)
 {
     std::size_t n = std::strlen(stem);
-    if (n == 0 || n > 200)
+    if (n > MAZE_LONGEST_STEM)
         return false;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(stem[i]);
@@ -125,36 +126,83 @@ maze_status textures_of(const maze_image *images, texture_set &set)
     return MAZE_OK;
 }
 
+// What `flags` of a read ask of the file: a maze, the grid, or its walls.
+need need_of(int flags)
+{
+    return (flags & MAZE_READ_WALLS) != 0 ? NEED_WALLS : (flags & MAZE_READ_GRID) != 0 ? NEED_GRID : NEED_MAZE;
+}
+
 // A world checked by `check` into a new maze_world, kept in *world when
-// its walls enclose a maze to walk.
+// it has what `flags` ask: a maze to walk, unless told otherwise.
 template <typename Check>
-maze_status read_world(maze_world **world, maze_report *report, maze_read_hooks *hooks, Check check)
+maze_status read_world(maze_world **world, maze_report *report, maze_read_hooks *hooks, int flags, Check check)
 {
     if (world == nullptr)
         return MAZE_ERROR_ARGUMENT;
     *world = nullptr;
+    if ((flags & ~(MAZE_READ_GRID | MAZE_READ_WALLS)) != 0)
+        return MAZE_ERROR_ARGUMENT;
     std::unique_ptr<maze_world> w(new (std::nothrow) maze_world());
     if (!w)
         return MAZE_ERROR_MEMORY;
     maze_report own{};
     maze_report *said = report != nullptr ? report : &own;
     try {
-        maze_status status = check(w->summary, *said);
+        maze_status status = check(w->summary, *said, need_of(flags) == NEED_WALLS);
         if (status != MAZE_OK)
             return status;
         if (said->valid == 0)
             return MAZE_ERROR_INVALID;
-        if (const char *no_maze = maze_of(w->summary, w->maze)) {
+        if (const char *problem = lacking(w->summary, need_of(flags), w->maze)) {
             if (hooks != nullptr) {
-                std::strncpy(hooks->no_maze, no_maze, sizeof hooks->no_maze - 1);
+                std::strncpy(hooks->no_maze, problem, sizeof hooks->no_maze - 1);
                 hooks->no_maze[sizeof hooks->no_maze - 1] = '\0';
             }
             return MAZE_ERROR_NOT_A_MAZE;
         }
+        w->has_maze = need_of(flags) == NEED_MAZE || maze_of(w->summary, w->maze) == nullptr;
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }
     *world = w.release();
+    return MAZE_OK;
+}
+
+// A PNG file's image size, from its header chunk; false when the bytes
+// do not start as a PNG file does.
+bool png_size(const maze_png &file, std::uint32_t &width, std::uint32_t &height)
+{
+    static const unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                              'I', 'H', 'D', 'R'};
+    if (file.bytes == nullptr || file.length < sizeof SIGNATURE + 8)
+        return false;
+    const auto *b = static_cast<const unsigned char *>(file.bytes);
+    if (std::memcmp(b, SIGNATURE, sizeof SIGNATURE) != 0)
+        return false;
+    auto big_endian = [](const unsigned char *p) {
+        return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    };
+    width = big_endian(b + 16);
+    height = big_endian(b + 20);
+    return true;
+}
+
+// The images `options` give, as the PNG files a model carries.
+maze_status model_textures(const maze_model_options *options, texture_set &set)
+{
+    if (options == nullptr || options->png_files == nullptr)
+        return textures_of(options != nullptr ? options->images : nullptr, set);
+    if (options->images != nullptr)
+        return MAZE_ERROR_ARGUMENT;
+    for (int i = 0; i < TEXTURE_COUNT; ++i) {
+        const maze_png &file = options->png_files[i];
+        std::uint32_t width = 0, height = 0;
+        if (!png_size(file, width, height) || width < 1 || width > MAZE_LARGEST_IMAGE || height < 1 ||
+            height > MAZE_LARGEST_IMAGE)
+            return MAZE_ERROR_ARGUMENT;
+    }
+    for (int i = 0; i < TEXTURE_COUNT; ++i)
+        set.png[i].assign(static_cast<const char *>(options->png_files[i].bytes), options->png_files[i].length);
     return MAZE_OK;
 }
 
@@ -166,12 +214,26 @@ maze_status maze_world_read(const void *bytes, size_t length, maze_world **world
 {
     if (bytes == nullptr && length != 0)
         return MAZE_ERROR_ARGUMENT;
-    return read_world(world, report, nullptr, [&](world_summary &summary, maze_report &said) {
-        return library_check(static_cast<const char *>(bytes), length, summary, said);
+    return maze_world_read_with(bytes, length, 0, world, report);
+}
+
+maze_status maze_world_read_with(const void *bytes, size_t length, int flags, maze_world **world,
+                                 maze_report *report)
+{
+    if (bytes == nullptr && length != 0)
+        return MAZE_ERROR_ARGUMENT;
+    return read_world(world, report, nullptr, flags, [&](world_summary &summary, maze_report &said, bool walls) {
+        return library_check(static_cast<const char *>(bytes), length, summary, said, false, walls);
     });
 }
 
 maze_status maze_world_read_fd(int fd, maze_read_hooks *hooks, maze_world **world, maze_report *report)
+{
+    return maze_world_read_fd_with(fd, 0, hooks, world, report);
+}
+
+maze_status maze_world_read_fd_with(int fd, int flags, maze_read_hooks *hooks, maze_world **world,
+                                    maze_report *report)
 {
     if (hooks != nullptr)
         hooks->no_maze[0] = '\0';
@@ -180,8 +242,8 @@ maze_status maze_world_read_fd(int fd, maze_read_hooks *hooks, maze_world **worl
             *world = nullptr;
         return MAZE_ERROR_ARGUMENT;
     }
-    return read_world(world, report, hooks, [&](world_summary &summary, maze_report &said) {
-        return library_check_fd(fd, hooks, summary, said);
+    return read_world(world, report, hooks, flags, [&](world_summary &summary, maze_report &said, bool walls) {
+        return library_check_fd(fd, hooks, summary, said, false, walls);
     });
 }
 
@@ -194,6 +256,8 @@ maze_status maze_world_size(const maze_world *world, int64_t *columns, int64_t *
 {
     if (world == nullptr)
         return MAZE_ERROR_ARGUMENT;
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
     if (columns != nullptr)
         *columns = world->maze.columns;
     if (rows != nullptr)
@@ -209,6 +273,8 @@ maze_status maze_world_solve(const maze_world *world, maze_place from, maze_plac
     if (world == nullptr || length == nullptr || (way == nullptr && room != 0))
         return MAZE_ERROR_ARGUMENT;
     *length = 0;
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
     if (!inside(*world, from) || !inside(*world, to))
         return MAZE_ERROR_CELL;
     const maze_cells &m = world->maze;
@@ -235,6 +301,8 @@ maze_status maze_world_way(const maze_world *world, const maze_place *from, maze
     *way = nullptr;
     if (world == nullptr)
         return MAZE_ERROR_ARGUMENT;
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
     if (!inside(*world, to) || (from != nullptr && !inside(*world, *from)))
         return MAZE_ERROR_CELL;
     const maze_cells &m = world->maze;
@@ -287,6 +355,8 @@ maze_status maze_world_write_picture(const maze_world *world, maze_way *way, maz
 {
     if (world == nullptr || sink == nullptr || (way != nullptr && way->world != world))
         return MAZE_ERROR_ARGUMENT;
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
     try {
         const maze_cells &m = world->maze;
         maze_walk unmarked;
@@ -317,6 +387,8 @@ maze_status maze_world_stats(const maze_world *world, maze_stats *figures)
 {
     if (world == nullptr || figures == nullptr)
         return MAZE_ERROR_ARGUMENT;
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
     try {
         ::maze_figures f{};
         figures_of(world->maze, f);
@@ -342,21 +414,35 @@ maze_status maze_world_stats(const maze_world *world, maze_stats *figures)
 
 maze_status maze_world_write_glb(const maze_world *world, maze_sink sink, void *context)
 {
-    return maze_world_write_glb_images(world, nullptr, sink, context);
+    return maze_world_write_glb_with(world, nullptr, sink, context);
 }
 
 maze_status maze_world_write_glb_images(const maze_world *world, const maze_image *images, maze_sink sink,
                                         void *context)
 {
+    maze_model_options options{};
+    options.images = images;
+    return maze_world_write_glb_with(world, &options, sink, context);
+}
+
+maze_status maze_world_write_glb_with(const maze_world *world, maze_model_options *options, maze_sink sink,
+                                      void *context)
+{
     if (world == nullptr || sink == nullptr)
         return MAZE_ERROR_ARGUMENT;
+    if (!world->summary.on_grid || world->summary.grid.given_up)
+        return MAZE_ERROR_NOT_A_MAZE;
     try {
         texture_set textures;
-        if (maze_status status = textures_of(images, textures); status != MAZE_OK)
+        if (maze_status status = model_textures(options, textures); status != MAZE_OK)
             return status;
+        bool with_floor = options == nullptr || options->no_floor == 0;
         return write_to_sink(sink, context, [&](output_buffer &out) {
             std::uint64_t size = 0;
-            return write_glb(world->summary, textures, out, size);
+            bool fits = write_glb(world->summary, textures, out, size, with_floor);
+            if (options != nullptr)
+                options->size = size;
+            return fits;
         });
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
@@ -365,18 +451,27 @@ maze_status maze_world_write_glb_images(const maze_world *world, const maze_imag
 
 maze_status maze_world_write_obj(const maze_world *world, const char *stem, maze_file_sink sink, void *context)
 {
-    return maze_world_write_obj_images(world, stem, nullptr, sink, context);
+    return maze_world_write_obj_with(world, stem, nullptr, sink, context);
 }
 
 maze_status maze_world_write_obj_images(const maze_world *world, const char *stem, const maze_image *images,
                                         maze_file_sink sink, void *context)
 {
+    maze_model_options options{};
+    options.images = images;
+    return maze_world_write_obj_with(world, stem, &options, sink, context);
+}
+
+maze_status maze_world_write_obj_with(const maze_world *world, const char *stem, const maze_model_options *options,
+                                      maze_file_sink sink, void *context)
+{
     if (world == nullptr || stem == nullptr || sink == nullptr || !safe_stem(stem))
         return MAZE_ERROR_ARGUMENT;
     try {
         texture_set textures;
-        if (maze_status status = textures_of(images, textures); status != MAZE_OK)
+        if (maze_status status = model_textures(options, textures); status != MAZE_OK)
             return status;
+        bool with_floor = options == nullptr || options->no_floor == 0;
         const std::string base = stem;
         std::string names[TEXTURE_COUNT + 1];
         for (int i = 0; i < TEXTURE_COUNT; ++i)
@@ -397,7 +492,7 @@ maze_status maze_world_write_obj_images(const maze_world *world, const char *ste
         if (status != MAZE_OK)
             return status;
         return write_to_sink(to_named_file, &to_obj, [&](output_buffer &out) {
-            write_obj(world->summary, out, mtl.c_str());
+            write_obj(world->summary, out, mtl.c_str(), with_floor);
             return true;
         });
     } catch (const std::bad_alloc &) {
@@ -408,12 +503,28 @@ maze_status maze_world_write_obj_images(const maze_world *world, const char *ste
 maze_status maze_world_write_stl(const maze_world *world, double cell_mm, double wall_share, maze_sink sink,
                                  void *context)
 {
-    if (world == nullptr || !(cell_mm >= 0.5 && cell_mm <= 1000) || !(wall_share >= 0.05 && wall_share <= 0.5))
+    maze_solid solid{};
+    solid.cell_mm = cell_mm;
+    solid.wall_share = wall_share;
+    solid.base_share = 0.2;
+    return maze_world_write_stl_with(world, &solid, sink, context);
+}
+
+maze_status maze_world_write_stl_with(const maze_world *world, maze_solid *solid, maze_sink sink, void *context)
+{
+    if (world == nullptr || solid == nullptr || !(solid->cell_mm >= 0.5 && solid->cell_mm <= 1000) ||
+        !(solid->wall_share >= 0.05 && solid->wall_share <= 0.5) ||
+        !(solid->base_share > 0 && solid->base_share <= 1) || !(solid->height_mm >= 0 && solid->height_mm <= 10000))
         return MAZE_ERROR_ARGUMENT;
-    solid_options solid{cell_mm, wall_share, 0.2, 0};
+    if (!world->has_maze)
+        return MAZE_ERROR_NOT_A_MAZE;
+    solid_options o{solid->cell_mm, solid->wall_share, solid->base_share, solid->height_mm};
+    solid_size size = size_of(world->maze, o);
+    solid->size_x = size.x;
+    solid->size_y = size.y;
+    solid->size_z = size.z;
     return write_to_sink(sink, context, [&](output_buffer &out) {
-        std::uint64_t facets = 0;
-        return write_stl(world->maze, solid, out, facets);
+        return write_stl(world->maze, o, out, solid->facets);
     });
 }
 

@@ -265,9 +265,9 @@ plan plan_of(const maze_cells &m, const solid_options &o)
 
 }  // namespace
 
-double plate_cells(const maze_cells &m, double wall)
+double plate_cells(std::int64_t columns, std::int64_t rows, double wall)
 {
-    return static_cast<double>(std::max(m.columns, m.rows)) + wall;
+    return static_cast<double>(std::max(columns, rows)) + wall;
 }
 
 solid_size size_of(const maze_cells &m, const solid_options &o)

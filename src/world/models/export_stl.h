@@ -60,7 +60,7 @@ constexpr double EXIT_MARK_LENGTH = 5;
 
 // The plate's size, in cells, for a maze: its columns and rows and a
 // wall's thickness, the borders' outer halves (the exit's mark beyond it).
-double plate_cells(const maze_cells &maze, double wall);
+double plate_cells(std::int64_t columns, std::int64_t rows, double wall);
 
 // The solid's size in millimetres, the exit's mark with it.
 struct solid_size {

@@ -4,6 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
+const char *lacking(const world_summary &s, need what, maze_cells &m)
+{
+    if (what == NEED_MAZE)
+        return maze_of(s, m);
+    if (s.grid.given_up)
+        // Walls off the grid are drawn as they are; those on it, from the grid.
+        return "the walls on the unit grid lie too far apart to draw: the file holds too few walls for the "
+               "space they span";
+    if (what == NEED_GRID && !s.on_grid)
+        return "the walls are not all on the unit grid: the model is made from the grid";
+    return nullptr;
+}
+
 const char *maze_of(const world_summary &s, maze_cells &m)
 {
     if (!s.on_grid)

@@ -26,6 +26,15 @@ struct maze_cells {
 // marked wall not on its border).
 const char *maze_of(const world_summary &summary, maze_cells &maze);
 
+// What is made of a checked file needs of it beyond being valid: all its
+// walls (those on the grid within the grid's limit), all of them on the
+// grid, or a maze to walk.
+enum need { NEED_WALLS, NEED_GRID, NEED_MAZE };
+
+// Null when the checked file has what `what` needs (`maze` filled in for
+// NEED_MAZE), else why it has not.
+const char *lacking(const world_summary &summary, need what, maze_cells &maze);
+
 inline std::int64_t cell_number(const maze_cells &m, std::int64_t column, std::int64_t row)
 {
     return row * m.columns + column - 1;
