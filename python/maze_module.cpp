@@ -311,21 +311,26 @@ public:
         return d;
     }
 
-    py::bytes glb(const std::optional<py::sequence> &images) const
+    py::bytes glb(const std::optional<py::sequence> &images, bool floor) const
     {
         image_list list(images);
         std::string bytes;
-        raise_for(maze_world_write_glb_images(world_, list.images(), maze::append_to_string, &bytes));
+        maze_model_options options{};
+        options.images = list.images();
+        options.no_floor = floor ? 0 : 1;
+        raise_for(maze_world_write_glb_with(world_, &options, maze::append_to_string, &bytes));
         return py::bytes(bytes);
     }
 
     // The OBJ set, {name: bytes} in the order the files come.
-    py::dict obj(const std::string &stem, const std::optional<py::sequence> &images) const
+    py::dict obj(const std::string &stem, const std::optional<py::sequence> &images, bool floor) const
     {
         image_list list(images);
         std::vector<std::pair<std::string, std::string>> files;
-        raise_for(maze_world_write_obj_images(world_, stem.c_str(), list.images(), maze::append_to_file_list,
-                                              &files));
+        maze_model_options options{};
+        options.images = list.images();
+        options.no_floor = floor ? 0 : 1;
+        raise_for(maze_world_write_obj_with(world_, stem.c_str(), &options, maze::append_to_file_list, &files));
         py::dict d;
         for (const auto &[name, bytes] : files)
             d[py::str(name)] = py::bytes(bytes);
@@ -413,14 +418,17 @@ PYBIND11_MODULE(maze, m)
         .def("solve", &read_world::solve, py::arg("start"), py::arg("end") = py::none(),
              "The way from `start` to `end` (the exit by default), both counted: a list of (C, R).")
         .def("stats", &read_world::stats, "The figures `maze-world stats` gives, as a dict.")
-        .def("glb", &read_world::glb, py::arg("images") = py::none(),
-             "The maze as glTF 2.0, binary, with the floor, and the program's own images or `images`:\n"
+        .def("glb", &read_world::glb, py::arg("images") = py::none(), py::arg("floor") = true,
+             "The maze as glTF 2.0, binary, with the floor (floor=False: none, as --no-floor), and the\n"
+             "program's own images or `images`:\n"
              "six NumPy arrays of height x width x 3 or 4 bytes (RGB, RGBA), 1 to 4096 pixels a side, for\n"
              "textures 0 to 4 and the marked wall, as `maze-world export --textures DIR` takes them.")
         .def("obj", &read_world::obj, py::arg("stem") = "maze", py::arg("images") = py::none(),
+             py::arg("floor") = true,
              "The maze as a Wavefront OBJ model with its materials and images, as `maze-world export -o\n"
              "STEM.obj` writes the set: a dict of the files' names (STEM-0.png to STEM-4.png,\n"
-             "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes; `images` as glb takes them.")
+             "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes; `images` and `floor` as glb\n"
+             "takes them.")
         .def("stl", &read_world::stl, py::arg("cell") = 4.5, py::arg("wall") = 0.2,
              "The maze as a solid to print, binary STL in millimetres: cells `cell` mm wide,\n"
              "walls `wall` of a cell thick.");

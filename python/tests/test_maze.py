@@ -204,6 +204,15 @@ def test_the_callers_images_make_the_models_export_makes_of_them(tmp_path):
     for name, data in files.items():
         assert data == (tmp_path / name).read_bytes(), name
     assert files['m-9.png'] != world.obj('m')['m-9.png']
+    # Without the floor, as export --no-floor writes them.
+    for out in ('bare.glb', 'bare.obj'):
+        subprocess.run([os.environ['MAZE_WORLD'], 'export', world_path, '--no-floor', '-o', out],
+                       cwd=tmp_path, check=True)
+    bare = world.glb(floor=False)
+    assert bare == (tmp_path / 'bare.glb').read_bytes() and len(bare) < len(world.glb())
+    bare_files = world.obj('bare', floor=False)
+    assert bare_files['bare.obj'] == (tmp_path / 'bare.obj').read_bytes()
+    assert bare_files['bare.obj'] != world.obj('bare')['bare.obj']
 
 
 @pytest.mark.parametrize('change', [
