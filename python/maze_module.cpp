@@ -337,6 +337,24 @@ public:
         return d;
     }
 
+    // The map as SVG, with the way out from the cell farthest from the
+    // exit when `solution`.
+    py::str map(bool textures, bool solution) const
+    {
+        std::string text;
+        maze_way *way = nullptr;
+        if (solution) {
+            maze_place exit{};
+            raise_for(maze_world_size(world_, nullptr, nullptr, &exit));
+            raise_for(maze_world_way(world_, nullptr, exit, &way));
+        }
+        maze_map_options options{textures ? 1 : 0, way};
+        maze_status status = maze_world_write_map(world_, &options, maze::append_to_string, &text);
+        maze_way_free(way);
+        raise_for(status);
+        return py::str(text);
+    }
+
     py::bytes stl(double cell, double wall) const
     {
         std::string bytes;
@@ -429,6 +447,10 @@ PYBIND11_MODULE(maze, m)
              "STEM.obj` writes the set: a dict of the files' names (STEM-0.png to STEM-4.png,\n"
              "STEM-9.png, STEM-floor.png, STEM.mtl, STEM.obj) and bytes; `images` and `floor` as glb\n"
              "takes them.")
+        .def("map", &read_world::map, py::arg("textures") = false, py::arg("solution") = false,
+             "The maze seen from above as SVG, as `maze-world map` draws it: textures=True colours the\n"
+             "walls by texture number with a legend; solution=True draws the way out from the cell\n"
+             "farthest from the exit.")
         .def("stl", &read_world::stl, py::arg("cell") = 4.5, py::arg("wall") = 0.2,
              "The maze as a solid to print, binary STL in millimetres: cells `cell` mm wide,\n"
              "walls `wall` of a cell thick.");

@@ -20,7 +20,7 @@ library = [
     'src/world/read/check.cpp', 'src/library/world_api.cpp', 'src/world/walk/paths.cpp', 'src/world/walk/report.cpp',
     'src/world/textures/textures.cpp', 'src/world/textures/own_textures.cpp',
     'src/world/textures/png_write.cpp', 'src/world/models/export_gltf.cpp', 'src/world/models/export_obj.cpp',
-    'src/world/models/export_stl.cpp',
+    'src/world/models/export_stl.cpp', 'src/library/map_api.cpp', 'src/world/pictures/map.cpp',
 ]
 
 module = Pybind11Extension(

@@ -787,6 +787,16 @@ TEST(Library, AWorldReadForItsModelsMakesThemAsAsked)
     ASSERT_EQ(set.size(), 9u);
     // The wall off the grid stands in the model where the file has it.
     EXPECT_NE(set[8].second.find("v 2.5 1.0 3.0\n"), std::string::npos) << set[8].second.substr(0, 400);
+    // Its map draws the wall off the grid as it stands, from x 2.5 to 3.5
+    // (the highest column at the left: the margin of 40 pixels, then 16
+    // a unit from x 40), half a cell off the grid's walls; a way needs a
+    // maze.
+    std::string map;
+    ASSERT_EQ(maze_world_write_map(w, nullptr, maze::append_to_string, &map), MAZE_OK);
+    EXPECT_EQ(map.compare(0, 5, "<?xml"), 0);
+    EXPECT_NE(map.find("M640 648H624"), std::string::npos) << map.substr(0, 800);
+    maze_way *no_way = nullptr;
+    EXPECT_EQ(maze_world_way(w, nullptr, maze_place{1, 0}, &no_way), MAZE_ERROR_NOT_A_MAZE);
     maze_world_free(w);
 
     auto golden = maze::world::read(golden_world());
@@ -857,6 +867,24 @@ TEST(Library, AWorldReadForItsModelsMakesThemAsAsked)
     ASSERT_EQ(maze_world_write_stl_with(g, &tall, maze::append_to_string, &taller), MAZE_OK);
     EXPECT_NEAR(tall.size_z, 2 + 10, 1e-9);
     EXPECT_TRUE(taller != stl) << "a taller solid made the same bytes";
+    std::string plain_map;
+    ASSERT_EQ(maze_world_write_map(g, nullptr, maze::append_to_string, &plain_map), MAZE_OK);
+    EXPECT_EQ(plain_map.find("M640 648H624"), std::string::npos);
+    EXPECT_EQ(plain_map.find("<path class=\"way\""), std::string::npos);
+    // The map with a way drawn, and a way of another world refused.
+    maze_way *way = nullptr;
+    ASSERT_EQ(maze_world_way(g, nullptr, maze_place{39, 39}, &way), MAZE_OK);
+    maze_map_options with_way{1, way};
+    std::string drawn;
+    ASSERT_EQ(maze_world_write_map(g, &with_way, maze::append_to_string, &drawn), MAZE_OK);
+    EXPECT_NE(drawn.find("<path class=\"way\""), std::string::npos);
+    EXPECT_NE(drawn.find("<path class=\"t9\""), std::string::npos);
+    auto other = maze::world::read(golden_world());
+    std::string refused;
+    EXPECT_EQ(maze_world_write_map(other.value.get(), &with_way, maze::append_to_string, &refused),
+              MAZE_ERROR_ARGUMENT);
+    EXPECT_TRUE(refused.empty());
+    maze_way_free(way);
     for (maze_solid bad : {maze_solid{4, 0.2, 0, 0, 0, 0, 0, 0}, maze_solid{4, 0.2, 1.5, 0, 0, 0, 0, 0},
                            maze_solid{4, 0.2, 0.2, -1, 0, 0, 0, 0}, maze_solid{0.4, 0.2, 0.2, 0, 0, 0, 0, 0}}) {
         std::string none;

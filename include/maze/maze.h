@@ -448,6 +448,22 @@ MAZE_API maze_status maze_world_write_obj_images(const maze_world *world, const 
                                                  const maze_image *images, maze_file_sink sink,
                                                  void *context);
 
+/* How a map is drawn; all zero, the plain map. */
+typedef struct maze_map_options {
+    /* Not 0: the walls coloured by texture number, with a legend, as
+     * `map --textures` draws them. */
+    int textures;
+    /* A way through the world to draw (maze_world_way), or NULL. */
+    const maze_way *way;
+} maze_map_options;
+
+/* The walls seen from above as SVG, as `maze-world map` draws them (the
+ * way from the cell farthest from the exit to it is `map --solution`'s),
+ * into `sink`; `options` may be NULL. A world read with MAZE_READ_WALLS
+ * whose walls are not all on the grid is drawn as it stands. */
+MAZE_API maze_status maze_world_write_map(const maze_world *world, const maze_map_options *options,
+                                          maze_sink sink, void *context);
+
 /* A PNG file of the caller's, taken as it is: its bytes, which must
  * start as a PNG file does, its image 1 to MAZE_LARGEST_IMAGE pixels a
  * side. */

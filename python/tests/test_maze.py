@@ -263,3 +263,18 @@ def test_a_world_is_read_from_a_descriptor_as_from_its_bytes():
     os.close(folder)
     with pytest.raises(maze.MazeError, match='could not be read'):
         maze.World.from_fd(folder)
+
+
+@pytest.mark.skipif(not os.environ.get('MAZE_WORLD'), reason='MAZE_WORLD names no maze-world to compare with')
+@pytest.mark.parametrize('options', [[], ['--textures'], ['--solution'], ['--textures', '--solution']])
+def test_the_map_is_the_programs(tmp_path, options):
+    """World.map draws what maze-world map draws, byte for byte, a maze with loops too."""
+    world_path = tmp_path / 'looped.txt'
+    world_path.write_bytes(maze.world(30, 20, 4, loops=0.3))
+    drawn = subprocess.run([os.environ['MAZE_WORLD'], 'map', str(world_path)] + options, check=True,
+                           capture_output=True).stdout.decode('utf-8')
+    got = maze.World(world_path.read_bytes()).map(textures='--textures' in options,
+                                                 solution='--solution' in options)
+    assert got == drawn
+    assert ('class="way"' in got) == ('--solution' in options)
+    assert ('<path class="t3"' in got) == ('--textures' in options)

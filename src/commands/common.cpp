@@ -292,6 +292,31 @@ int write_outputs(run_state &run, const char *const outputs[], int count,
     return fail(run, std::strcmp(failed, "-") == 0 ? "standard output" : failed, error, note);
 }
 
+std::function<int(const char *kept)> read_through_library(run_state &run, world_held &world, int flags)
+{
+    return [&run, &world, flags](const char *kept) {
+        maze_world *read = nullptr;
+        int status = read_world_maze(run, kept, &read, flags);
+        world.reset(read);
+        return status;
+    };
+}
+
+int into_buffer(void *buffer, const void *bytes, std::size_t length)
+{
+    auto &out = *static_cast<output_buffer *>(buffer);
+    output_text(out, static_cast<const char *>(bytes), length);
+    return out.error != 0 ? 1 : 0;
+}
+
+int library_status(run_state &run, maze_status status, const char *output)
+{
+    if (status == MAZE_OK || status == MAZE_ERROR_SINK)
+        return -1;
+    return fail(run, std::strcmp(output, "-") == 0 ? "standard output" : output,
+                status == MAZE_ERROR_MEMORY ? ENOMEM : EINVAL);
+}
+
 int textures_or_status(run_state &run, const char *dir, texture_set &set)
 {
     if (dir == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,23 @@ int write_outputs(run_state &run, const char *const outputs[], int count, need w
 // `kept`), which returns -1 or the exit status with the reason said.
 int write_outputs(run_state &run, const char *const outputs[], int count,
                   const std::function<int(const char *kept)> &read, const std::function<int()> &write);
+
+// A world the library read, freed when the command ends.
+using world_held = std::unique_ptr<maze_world, decltype(&maze_world_free)>;
+
+// The input read through the library into `world` (read_world_maze with
+// `flags`), as write_outputs reads it.
+std::function<int(const char *kept)> read_through_library(run_state &run, world_held &world, int flags);
+
+// A sink of the library's into an output's buffer (`buffer`): nonzero
+// once the buffer has failed (a full disk, a stop), which ends the call;
+// the failure is said when the output is finished.
+int into_buffer(void *buffer, const void *bytes, std::size_t length);
+
+// What a call of the library's that writes into outputs' buffers comes
+// to: -1 for MAZE_OK and for a buffer that failed (said as the outputs
+// are finished), else the reason said for `output`, and 2.
+int library_status(run_state &run, maze_status status, const char *output);
 
 // The walls' images: the program's own, or with `dir` the user's, read
 // from DIR/0.png to 4.png and 9.png. -1, or 2 with the image that could

@@ -100,31 +100,6 @@ bool number_in(const char *text, double lo, double hi, double &value)
     return parse_decimal(text, value) && value >= lo && value <= hi;
 }
 
-// The world the library read, freed when the command ends.
-using world_held = std::unique_ptr<maze_world, decltype(&maze_world_free)>;
-
-// The input read through the library, for a model: its walls for the
-// OBJ set, the grid for a glb, a maze to walk for a solid.
-std::function<int(const char *)> read_for(run_state &run, world_held &world, int flags)
-{
-    return [&run, &world, flags](const char *kept) {
-        maze_world *read = nullptr;
-        int status = read_world_maze(run, kept, &read, flags);
-        world.reset(read);
-        return status;
-    };
-}
-
-// Bytes the library hands over, into an output's buffer; nonzero once
-// the buffer has failed (a full disk, a stop), which ends the call: the
-// failure is said when the output is finished.
-int into_buffer(void *buffer, const void *bytes, std::size_t length)
-{
-    auto &out = *static_cast<output_buffer *>(buffer);
-    output_text(out, static_cast<const char *>(bytes), length);
-    return out.error != 0 ? 1 : 0;
-}
-
 // The files of an OBJ set as the library names them, each into the
 // buffer of the output it goes to.
 struct set_files {
@@ -138,15 +113,6 @@ int into_set_file(void *files, const char *name, const void *bytes, std::size_t 
         if (set.names[i] == name)
             return into_buffer(set.buffers[i], bytes, length);
     return 1;  // a file the set does not have
-}
-
-// A model the library could not make: -1 when an output's buffer failed
-// (said as the outputs are finished), else the reason said and 2.
-int model_status(run_state &run, maze_status status, const char *output)
-{
-    if (status == MAZE_OK || status == MAZE_ERROR_SINK)
-        return -1;
-    return fail(run, output, status == MAZE_ERROR_MEMORY ? ENOMEM : EINVAL);
 }
 
 // The program's or the user's images, as the library takes PNG files.
@@ -244,7 +210,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
         if (int status = textures_or_status(run, args.values[TEXTURES], textures); status >= 0)
             return status;
         catch_stop_signals();
-        return write_outputs(run, outputs, MAX_OUTPUTS, read_for(run, world, MAZE_READ_WALLS), [&] {
+        return write_outputs(run, outputs, MAX_OUTPUTS, read_through_library(run, world, MAZE_READ_WALLS), [&] {
             set_files files;
             const std::string set_name = base_name(stem);
             for (int i = 0; i <= TEXTURE_COUNT; ++i) {
@@ -260,7 +226,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
             maze_model_options model{};
             model.png_files = png_files;
             model.no_floor = with_floor ? 0 : 1;
-            return model_status(run, maze_world_write_obj_with(world.get(), set_name.c_str(), &model,
+            return library_status(run, maze_world_write_obj_with(world.get(), set_name.c_str(), &model,
                                                                into_set_file, &files),
                                 output);
         });
@@ -283,7 +249,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
         return 2;
     };
     if (glb)
-        return write_outputs(run, outputs, 1, read_for(run, world, MAZE_READ_GRID), [&] {
+        return write_outputs(run, outputs, 1, read_through_library(run, world, MAZE_READ_GRID), [&] {
             maze_png png_files[TEXTURE_COUNT];
             png_files_of(textures, png_files);
             maze_model_options model{};
@@ -291,13 +257,13 @@ int run_export(const command &self, const command_args &args, run_state &run)
             model.no_floor = with_floor ? 0 : 1;
             maze_status made = maze_world_write_glb_with(world.get(), &model, into_buffer, &run.out);
             return made == MAZE_ERROR_SIZE ? too_large(model.size, GLB_MOST_BYTES, "bytes")
-                                           : model_status(run, made, output);
+                                           : library_status(run, made, output);
         });
     char said[400] = "";  // the solid's size, said once it is in place
     struct {
         std::int64_t columns, rows;
     } maze{0, 0};
-    int status = write_outputs(run, outputs, 1, read_for(run, world, 0), [&] {
+    int status = write_outputs(run, outputs, 1, read_through_library(run, world, 0), [&] {
         if (maze_world_size(world.get(), &maze.columns, &maze.rows, nullptr) != MAZE_OK)
             return fail(run, output, EINVAL);
         // The cell from the plate's longest side. By default the walls are
@@ -354,7 +320,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
         maze_status written = maze_world_write_stl_with(world.get(), &made, into_buffer, &run.out);
         if (written == MAZE_ERROR_SIZE)
             return too_large(made.facets, STL_MOST_FACETS, "facets");
-        if (int failed = model_status(run, written, output); failed >= 0)
+        if (int failed = library_status(run, written, output); failed >= 0)
             return failed;
         solid_size size{made.size_x, made.size_y, made.size_z};
         char advice[160] = "";

@@ -1,10 +1,11 @@
-// maze-world map FILE: the maze seen from above, as SVG.
+// maze-world map FILE: the maze seen from above, as SVG, read and drawn
+// by the library.
 #include <iterator>
 
 #include "commands/command.h"
 #include "commands/common.h"
 #include "io/stop_signals.h"
-#include "world/pictures/map.h"
+#include "maze/maze.h"
 
 namespace {
 
@@ -25,20 +26,24 @@ int run_map(const command &, const command_args &args, run_state &run)
     if (int status = refuse_same(run, outputs, 1, false); status >= 0)
         return status;
     bool solution = args.given[SOLUTION];
-    map_options options{args.given[TEXTURES], nullptr, nullptr, -1};
+    world_held world(nullptr, maze_world_free);
     catch_stop_signals();
-    return write_outputs(run, outputs, 1, solution ? NEED_MAZE : NEED_WALLS, [&] {
+    return write_outputs(run, outputs, 1, read_through_library(run, world, solution ? 0 : MAZE_READ_WALLS), [&] {
+        maze_map_options options{args.given[TEXTURES] ? 1 : 0, nullptr};
+        maze_way *way = nullptr;
         if (solution) {
-            find_way(run, -1, -1);
-            options.maze = &run.maze;
-            options.walk = &run.walk;
-            options.way_start = run.way_start;
+            // The way out from the cell farthest from the exit.
+            maze_place exit{};
+            maze_status found = maze_world_size(world.get(), nullptr, nullptr, &exit);
+            if (found == MAZE_OK)
+                found = maze_world_way(world.get(), nullptr, exit, &way);
+            if (found != MAZE_OK)
+                return library_status(run, found, output);
+            options.way = way;
         }
-        if (run.summary.on_grid)
-            write_grid_map(run.summary, options, run.out);
-        else
-            write_mixed_map(run.summary, options, run.out);
-        return -1;
+        maze_status drawn = maze_world_write_map(world.get(), &options, into_buffer, &run.out);
+        maze_way_free(way);
+        return library_status(run, drawn, output);
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "io/output_buffer.h"
 #include "library/check_bytes.h"
+#include "library/world.h"
 #include "world/models/export_gltf.h"
 #include "world/models/export_obj.h"
 #include "world/models/export_stl.h"
@@ -20,21 +21,6 @@
 #include "world/walk/paths.h"
 #include "world/walk/report.h"
 #include "world/textures/textures.h"
-
-struct maze_world {
-    world_summary summary;
-    maze_cells maze;
-    bool has_maze;  // its walls enclose a maze to walk: `maze` is filled in
-};
-
-struct maze_way {
-    const maze_world *world;
-    maze_walk walk;          // from the way's end
-    std::int64_t start, at;  // its first cell, and the next to hand over (-1: none left)
-    std::int64_t length;
-    bool marked;             // its cells marked ON_WAY, for the picture
-};
-
 
 namespace {
 
@@ -46,28 +32,6 @@ bool inside(const maze_world &w, maze_place p)
 maze_place place_of(const maze_cells &m, std::int64_t cell)
 {
     return maze_place{column_of(m, cell), row_of(m, cell)};
-}
-
-// Writes a model through `write` into `sink`, as a file would take it.
-template <typename Write>
-maze_status write_to_sink(maze_sink sink, void *context, Write write)
-{
-    if (sink == nullptr)
-        return MAZE_ERROR_ARGUMENT;
-    try {
-        std::unique_ptr<output_buffer> out(new output_buffer{});
-        output_start(*out, -1);
-        output_to_sink(*out, sink, context);
-        if (out->error == ENOMEM)
-            return MAZE_ERROR_MEMORY;
-        if (!write(*out))
-            return MAZE_ERROR_SIZE;
-        if (!output_flush(*out))
-            return out->error == ENOMEM ? MAZE_ERROR_MEMORY : MAZE_ERROR_SINK;
-        return MAZE_OK;
-    } catch (const std::bad_alloc &) {
-        return MAZE_ERROR_MEMORY;
-    }
 }
 
 // A file of a set, written through a sink of bytes into the caller's
