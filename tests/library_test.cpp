@@ -864,11 +864,14 @@ TEST(Library, AWorldReadForItsModelsMakesThemAsAsked)
     EXPECT_NEAR(solid.size_z, 0.8 + 4, 1e-9);
     EXPECT_EQ(solid.facets, (stl.size() - 84) / 50);
     maze_solid tall{4, 0.2, 0.5, 10, 0, 0, 0, 0};
-    ASSERT_EQ(maze_world_write_stl_with(g, &tall, maze::append_to_string, &taller), MAZE_OK);
+    auto tall_stl = golden.value.stl(tall);
+    ASSERT_TRUE(tall_stl);
+    taller = tall_stl.value;
     EXPECT_NEAR(tall.size_z, 2 + 10, 1e-9);
     EXPECT_TRUE(taller != stl) << "a taller solid made the same bytes";
-    std::string plain_map;
-    ASSERT_EQ(maze_world_write_map(g, nullptr, maze::append_to_string, &plain_map), MAZE_OK);
+    auto mapped = golden.value.map();
+    ASSERT_TRUE(mapped) << mapped.message();
+    const std::string &plain_map = mapped.value;
     EXPECT_EQ(plain_map.find("M640 648H624"), std::string::npos);
     EXPECT_EQ(plain_map.find("<path class=\"way\""), std::string::npos);
     // The map with a way drawn, and a way of another world refused.

@@ -259,6 +259,34 @@ public:
         r.status = maze_world_write_stl(handle_, cell_mm, wall_share, append_to_string, &r.value);
         return r;
     }
+    // The same as `options` and `solid` ask, the sizes told in them.
+    result<std::string> glb(maze_model_options &options) const
+    {
+        result<std::string> r;
+        r.status = maze_world_write_glb_with(handle_, &options, append_to_string, &r.value);
+        return r;
+    }
+    result<std::vector<std::pair<std::string, std::string>>> obj(const std::string &stem,
+                                                                 const maze_model_options &options) const
+    {
+        result<std::vector<std::pair<std::string, std::string>>> r;
+        r.status = maze_world_write_obj_with(handle_, stem.c_str(), &options, append_to_file_list, &r.value);
+        return r;
+    }
+    result<std::string> stl(maze_solid &solid) const
+    {
+        result<std::string> r;
+        r.status = maze_world_write_stl_with(handle_, &solid, append_to_string, &r.value);
+        return r;
+    }
+
+    // The map as SVG, as `maze-world map` draws it; `options` may be null.
+    result<std::string> map(const maze_map_options *options = nullptr) const
+    {
+        result<std::string> r;
+        r.status = maze_world_write_map(handle_, options, append_to_string, &r.value);
+        return r;
+    }
 
     maze_world *handle() const { return handle_; }
 
