@@ -85,7 +85,7 @@ void show_bytes(void *bar, std::int64_t bytes)
 
 }  // namespace
 
-int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, bool perfect_only)
+int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid)
 {
     if (int error = input_open(run.input, run.path))
         return fail_shown(run, error);
@@ -94,7 +94,7 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid, boo
     progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
     run.reader.bytes_read_told = show_bytes;
     run.reader.told_context = &run.bar;
-    bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid, perfect_only);
+    bool read = check_world(run.reader, run.summary, run.input.size, keep_off_grid);
     reader_end(run.reader);
     progress_clear(run.bar);
     if (stop_signal != 0)
@@ -192,15 +192,6 @@ int maze_or_status(run_state &run, need what)
         return -1;
     (void)std::fprintf(stderr, "%s: %s\n", run.shown.c_str(), problem);
     return 1;
-}
-
-int read_maze(run_state &run)
-{
-    int status = read_and_check(run, "nothing was written", false);
-    input_close(run.input);
-    if (status < 0)
-        status = maze_or_status(run, NEED_MAZE);
-    return status;
 }
 
 int write_outputs(run_state &run, const char *const outputs[], int count, need what,
@@ -330,12 +321,6 @@ int textures_or_status(run_state &run, const char *dir, texture_set &set)
     (void)std::fprintf(stderr, "%s: %s: %s; --textures takes a folder with 0.png to 4.png and 9.png\n",
                        PROGRAM, quoted(failed.c_str()).c_str(), problem.c_str());
     return 2;
-}
-
-void find_way(run_state &run, std::int64_t from, std::int64_t to)
-{
-    walk_from(run.maze, to >= 0 ? to : run.maze.exit, run.walk);
-    run.way_start = from >= 0 ? from : run.walk.farthest;
 }
 
 namespace {

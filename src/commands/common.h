@@ -30,8 +30,6 @@ struct run_state {
     world_reader reader;
     world_summary summary;
     maze_cells maze;
-    maze_walk walk;          // from the way's end
-    std::int64_t way_start;  // the way's first cell
     output_buffer out;
     output_buffer side;  // a second output: the model's material file
     output_buffer images[TEXTURE_COUNT + 1];  // the model's images, the floor's last, beside it
@@ -67,14 +65,14 @@ std::string unchanged(const char *a, const char *b = nullptr, bool images = fals
 // -1 when it was read to its end, else the exit status with the reason
 // said; a stop says `outputs_kept`. `run.reader.errors` says whether it
 // is valid.
-int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid,
-               bool perfect_only = false);
+int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid);
 
 // The input read through the library into a world (maze_world_read_fd_with)
 // whose walls enclose a maze to walk, or with `flags` what they ask,
 // shown as read_input shows it: -1 with *world kept, else the exit
-// status with the reason said, as read_maze says it (a stop says
-// `outputs_kept`).
+// status with the reason said: 1 for a file that breaks a rule (its
+// first error, and how many more) or has not what is asked, 2 for one
+// that cannot be read; a stop says `outputs_kept`.
 int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world, int flags = 0);
 
 // The input read and checked through the library (maze_check_fd_with,
@@ -90,9 +88,6 @@ int read_and_check(run_state &run, const char *outputs_kept, bool keep_off_grid)
 // -1 when the checked file has what the command needs (`maze` is filled
 // in for NEED_MAZE), else 1 with the reason said.
 int maze_or_status(run_state &run, need what);
-
-// Reads the input and finds its maze: -1 or the exit status.
-int read_maze(run_state &run);
 
 // The most outputs a command makes: a model, its materials and its
 // images, the walls' and the floor's.
@@ -136,10 +131,6 @@ int library_status(run_state &run, maze_status status, const char *output);
 // from DIR/0.png to 4.png and 9.png. -1, or 2 with the image that could
 // not be read and why said.
 int textures_or_status(run_state &run, const char *dir, texture_set &set);
-
-// The way out from `from` (-1: the cell farthest from the end) to `to`
-// (-1: the exit): into `run.walk`, from `to`, and `run.way_start`.
-void find_way(run_state &run, std::int64_t from, std::int64_t to);
 
 // An output that is the file being read, through any link, or standard
 // input or output that is the same file as an input or an output (as cat
