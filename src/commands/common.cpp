@@ -106,17 +106,28 @@ int read_input(run_state &run, const char *outputs_kept, bool keep_off_grid)
 
 namespace {
 
-// The hooks of a read through the library: the stop signals, the
-// progress line, and the input's size, where it is known.
-maze_read_hooks input_hooks(run_state &run)
+// Opens the input and has the library read it with `read`, given the
+// run's hooks (the stop signals, the progress line, and the input's
+// size, where it is known), its progress shown: -1 with the library's
+// status in `status` and the hooks as it left them, or the exit status of
+// an input that cannot be opened, with the reason said.
+int read_with_library(run_state &run, maze_read_hooks &hooks, maze_status &status,
+                      const std::function<maze_status(int fd, maze_read_hooks *hooks)> &read)
 {
-    maze_read_hooks hooks{};
+    if (int error = input_open(run.input, run.path))
+        return fail_shown(run, error);
+    std::string what = "reading " + run.shown;
+    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
+    hooks = maze_read_hooks{};
     hooks.stop = &stop_signal;
     hooks.bytes_read = show_bytes;
     hooks.context = &run.bar;
     hooks.size_known = run.input.size >= 0 ? 1 : 0;
     hooks.size = run.input.size;
-    return hooks;
+    status = read(run.input.fd, &hooks);
+    input_close(run.input);
+    progress_clear(run.bar);
+    return -1;
 }
 
 // What a read through the library that could not finish says: -1 for
@@ -140,15 +151,14 @@ int read_status(run_state &run, maze_status status, const maze_read_hooks &hooks
 int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world, int flags)
 {
     *world = nullptr;
-    if (int error = input_open(run.input, run.path))
-        return fail_shown(run, error);
-    std::string what = "reading " + run.shown;
-    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
-    maze_read_hooks hooks = input_hooks(run);
+    maze_read_hooks hooks;
     maze_report report;
-    maze_status status = maze_world_read_fd_with(run.input.fd, flags, &hooks, world, &report);
-    input_close(run.input);
-    progress_clear(run.bar);
+    maze_status status = MAZE_OK;
+    if (int failed = read_with_library(run, hooks, status, [&](int fd, maze_read_hooks *h) {
+            return maze_world_read_fd_with(fd, flags, h, world, &report);
+        });
+        failed >= 0)
+        return failed;
     switch (status) {
     case MAZE_ERROR_INVALID:
         report_errors(stderr, run.shown.c_str(), report.error_line, report.error, report.errors);
@@ -163,14 +173,13 @@ int read_world_maze(run_state &run, const char *outputs_kept, maze_world **world
 
 int check_input(run_state &run, int flags, maze_report &report)
 {
-    if (int error = input_open(run.input, run.path))
-        return fail_shown(run, error);
-    std::string what = "reading " + run.shown;
-    progress_phase(run.bar, what.c_str(), "bytes", run.input.size);
-    maze_read_hooks hooks = input_hooks(run);
-    maze_status status = maze_check_fd_with(run.input.fd, flags, &hooks, &report);
-    input_close(run.input);
-    progress_clear(run.bar);
+    maze_read_hooks hooks;
+    maze_status status = MAZE_OK;
+    if (int failed = read_with_library(run, hooks, status, [&](int fd, maze_read_hooks *h) {
+            return maze_check_fd_with(fd, flags, h, &report);
+        });
+        failed >= 0)
+        return failed;
     return read_status(run, status, hooks, "nothing was written");
 }
 

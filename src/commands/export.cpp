@@ -115,11 +115,17 @@ int into_set_file(void *files, const char *name, const void *bytes, std::size_t 
     return 1;  // a file the set does not have
 }
 
-// The program's or the user's images, as the library takes PNG files.
-void png_files_of(const texture_set &textures, maze_png files[TEXTURE_COUNT])
+// How the library makes a glb or an OBJ set: with the program's or the
+// user's images as the PNG files in `textures` (pointed to from `files`,
+// which must outlive the options), and the floor or none.
+maze_model_options model_options(const texture_set &textures, maze_png files[TEXTURE_COUNT], bool with_floor)
 {
     for (int i = 0; i < TEXTURE_COUNT; ++i)
         files[i] = maze_png{textures.png[i].data(), textures.png[i].size()};
+    maze_model_options options{};
+    options.png_files = files;
+    options.no_floor = with_floor ? 0 : 1;
+    return options;
 }
 
 int run_export(const command &self, const command_args &args, run_state &run)
@@ -222,10 +228,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
             files.names[TEXTURE_COUNT + 2] = set_name + ".obj";
             files.buffers[TEXTURE_COUNT + 2] = &run.side;
             maze_png png_files[TEXTURE_COUNT];
-            png_files_of(textures, png_files);
-            maze_model_options model{};
-            model.png_files = png_files;
-            model.no_floor = with_floor ? 0 : 1;
+            maze_model_options model = model_options(textures, png_files, with_floor);
             return library_status(run, maze_world_write_obj_with(world.get(), set_name.c_str(), &model,
                                                                into_set_file, &files),
                                 output);
@@ -251,10 +254,7 @@ int run_export(const command &self, const command_args &args, run_state &run)
     if (glb)
         return write_outputs(run, outputs, 1, read_through_library(run, world, MAZE_READ_GRID), [&] {
             maze_png png_files[TEXTURE_COUNT];
-            png_files_of(textures, png_files);
-            maze_model_options model{};
-            model.png_files = png_files;
-            model.no_floor = with_floor ? 0 : 1;
+            maze_model_options model = model_options(textures, png_files, with_floor);
             maze_status made = maze_world_write_glb_with(world.get(), &model, into_buffer, &run.out);
             return made == MAZE_ERROR_SIZE ? too_large(model.size, GLB_MOST_BYTES, "bytes")
                                            : library_status(run, made, output);

@@ -125,14 +125,7 @@ extern "C" {
 
 maze_status maze_check_bytes(const void *bytes, size_t length, maze_report *report)
 {
-    if ((bytes == nullptr && length != 0) || report == nullptr)
-        return MAZE_ERROR_ARGUMENT;
-    try {
-        auto summary = std::make_unique<world_summary>();
-        return library_check(static_cast<const char *>(bytes), length, *summary, *report);
-    } catch (const std::bad_alloc &) {
-        return MAZE_ERROR_MEMORY;
-    }
+    return maze_check_bytes_with(bytes, length, 0, report);
 }
 
 maze_status maze_check_bytes_with(const void *bytes, size_t length, int flags, maze_report *report)
@@ -150,14 +143,7 @@ maze_status maze_check_bytes_with(const void *bytes, size_t length, int flags, m
 
 maze_status maze_check_fd(int fd, maze_report *report)
 {
-    if (fd < 0 || report == nullptr)
-        return MAZE_ERROR_ARGUMENT;
-    try {
-        auto summary = std::make_unique<world_summary>();
-        return library_check_fd(fd, nullptr, *summary, *report);
-    } catch (const std::bad_alloc &) {
-        return MAZE_ERROR_MEMORY;
-    }
+    return maze_check_fd_with(fd, 0, nullptr, report);
 }
 
 maze_status maze_check_fd_with(int fd, int flags, maze_read_hooks *hooks, maze_report *report)

@@ -111,20 +111,21 @@ maze_status read_world(maze_world **world, maze_report *report, maze_read_hooks 
         return MAZE_ERROR_MEMORY;
     maze_report own{};
     maze_report *said = report != nullptr ? report : &own;
+    const need what = need_of(flags);
     try {
-        maze_status status = check(w->summary, *said, need_of(flags) == NEED_WALLS);
+        maze_status status = check(w->summary, *said, what == NEED_WALLS);
         if (status != MAZE_OK)
             return status;
         if (said->valid == 0)
             return MAZE_ERROR_INVALID;
-        if (const char *problem = lacking(w->summary, need_of(flags), w->maze)) {
+        if (const char *problem = lacking(w->summary, what, w->maze)) {
             if (hooks != nullptr) {
                 std::strncpy(hooks->no_maze, problem, sizeof hooks->no_maze - 1);
                 hooks->no_maze[sizeof hooks->no_maze - 1] = '\0';
             }
             return MAZE_ERROR_NOT_A_MAZE;
         }
-        w->has_maze = need_of(flags) == NEED_MAZE || maze_of(w->summary, w->maze) == nullptr;
+        w->has_maze = what == NEED_MAZE || maze_of(w->summary, w->maze) == nullptr;
     } catch (const std::bad_alloc &) {
         return MAZE_ERROR_MEMORY;
     }
@@ -176,8 +177,6 @@ extern "C" {
 
 maze_status maze_world_read(const void *bytes, size_t length, maze_world **world, maze_report *report)
 {
-    if (bytes == nullptr && length != 0)
-        return MAZE_ERROR_ARGUMENT;
     return maze_world_read_with(bytes, length, 0, world, report);
 }
 
